@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: the unit and window tests offscreen, then the real
+# program under Xvfb. Exits non-zero on any failure.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build" -DTARLO_WERROR=ON
+
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
+
+unset QT_QPA_PLATFORM
+"$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary"

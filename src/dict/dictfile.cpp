@@ -1,0 +1,162 @@
+#include "dictfile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr std::int64_t RecordSize = DictEntry::RecordSize;
+
+bool isDiskFull(int err)
+{
+    return err == ENOSPC || err == EFBIG || err == EDQUOT;
+}
+
+// Reads as many of `size` bytes at `offset` as the file holds; stops early only at its end.
+std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offset)
+{
+    auto *bytes = static_cast<unsigned char *>(buffer);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, bytes + done, size - done, offset + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw DictIoError::fromErrno(errno);
+        }
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return done;
+}
+} // namespace
+
+DictFile::~DictFile()
+{
+    // A command that a failure ended does not close its handle; it is released here.
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void DictFile::open(const std::string &name, int flags)
+{
+    int fd;
+    do {
+        fd = ::open(name.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        throw DictIoError::fromErrno(errno);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = fd;
+    m_offset = 0;
+}
+
+void DictFile::OpenExisting(const std::string &name)
+{
+    open(name, 0);
+}
+
+void DictFile::CreateEmpty(const std::string &name)
+{
+    open(name, O_CREAT | O_TRUNC);
+}
+
+void DictFile::requireOpen() const
+{
+    if (m_fd < 0)
+        throw DictIoError(DictIoError::NotOpen);
+}
+
+void DictFile::Seek(std::int64_t record)
+{
+    requireOpen();
+    if (record < 0)
+        throw DictIoError::fromErrno(EINVAL);
+    m_offset = record * RecordSize;
+}
+
+std::int64_t DictFile::Position() const
+{
+    requireOpen();
+    return m_offset / RecordSize;
+}
+
+std::int64_t DictFile::Count() const
+{
+    requireOpen();
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        throw DictIoError::fromErrno(errno);
+    return st.st_size / RecordSize;
+}
+
+bool DictFile::AtEnd() const
+{
+    return Position() >= Count();
+}
+
+DictEntry DictFile::ReadEntry()
+{
+    DictEntry entry;
+    ReadEntries(&entry, 1);
+    return entry;
+}
+
+std::size_t DictFile::ReadEntries(DictEntry *out, std::size_t max)
+{
+    requireOpen();
+    if (max == 0)
+        return 0;
+    const std::size_t got = readFully(m_fd, out, max * DictEntry::RecordSize, m_offset);
+    const std::size_t records = got / DictEntry::RecordSize;
+    if (records == 0)
+        throw DictIoError(DictIoError::ReadBeyondEnd);
+    m_offset += static_cast<std::int64_t>(records) * RecordSize;
+    return records;
+}
+
+void DictFile::WriteEntry(const DictEntry &entry)
+{
+    // A handle that is not open is a handle not open for writing.
+    if (m_fd < 0)
+        throw DictIoError(5);
+    const auto &bytes = entry.bytes();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
+                                   m_offset + static_cast<std::int64_t>(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw isDiskFull(errno) ? DictIoError(DictIoError::DiskFull) : DictIoError::fromErrno(errno);
+        }
+        if (n == 0)
+            throw DictIoError(DictIoError::DiskFull);
+        done += static_cast<std::size_t>(n);
+    }
+    m_offset += RecordSize;
+}
+
+void DictFile::TruncateHere()
+{
+    requireOpen();
+    int rc;
+    do {
+        rc = ::ftruncate(m_fd, m_offset);
+    } while (rc != 0 && errno == EINTR);
+    if (rc != 0)
+        throw DictIoError::fromErrno(errno);
+}
+
+void DictFile::Close()
+{
+    requireOpen();
+    const int fd = m_fd;
+    m_fd = -1;
+    // The handle is gone whatever close() reports; EINTR must not be retried on Linux.
+    if (::close(fd) != 0 && errno != EINTR)
+        throw DictIoError::fromErrno(errno);
+}

@@ -1,0 +1,3 @@
+#include "notifier.h"
+
+Notifier::~Notifier() = default;

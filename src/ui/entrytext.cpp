@@ -1,0 +1,32 @@
+#include "entrytext.h"
+
+#include "cp1251.h"
+
+QString EntryText::word(const DictEntry &entry)
+{
+    return Cp1251::decode(entry.Word());
+}
+
+QString EntryText::translation(const DictEntry &entry)
+{
+    QString text = Cp1251::decode(entry.Translation());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return text;
+}
+
+std::optional<std::string> EntryText::wordBytes(const QString &searchText)
+{
+    return Cp1251::encode(searchText);
+}
+
+std::optional<std::string> EntryText::translationBytes(const QString &boxText)
+{
+    QString text = boxText;
+    text.replace(u'\n', QLatin1String("\r\n"));
+    return Cp1251::encode(text);
+}
+
+qsizetype EntryText::storedLength(const QString &boxText)
+{
+    return boxText.size() + boxText.count(u'\n');
+}

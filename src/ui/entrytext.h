@@ -1,0 +1,24 @@
+#pragma once
+
+// The boundary between the window's boxes (Unicode) and the stored entry (Windows-1251).
+// The translation box breaks lines with "\n"; the file keeps every break as the bytes 13 10.
+
+#include "dictentry.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace EntryText {
+QString word(const DictEntry &entry);
+QString translation(const DictEntry &entry);
+
+// The stored bytes of a search text, or nothing when it holds a character the file cannot.
+std::optional<std::string> wordBytes(const QString &searchText);
+// The stored bytes of the translation box's text, line breaks as 13 10.
+std::optional<std::string> translationBytes(const QString &boxText);
+
+// How many bytes the translation box's text takes in the file.
+qsizetype storedLength(const QString &boxText);
+} // namespace EntryText

@@ -1,0 +1,95 @@
+#include "translationbox.h"
+
+#include "cp1251.h"
+#include "entrytext.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+TranslationBox::TranslationBox(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(this, &QPlainTextEdit::textChanged, this, &TranslationBox::onContentsChanged);
+}
+
+void TranslationBox::setText(const QString &text)
+{
+    if (text == toPlainText())
+        return;
+    {
+        const QSignalBlocker blocker(this);
+        setPlainText(text);
+    }
+    m_text = toPlainText();
+    emit changed();
+}
+
+void TranslationBox::clear()
+{
+    const QSignalBlocker blocker(this);
+    QPlainTextEdit::clear();
+    m_text.clear();
+}
+
+void TranslationBox::onContentsChanged()
+{
+    QString now = toPlainText();
+    if (now == m_text)
+        return;
+    m_text = std::move(now);
+    emit changed();
+}
+
+qsizetype TranslationBox::roomFor() const
+{
+    const QString selected = textCursor().selection().toPlainText();
+    return MaxLength - EntryText::storedLength(toPlainText()) + EntryText::storedLength(selected);
+}
+
+void TranslationBox::keyPressEvent(QKeyEvent *event)
+{
+    QString typed = event->text();
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        typed = QStringLiteral("\n");
+    const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || typed == QLatin1String("\n"))
+                         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    if (inserts && (!Cp1251::canEncode(typed) || EntryText::storedLength(typed) > roomFor()))
+        return;
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void TranslationBox::insertFromMimeData(const QMimeData *source)
+{
+    QString text = source->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    if (!Cp1251::canEncode(text))
+        return;
+    // Like the search box, a paste that does not fit is cut to what fits.
+    qsizetype room = roomFor();
+    qsizetype keep = 0;
+    while (keep < text.size()) {
+        const qsizetype cost = text.at(keep) == u'\n' ? 2 : 1;
+        if (cost > room)
+            break;
+        room -= cost;
+        ++keep;
+    }
+    text.truncate(keep);
+    if (!text.isEmpty())
+        insertPlainText(text);
+}
+
+void TranslationBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    QPlainTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit clicked();
+}

@@ -1,0 +1,97 @@
+#include "wordlist.h"
+
+#include "virtualkey.h"
+#include "wordlistmodel.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+constexpr int ItemHeight = 16;
+
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ItemHeight};
+    }
+};
+} // namespace
+
+WordList::WordList(QWidget *parent)
+    : QListView(parent)
+    , m_model(new WordListModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new FixedHeightDelegate(this));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void WordList::clear()
+{
+    m_model->clear();
+}
+
+void WordList::addWords(QList<QString> words)
+{
+    m_model->addWords(std::move(words));
+}
+
+int WordList::count() const
+{
+    return m_model->rowCount();
+}
+
+QString WordList::item(int row) const
+{
+    return m_model->word(row);
+}
+
+int WordList::selectedRow() const
+{
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+QString WordList::selectedText() const
+{
+    const int row = selectedRow();
+    return row < 0 ? QString() : m_model->word(row);
+}
+
+void WordList::mousePressEvent(QMouseEvent *event)
+{
+    // A press on empty space below the words changes nothing.
+    if (!indexAt(event->position().toPoint()).isValid()) {
+        setFocus(Qt::MouseFocusReason);
+        return;
+    }
+    QListView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit selectedByUser();
+}
+
+void WordList::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        emit doubleClickedInList();
+}
+
+void WordList::keyPressEvent(QKeyEvent *event)
+{
+    const quint16 original = VirtualKey::of(event);
+    quint16 key = original;
+    emit keyDown(key, event->modifiers());
+    if (original != 0 && key == 0)
+        return;
+    const int before = selectedRow();
+    QListView::keyPressEvent(event);
+    if (selectedRow() != before)
+        emit selectedByUser();
+}

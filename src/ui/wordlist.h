@@ -1,0 +1,39 @@
+#pragma once
+
+// The word list: a sorted list of words with at most one selected. Filling and emptying it
+// tell nothing; a selection the user makes with the mouse or the keys is reported by
+// `selectedByUser`, a double click anywhere in the list by `doubleClickedInList`, every key by `keyDown`
+// before the list handles it.
+
+#include <QListView>
+
+class WordListModel;
+
+class WordList : public QListView
+{
+    Q_OBJECT
+public:
+    explicit WordList(QWidget *parent = nullptr);
+
+    void clear();
+    void addWords(QList<QString> words);
+    int count() const;
+    QString item(int row) const;
+    // The text of the selected item, or the empty text when nothing is selected.
+    QString selectedText() const;
+    int selectedRow() const;
+
+signals:
+    void selectedByUser();
+    void doubleClickedInList();
+    // A handler may set `key` to 0 to keep the list from handling the key.
+    void keyDown(quint16 &key, Qt::KeyboardModifiers shift);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    WordListModel *m_model;
+};
