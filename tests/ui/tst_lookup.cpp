@@ -1,0 +1,299 @@
+// Look-up as you type: what the window shows for each search text, the title, the warning
+// box for a missing dictionary and the change-notification rules the handlers rely on.
+
+#include "dictfixture.h"
+#include "recordinglayouts.h"
+#include "recordingnotifier.h"
+#include "searchbox.h"
+#include "tform1.h"
+#include "translationbox.h"
+#include "wordlist.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+
+using Fixture::cp1251;
+using Answer = RecordingNotifier::Answer;
+
+namespace {
+QStringList listed(const TForm1 &form)
+{
+    QStringList words;
+    for (int i = 0; i < form.ListBox1->count(); ++i)
+        words.append(form.ListBox1->item(i));
+    return words;
+}
+
+const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
+
+QByteArray catsAndDogs()
+{
+    return Fixture::records({{"c", cp1251("си")},
+                             {"ca", cp1251("кальций")},
+                             {"cat", cp1251("кот")},
+                             {"Cat", cp1251("Кот")},
+                             {"dog", cp1251("собака")}});
+}
+} // namespace
+
+class TestLookup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsPrefixAndShowsExactMatch_data();
+    void listsPrefixAndShowsExactMatch();
+    void duplicateWordsListTwiceAndShowTheLater();
+    void titleCountsWholeRecords_data();
+    void titleCountsWholeRecords();
+    void emptySearchTextTouchesNoFile();
+    void missingDictionaryIsAnnounced_data();
+    void missingDictionaryIsAnnounced();
+    void unopenableDictionaryEndsWithNotOpenError();
+    void overlongLengthBytesAreCutToTheField();
+    void translationKeepsCyrillicAndLineBreaks();
+    void switchesToUsEnglishOnEveryChange();
+    void equalTextRunsNothing();
+    void translationBoxNotifiesOnlyRealChanges();
+
+private:
+    struct Window
+    {
+        RecordingNotifier notifier;
+        RecordingLayouts layouts;
+        TForm1 form{notifier, layouts};
+    };
+};
+
+void TestLookup::listsPrefixAndShowsExactMatch_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("one letter lists every word starting with it, case-sensitive")
+        << "c" << QStringList{"c", "ca", "cat"} << QStringLiteral("си") << "Change";
+    QTest::newRow("prefix that is also a word") << "ca" << QStringList{"ca", "cat"} << QStringLiteral("кальций")
+                                                << "Change";
+    QTest::newRow("whole word lists only itself") << "cat" << QStringList{"cat"} << QStringLiteral("кот") << "Change";
+    QTest::newRow("capital is another word") << "Cat" << QStringList{"Cat"} << QStringLiteral("Кот") << "Change";
+    QTest::newRow("prefix without exact match") << "do" << QStringList{"dog"} << QString() << "";
+    QTest::newRow("longer than every word") << "cats" << QStringList{} << QString() << "";
+    QTest::newRow("trailing space is no match") << "cat " << QStringList{} << QString() << "";
+}
+
+void TestLookup::listsPrefixAndShowsExactMatch()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, words);
+    QFETCH(QString, translation);
+    QFETCH(QString, caption);
+
+    ScratchDir dir;
+    Fixture::writeFile(catsAndDogs());
+    Window w;
+    QTest::keyClicks(w.form.Edit1, typed);
+
+    QCOMPARE(w.form.Edit1->text(), typed);
+    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.form.ListBox1->selectedText(), QString());
+    QCOMPARE(w.form.Memo1->text(), translation);
+    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
+    QCOMPARE(w.notifier.events, QStringList());
+}
+
+void TestLookup::duplicateWordsListTwiceAndShowTheLater()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
+    Window w;
+    QTest::keyClicks(w.form.Edit1, "cat");
+    QCOMPARE(listed(w.form), (QStringList{"cat", "cat", "catalog"}));
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кошка"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+}
+
+void TestLookup::titleCountsWholeRecords_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("words");
+
+    const QByteArray three = Fixture::records({{"ant", "a"}, {"bee", "b"}, {"asp", "c"}});
+    QTest::newRow("empty file") << QByteArray() << "1" << QStringList{};
+    QTest::newRow("less than one record") << QByteArray(301, 'a') << "1" << QStringList{};
+    QTest::newRow("three records") << three << "4" << QStringList{"ant", "asp"};
+    QTest::newRow("three records and 100 stray bytes")
+        << three + Fixture::record("axe", "d").left(100) << "4" << QStringList{"ant", "asp"};
+}
+
+void TestLookup::titleCountsWholeRecords()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, title);
+    QFETCH(QStringList, words);
+
+    ScratchDir dir;
+    Fixture::writeFile(file);
+    Window w;
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
+    QTest::keyClick(w.form.Edit1, 'a');
+    QCOMPARE(w.form.windowTitle(), title);
+    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.notifier.events, QStringList());
+    QCOMPARE(Fixture::readFile(), file);
+}
+
+void TestLookup::emptySearchTextTouchesNoFile()
+{
+    ScratchDir dir;
+    Fixture::writeFile(catsAndDogs());
+    Window w;
+    QTest::keyClicks(w.form.Edit1, "c");
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
+
+    // With the dictionary gone, emptying the box must neither warn nor create a file.
+    QVERIFY(QFile::remove("Dic.dat"));
+    QTest::keyClick(w.form.Edit1, Qt::Key_Backspace);
+
+    QCOMPARE(w.form.Edit1->text(), QString());
+    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
+    QCOMPARE(w.notifier.events, QStringList());
+    QVERIFY(!Fixture::exists());
+}
+
+void TestLookup::missingDictionaryIsAnnounced_data()
+{
+    QTest::addColumn<Answer>("answer");
+    QTest::addColumn<bool>("created");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("OK creates an empty dictionary") << Answer::Ok << true << QStringList{Warning} << "1";
+    QTest::newRow("Esc answers OK") << Answer::Escape << true << QStringList{Warning} << "1";
+    QTest::newRow("close button creates nothing")
+        << Answer::CloseButton << false << QStringList{Warning, "error: I/O error 103."} << "TarloDictionary";
+}
+
+void TestLookup::missingDictionaryIsAnnounced()
+{
+    QFETCH(Answer, answer);
+    QFETCH(bool, created);
+    QFETCH(QStringList, events);
+    QFETCH(QString, title);
+
+    ScratchDir dir;
+    Window w;
+    w.form.Button1->setText(QStringLiteral("Add"));
+    w.notifier.warningAnswers = {answer};
+    QTest::keyClick(w.form.Edit1, 'a');
+
+    QCOMPARE(w.notifier.take(), events);
+    QCOMPARE(Fixture::exists(), created);
+    if (created)
+        QCOMPARE(Fixture::readFile(), QByteArray());
+    QCOMPARE(w.form.windowTitle(), title);
+    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.form.Memo1->text(), QString());
+    // A look-up that failed ends before it sets the caption.
+    QCOMPARE(w.form.Button1->text(), created ? QString() : QStringLiteral("Add"));
+
+    // Without a dictionary, every further change of the search text asks again.
+    w.notifier.warningAnswers = {Answer::CloseButton};
+    QTest::keyClick(w.form.Edit1, 'b');
+    QCOMPARE(w.notifier.take().count(Warning), created ? 0 : 1);
+}
+
+void TestLookup::unopenableDictionaryEndsWithNotOpenError()
+{
+    ScratchDir dir;
+    QVERIFY(QDir().mkdir("Dic.dat"));
+    Window w;
+    QTest::keyClick(w.form.Edit1, 'a');
+    // OK is answered, creating fails silently, and the unopened handle reports itself.
+    QCOMPARE(w.notifier.take(), (QStringList{Warning, "error: I/O error 103."}));
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
+    QVERIFY(QFileInfo("Dic.dat").isDir());
+}
+
+void TestLookup::overlongLengthBytesAreCutToTheField()
+{
+    ScratchDir dir;
+    QByteArray hostile = Fixture::record(std::string(50, 'w'), std::string(250, 't'));
+    hostile[0] = char(255);
+    hostile[51] = char(255);
+    Fixture::writeFile(hostile + Fixture::record("wx", "next"));
+    Window w;
+    QTest::keyClicks(w.form.Edit1, QString(50, u'w'));
+    QCOMPARE(listed(w.form), QStringList{QString(50, u'w')});
+    QCOMPARE(w.form.Memo1->text(), QString(250, u't'));
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
+}
+
+void TestLookup::translationKeepsCyrillicAndLineBreaks()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{cp1251("ёж"), ""}, {"hedgehog", cp1251("ёж\r\nЁЖИК №1")}}));
+    Window w;
+    QTest::keyClicks(w.form.Edit1, "hedgehog");
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("ёж\nЁЖИК №1"));
+}
+
+void TestLookup::switchesToUsEnglishOnEveryChange()
+{
+    ScratchDir dir;
+    Fixture::writeFile(catsAndDogs());
+    Window w;
+    w.layouts.ActivateKeyboardLayout(w.layouts.LoadKeyboardLayoutA("00000419", 0), 0);
+    w.layouts.take();
+    QTest::keyClick(w.form.Edit1, 'c');
+    QCOMPARE(w.layouts.take(), (QStringList{"load 00000409 0", "activate 00000409 0"}));
+    QCOMPARE(w.layouts.active(), QStringLiteral("00000409"));
+}
+
+void TestLookup::equalTextRunsNothing()
+{
+    ScratchDir dir;
+    Fixture::writeFile(catsAndDogs());
+    Window w;
+    w.form.Edit1->setText(QStringLiteral("cat"));
+    QCOMPARE(listed(w.form), QStringList{"cat"});
+
+    // Were the look-up to run again, it would warn about the missing file.
+    QVERIFY(QFile::remove("Dic.dat"));
+    w.form.Button1->setText(QStringLiteral("Add"));
+    w.form.Edit1->setText(QStringLiteral("cat"));
+    QCOMPARE(w.notifier.events, QStringList());
+    QCOMPARE(listed(w.form), QStringList{"cat"});
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+}
+
+void TestLookup::translationBoxNotifiesOnlyRealChanges()
+{
+    ScratchDir dir;
+    Window w;
+    // Memo1Change is seen through the caption it sets.
+    w.form.Memo1->setText(QStringLiteral("кот"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change")); // empty search, nothing selected
+
+    w.form.Button1->setText(QStringLiteral("marker"));
+    w.form.Memo1->setText(QStringLiteral("кот"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("marker"));
+    w.form.Memo1->clear();
+    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("marker"));
+
+    QTest::keyClicks(w.form.Memo1, "x");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QTest::keyClick(w.form.Memo1, Qt::Key_Backspace);
+    QCOMPARE(w.form.Button1->text(), QString());
+}
+
+QTEST_MAIN(TestLookup)
+#include "tst_lookup.moc"
