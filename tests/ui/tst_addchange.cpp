@@ -1,0 +1,565 @@
+// The action button: appending a new entry, rewriting the translation of a stored one, the
+// messages it shows, the failures it reports, and the cleared window it leaves behind.
+// Every case is checked on the bytes of Dic.dat.
+
+#include "dictfixture.h"
+#include "keyboardlayouts.h"
+#include "recordingnotifier.h"
+#include "searchbox.h"
+#include "tform1.h"
+#include "translationbox.h"
+#include "wordlist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+using Fixture::cp1251;
+using Answer = RecordingNotifier::Answer;
+
+namespace {
+const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
+const QString EnterWord = QStringLiteral("message: В в е д и т е    с л о в о");
+const QString FileIsMade = QStringLiteral("message: File is Made");
+const QString Added = QStringLiteral("message: Д о б а в л е н о");
+const QString Corrected = QStringLiteral("message: И с п р а в л е н о");
+const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
+const QString AccessDenied = QStringLiteral("error: File access denied.");
+
+constexpr qsizetype RecordSize = 302;
+
+// What another program has left of Dic.dat when the user clicks.
+enum Disk { Missing, Empty, Short, Directory };
+
+QStringList listed(const TForm1 &form)
+{
+    QStringList words;
+    for (int i = 0; i < form.ListBox1->count(); ++i)
+        words.append(form.ListBox1->item(i));
+    return words;
+}
+
+void clickWord(TForm1 &form, const QString &word)
+{
+    for (int row = 0; row < form.ListBox1->count(); ++row) {
+        if (form.ListBox1->item(row) == word) {
+            const QRect place = form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0));
+            QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place.center());
+            return;
+        }
+    }
+    QFAIL(qPrintable("not listed: " + word));
+}
+
+// Replaces the translation box's text by typing, after moving there as Tab would, so the
+// input language stays as it is and what is typed arrives unchanged. Lines are separated by
+// Enter.
+void typeTranslation(TForm1 &form, const QString &text)
+{
+    form.Memo1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            QTest::keyClick(form.Memo1, Qt::Key_Return);
+        QTest::keyClicks(form.Memo1, lines[i]);
+    }
+}
+
+// The user clicks into the translation box once more before storing, which switches the
+// input language to Russian, so the end of the command has something to switch back.
+void clickIntoTranslation(TForm1 &form, const KeyboardLayouts &layouts)
+{
+    QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(layouts.active(), QString::fromLatin1(KeyboardLayouts::Russian));
+}
+
+// A record whose bytes after its texts are not zero, so a rewrite that kept only the texts
+// would show.
+QByteArray untidyRecord(const std::string &word, const std::string &translation, char filler)
+{
+    QByteArray bytes = Fixture::record(word, translation);
+    for (qsizetype i = 1 + qsizetype(word.size()); i < 51; ++i)
+        bytes[i] = filler;
+    for (qsizetype i = 52 + qsizetype(translation.size()); i < RecordSize; ++i)
+        bytes[i] = filler;
+    return bytes;
+}
+
+// `record` with its translation replaced: length byte and characters, nothing else.
+QByteArray withTranslation(QByteArray record, const std::string &translation)
+{
+    record[51] = char(translation.size());
+    record.replace(52, qsizetype(translation.size()), translation.data(), qsizetype(translation.size()));
+    return record;
+}
+
+QByteArray place(const QByteArray &file, qsizetype record)
+{
+    return file.mid(record * RecordSize, RecordSize);
+}
+
+// What the window shows, taken while a box is open.
+struct Screen
+{
+    QString search;
+    QStringList words;
+    QString translation;
+    QString caption;
+    QString title;
+    QByteArray file;
+};
+
+Screen screenOf(const TForm1 &form)
+{
+    return {form.Edit1->text(), listed(form), form.Memo1->text(), form.Button1->text(), form.windowTitle(),
+            Fixture::readFile()};
+}
+} // namespace
+
+class TestAddChange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changeRewritesTheRecordInPlace();
+    void appendWritesANewRecordAtTheEnd_data();
+    void appendWritesANewRecordAtTheEnd();
+    void appendCreatesAMissingDictionary_data();
+    void appendCreatesAMissingDictionary();
+    void changeRewritesOnlyTheFirstOfTwo();
+    void changeComparesWordsExactly_data();
+    void changeComparesWordsExactly();
+    void changeWithEmptySearchBox_data();
+    void changeWithEmptySearchBox();
+    void noCaptionAsksForAWord_data();
+    void noCaptionAsksForAWord();
+    void failuresChangeNothingElse_data();
+    void failuresChangeNothingElse();
+
+private:
+    struct Window
+    {
+        RecordingNotifier notifier;
+        KeyboardLayouts layouts;
+        TForm1 form{notifier, layouts};
+    };
+    static bool show(TForm1 &form);
+    static void verifyCleared(const Window &w);
+};
+
+bool TestAddChange::show(TForm1 &form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+void TestAddChange::verifyCleared(const Window &w)
+{
+    QCOMPARE(w.form.Edit1->text(), QString());
+    QVERIFY(w.form.Edit1->hasFocus());
+    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.layouts.active(), QString::fromLatin1(KeyboardLayouts::UsEnglish));
+}
+
+void TestAddChange::changeRewritesTheRecordInPlace()
+{
+    ScratchDir dir;
+    const QByteArray apple = untidyRecord("apple", cp1251("яблоко"), 'a');
+    const QByteArray bird = untidyRecord("bird", cp1251("птица, пташка"), 'b');
+    // Length bytes beyond their fields: any read of this record would have to cut them.
+    QByteArray cat(RecordSize, 'c');
+    cat[0] = char(200);
+    cat[51] = char(255);
+    const QByteArray before = apple + bird + cat;
+    Fixture::writeFile(before);
+
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "bird");
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица, пташка"));
+    clickWord(w.form, "bird");
+    typeTranslation(w.form, "ptica");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    clickIntoTranslation(w.form, w.layouts);
+
+    QHash<QString, Screen> seen;
+    w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w.form)); };
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, (QStringList{"beep", Corrected}));
+    // The beep comes before the record's number is shown and before anything is written.
+    QCOMPARE(seen["beep"].search, QStringLiteral("bird"));
+    QCOMPARE(seen["beep"].file, before);
+    // While the message is shown, the search box holds the record's number, its look-up has
+    // emptied the window and set the title, and the record is already rewritten.
+    const Screen &atMessage = seen[Corrected];
+    QCOMPARE(atMessage.search, QStringLiteral("2"));
+    QCOMPARE(atMessage.words, QStringList());
+    QCOMPARE(atMessage.translation, QString());
+    QCOMPARE(atMessage.title, QStringLiteral("4"));
+    QCOMPARE(atMessage.file, Fixture::readFile());
+
+    const QByteArray after = Fixture::readFile();
+    QCOMPARE(after.size(), 906);
+    QCOMPARE(place(after, 0), apple);
+    // The new text's length byte and characters; the bytes after it keep what the record had.
+    QCOMPARE(place(after, 1), withTranslation(bird, "ptica"));
+    QCOMPARE(place(after, 2), cat);
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
+    verifyCleared(w);
+}
+
+void TestAddChange::appendWritesANewRecordAtTheEnd_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QByteArray>("appended");
+    QTest::addColumn<QString>("title");
+
+    const QByteArray three =
+        Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}, {"cat", cp1251("кот")}});
+    const QByteArray four = three + Fixture::record("eel", cp1251("угорь"));
+
+    QTest::newRow("dog after three records")
+        << three << "dog" << "sobaka" << Fixture::record("dog", "sobaka") << "5";
+    QTest::newRow("over 100 stray bytes after four records")
+        << four + QByteArray(100, 'z') << "dog" << "sobaka" << Fixture::record("dog", "sobaka") << "6";
+    QTest::newRow("a stored word edited right after its look-up is stored again")
+        << three << "bird" << "vorobey" << Fixture::record("bird", "vorobey") << "5";
+    QTest::newRow("line breaks stored as 13 10")
+        << three << "dog" << "one\ntwo\n" << Fixture::record("dog", "one\r\ntwo\r\n") << "5";
+    QTest::newRow("translation of 250 characters stored whole")
+        << three << "dog" << QString(250, u'w') << Fixture::record("dog", std::string(250, 'w')) << "5";
+    QTest::newRow("word of 50 characters stored whole")
+        << three << QString(50, u'q') << "x" << Fixture::record(std::string(50, 'q'), "x") << "5";
+}
+
+void TestAddChange::appendWritesANewRecordAtTheEnd()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, search);
+    QFETCH(QString, translation);
+    QFETCH(QByteArray, appended);
+    QFETCH(QString, title);
+
+    ScratchDir dir;
+    Fixture::writeFile(before);
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, search);
+    const QString titleOfLookup = w.form.windowTitle();
+    typeTranslation(w.form, translation);
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+    clickIntoTranslation(w.form, w.layouts);
+
+    QHash<QString, Screen> seen;
+    w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w.form)); };
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, QStringList{Added});
+    const qsizetype whole = before.size() / RecordSize * RecordSize;
+    const QByteArray expected = before.left(whole) + appended;
+    QCOMPARE(seen[Added].file, expected);
+    // The title is counted again only once the message is closed.
+    QCOMPARE(seen[Added].title, titleOfLookup);
+    QCOMPARE(Fixture::readFile(), expected);
+    QCOMPARE(w.form.windowTitle(), title);
+    verifyCleared(w);
+}
+
+void TestAddChange::appendCreatesAMissingDictionary_data()
+{
+    QTest::addColumn<bool>("existedAtLookup");
+
+    QTest::newRow("creating it was declined at the look-up") << false;
+    QTest::newRow("removed after the look-up") << true;
+}
+
+void TestAddChange::appendCreatesAMissingDictionary()
+{
+    QFETCH(bool, existedAtLookup);
+
+    ScratchDir dir;
+    Window w;
+    QVERIFY(show(w.form));
+    if (existedAtLookup) {
+        Fixture::writeFile(Fixture::record("apple", "a"));
+    } else {
+        w.notifier.warningAnswers = {Answer::CloseButton};
+    }
+    QTest::keyClicks(w.form.Edit1, "dog");
+    w.notifier.take();
+    typeTranslation(w.form, "sobaka");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+    QFile::remove("Dic.dat");
+
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, (QStringList{FileIsMade, Added}));
+    QCOMPARE(Fixture::readFile(), Fixture::record("dog", "sobaka"));
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("2"));
+    verifyCleared(w);
+}
+
+void TestAddChange::changeRewritesOnlyTheFirstOfTwo()
+{
+    ScratchDir dir;
+    const QByteArray before = Fixture::records({{"apple", cp1251("яблоко")},
+                                                {"bird", cp1251("птица")},
+                                                {"cat", cp1251("кот")},
+                                                {"bird", cp1251("пташка")}});
+    Fixture::writeFile(before);
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "bird");
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("пташка"));
+    clickWord(w.form, "bird");
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица"));
+    typeTranslation(w.form, "vorobey");
+
+    QString numberShown;
+    w.notifier.onEvent = [&](const QString &event) {
+        if (event == Corrected)
+            numberShown = w.form.Edit1->text();
+    };
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, (QStringList{"beep", Corrected}));
+    QCOMPARE(numberShown, QStringLiteral("2"));
+    QByteArray expected = before;
+    expected.replace(RecordSize, RecordSize, Fixture::record("bird", "vorobey"));
+    QCOMPARE(Fixture::readFile(), expected);
+    verifyCleared(w);
+}
+
+void TestAddChange::changeComparesWordsExactly_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("atLookup");
+    QTest::addColumn<QByteArray>("atClick");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("events");
+
+    const QByteArray cat = Fixture::record("cat", cp1251("кот"));
+    const QByteArray capital = Fixture::record("Cat", cp1251("Кот"));
+    const QByteArray spaced = Fixture::record("cat ", cp1251("кот с пробелом"));
+
+    // cat comes first, so a comparison that ignored case or trimmed would rewrite it.
+    QTest::newRow("Cat rewrites Cat and not the cat before it")
+        << "Cat" << cat + capital << cat + capital << cat + withTranslation(capital, "new")
+        << QStringList{"beep", Corrected};
+    QTest::newRow("Cat leaves cat alone") << "Cat" << cat + capital << cat << cat << QStringList{};
+    QTest::newRow("cat and a space rewrites that record and not cat")
+        << "cat " << cat + spaced << cat + spaced << cat + withTranslation(spaced, "new")
+        << QStringList{"beep", Corrected};
+    QTest::newRow("cat and a space leaves cat alone") << "cat " << cat + spaced << cat << cat << QStringList{};
+}
+
+void TestAddChange::changeComparesWordsExactly()
+{
+    QFETCH(QString, search);
+    QFETCH(QByteArray, atLookup);
+    QFETCH(QByteArray, atClick);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, events);
+
+    ScratchDir dir;
+    Fixture::writeFile(atLookup);
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, search);
+    QCOMPARE(listed(w.form), QStringList{search});
+    clickWord(w.form, search);
+    typeTranslation(w.form, "new");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    // Another program leaves only cat in the dictionary.
+    Fixture::writeFile(atClick);
+
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, events);
+    QCOMPARE(Fixture::readFile(), expected);
+    verifyCleared(w);
+}
+
+void TestAddChange::changeWithEmptySearchBox_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QStringList>("events");
+
+    const QByteArray apple = Fixture::record("apple", cp1251("яблоко"));
+    const QByteArray cat = Fixture::record("cat", cp1251("кот"));
+    QTest::newRow("the record with the empty word is rewritten")
+        << apple + Fixture::record("", "old") + cat << apple + Fixture::record("", "new") + cat
+        << QStringList{"beep", Corrected};
+    QTest::newRow("no record with the empty word: nothing written") << apple + cat << apple + cat << QStringList{};
+}
+
+void TestAddChange::changeWithEmptySearchBox()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, expected);
+    QFETCH(QStringList, events);
+
+    ScratchDir dir;
+    Fixture::writeFile(before);
+    Window w;
+    QVERIFY(show(w.form));
+    typeTranslation(w.form, "new");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, events);
+    QCOMPARE(Fixture::readFile(), expected);
+    QCOMPARE(w.form.Edit1->text(), QString());
+    QVERIFY(w.form.Edit1->hasFocus());
+    if (events.isEmpty()) {
+        // The search box was empty already, so no look-up runs to clear the window.
+        QCOMPARE(w.form.Memo1->text(), QStringLiteral("new"));
+        QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
+    } else {
+        // The record's number went into the search box, and emptying it again cleared all.
+        QCOMPARE(w.form.Memo1->text(), QString());
+        QCOMPARE(w.form.Button1->text(), QString());
+        QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
+    }
+}
+
+void TestAddChange::noCaptionAsksForAWord_data()
+{
+    QTest::addColumn<bool>("withDictionary");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("translation");
+
+    QTest::newRow("fresh window, no dictionary") << false << "" << "";
+    QTest::newRow("new word typed without a translation") << true << "dog" << "";
+    QTest::newRow("translation typed and erased again") << true << "" << "x";
+}
+
+void TestAddChange::noCaptionAsksForAWord()
+{
+    QFETCH(bool, withDictionary);
+    QFETCH(QString, search);
+    QFETCH(QString, translation);
+
+    ScratchDir dir;
+    const QByteArray file = Fixture::record("apple", cp1251("яблоко"));
+    if (withDictionary)
+        Fixture::writeFile(file);
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, search);
+    if (!translation.isEmpty()) {
+        typeTranslation(w.form, translation);
+        QTest::keyClick(w.form.Memo1, Qt::Key_Backspace);
+    }
+    QCOMPARE(w.form.Button1->text(), QString());
+    const QString title = w.form.windowTitle();
+
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, QStringList{EnterWord});
+    QCOMPARE(Fixture::exists(), withDictionary);
+    if (withDictionary)
+        QCOMPARE(Fixture::readFile(), file);
+    QCOMPARE(w.form.Edit1->text(), search);
+    QCOMPARE(w.form.windowTitle(), title);
+    QVERIFY(!w.form.Edit1->hasFocus());
+}
+
+void TestAddChange::failuresChangeNothingElse_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("translation"); // typed only when not empty
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("atClick");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("change, Dic.dat removed")
+        << "bird" << "" << "Change" << int(Missing) << QStringList{FileIsMade, ReadBeyondEnd};
+    QTest::newRow("change, Dic.dat emptied") << "bird" << "" << "Change" << int(Empty) << QStringList{ReadBeyondEnd};
+    QTest::newRow("change, Dic.dat shorter than a record")
+        << "bird" << "" << "Change" << int(Short) << QStringList{ReadBeyondEnd};
+    QTest::newRow("change, Dic.dat is a directory")
+        << "bird" << "" << "Change" << int(Directory) << QStringList{AccessDenied};
+    QTest::newRow("add, Dic.dat is a directory")
+        << "dog" << "sobaka" << "Add" << int(Directory) << QStringList{AccessDenied};
+}
+
+void TestAddChange::failuresChangeNothingElse()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, translation);
+    QFETCH(QString, caption);
+    QFETCH(int, atClick);
+    QFETCH(QStringList, events);
+
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}}));
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, search);
+    if (!translation.isEmpty())
+        typeTranslation(w.form, translation);
+    QCOMPARE(w.form.Button1->text(), caption);
+
+    QVERIFY(QFile::remove("Dic.dat"));
+    const QByteArray shortFile(100, 'x');
+    switch (atClick) {
+    case Missing:
+        break;
+    case Empty:
+        Fixture::writeFile(QByteArray());
+        break;
+    case Short:
+        Fixture::writeFile(shortFile);
+        break;
+    case Directory:
+        QVERIFY(QDir().mkdir("Dic.dat"));
+        break;
+    }
+    const QStringList words = listed(w.form);
+    const QString shown = w.form.Memo1->text();
+    const QString title = w.form.windowTitle();
+
+    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, events);
+    switch (atClick) {
+    case Missing: // created by the command, then left empty
+    case Empty:
+        QCOMPARE(Fixture::readFile(), QByteArray());
+        QVERIFY(QFileInfo("Dic.dat").isFile());
+        break;
+    case Short:
+        QCOMPARE(Fixture::readFile(), shortFile);
+        break;
+    case Directory:
+        QVERIFY(QFileInfo("Dic.dat").isDir());
+        break;
+    }
+    // The command ended at the failure: the window is as it was, and the focus stays with
+    // the button the user clicked.
+    QCOMPARE(w.form.Edit1->text(), search);
+    QCOMPARE(QApplication::focusWidget(), w.form.Button1);
+    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.form.Memo1->text(), shown);
+    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.windowTitle(), title);
+}
+
+QTEST_MAIN(TestAddChange)
+#include "tst_addchange.moc"

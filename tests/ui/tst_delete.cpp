@@ -1,0 +1,254 @@
+// The "Delete" button: removing the first entry whose word is in the search box, closing the
+// gap in Dic.dat, the message and title, the failures, and the cleared window it leaves.
+// Every case is checked on the bytes of Dic.dat.
+
+#include "dictfixture.h"
+#include "keyboardlayouts.h"
+#include "recordingnotifier.h"
+#include "searchbox.h"
+#include "tform1.h"
+#include "translationbox.h"
+#include "wordlist.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTest>
+
+using Fixture::cp1251;
+
+namespace {
+const QString FileIsMade = QStringLiteral("message: File is Made");
+const QString Deleted = QStringLiteral("message: У д а л е н о");
+const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
+const QString AccessDenied = QStringLiteral("error: File access denied.");
+
+constexpr qsizetype RecordSize = 302;
+
+// What another program has left of Dic.dat when the user clicks.
+enum Disk { Missing, Empty, Short, Directory };
+
+QStringList listed(const TForm1 &form)
+{
+    QStringList words;
+    for (int i = 0; i < form.ListBox1->count(); ++i)
+        words.append(form.ListBox1->item(i));
+    return words;
+}
+
+// A record whose bytes after its texts are not zero, so a move that copied only the texts
+// would show.
+QByteArray untidyRecord(const std::string &word, const std::string &translation, char filler)
+{
+    QByteArray bytes = Fixture::record(word, translation);
+    for (qsizetype i = 1 + qsizetype(word.size()); i < 51; ++i)
+        bytes[i] = filler;
+    for (qsizetype i = 52 + qsizetype(translation.size()); i < RecordSize; ++i)
+        bytes[i] = filler;
+    return bytes;
+}
+
+const QByteArray Apple = untidyRecord("apple", cp1251("яблоко"), 'a');
+const QByteArray Bird = untidyRecord("bird", cp1251("птица"), 'b');
+const QByteArray Cat = untidyRecord("cat", cp1251("кот"), 'c');
+const QByteArray Dog = untidyRecord("dog", cp1251("собака"), 'd');
+} // namespace
+
+class TestDelete : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void deletesTheFirstRecordWithTheWord_data();
+    void deletesTheFirstRecordWithTheWord();
+    void twoRecordsWithTheWordGoOneByOne();
+    void failuresChangeNothingElse_data();
+    void failuresChangeNothingElse();
+
+private:
+    struct Window
+    {
+        RecordingNotifier notifier;
+        KeyboardLayouts layouts;
+        TForm1 form{notifier, layouts};
+    };
+    static bool show(TForm1 &form);
+};
+
+bool TestDelete::show(TForm1 &form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+void TestDelete::deletesTheFirstRecordWithTheWord_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("events");
+
+    const QByteArray four = Apple + Bird + Cat + Dog;
+    const QByteArray stray(100, 'z');
+    const QByteArray noWord = Fixture::record("", cp1251("пусто"));
+
+    QTest::newRow("bird from apple bird cat dog") << four << "bird" << Apple + Cat + Dog << "4" << QStringList{Deleted};
+    QTest::newRow("the first record") << four << "apple" << Bird + Cat + Dog << "4" << QStringList{Deleted};
+    QTest::newRow("the last record moves nothing") << four << "dog" << Apple + Bird + Cat << "4"
+                                                   << QStringList{Deleted};
+    QTest::newRow("the only record leaves an empty file") << Bird << "bird" << QByteArray() << "1"
+                                                          << QStringList{Deleted};
+    QTest::newRow("the second of four, 100 stray bytes cut off too")
+        << four + stray << "bird" << Apple + Cat + Dog << "4" << QStringList{Deleted};
+    QTest::newRow("a word no record carries") << four << "eel" << four << "5" << QStringList{};
+    QTest::newRow("Bird does not delete bird") << four << "Bird" << four << "5" << QStringList{};
+    QTest::newRow("bird and a space does not delete bird") << four << "bird " << four << "5" << QStringList{};
+    QTest::newRow("empty search box deletes the record with the empty word")
+        << Apple + noWord + Cat << "" << Apple + Cat << "3" << QStringList{Deleted};
+    QTest::newRow("empty search box and no empty word") << four << "" << four << "TarloDictionary" << QStringList{};
+}
+
+void TestDelete::deletesTheFirstRecordWithTheWord()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, search);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, title);
+    QFETCH(QStringList, events);
+
+    ScratchDir dir;
+    Fixture::writeFile(before);
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, search);
+    QCOMPARE(w.form.Edit1->text(), search);
+    const QString titleOfLookup = w.form.windowTitle();
+    // Clicking into the translation box switches to Russian; the end of the command switches
+    // back through the look-up that emptying the search box runs.
+    QTest::mouseClick(w.form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(w.layouts.active(), QString::fromLatin1(KeyboardLayouts::Russian));
+
+    QByteArray fileAtMessage;
+    QString titleAtMessage;
+    w.notifier.onEvent = [&](const QString &) {
+        fileAtMessage = Fixture::readFile();
+        titleAtMessage = w.form.windowTitle();
+    };
+    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, events);
+    QCOMPARE(Fixture::readFile(), after);
+    QCOMPARE(w.form.windowTitle(), title);
+    if (!events.isEmpty()) {
+        // The file is already cut while the message is shown; the title follows after it.
+        QCOMPARE(fileAtMessage, after);
+        QCOMPARE(titleAtMessage, titleOfLookup);
+    }
+
+    QCOMPARE(w.form.Edit1->text(), QString());
+    QVERIFY(w.form.Edit1->hasFocus());
+    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.Button1->text(), QString());
+    // With the search box empty already, no look-up runs, so nothing switches the language.
+    QCOMPARE(w.layouts.active(),
+             QString::fromLatin1(search.isEmpty() ? KeyboardLayouts::Russian : KeyboardLayouts::UsEnglish));
+}
+
+void TestDelete::twoRecordsWithTheWordGoOneByOne()
+{
+    ScratchDir dir;
+    const QByteArray laterBird = untidyRecord("bird", cp1251("пташка"), 'B');
+    Fixture::writeFile(Apple + Bird + Cat + laterBird);
+    Window w;
+    QVERIFY(show(w.form));
+
+    QTest::keyClicks(w.form.Edit1, "bird");
+    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+    QCOMPARE(w.notifier.take(), QStringList{Deleted});
+    QCOMPARE(Fixture::readFile(), Apple + Cat + laterBird);
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
+
+    QTest::keyClicks(w.form.Edit1, "bird");
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("пташка"));
+    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+    QCOMPARE(w.notifier.take(), QStringList{Deleted});
+    QCOMPARE(Fixture::readFile(), Apple + Cat);
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
+    QCOMPARE(w.form.Edit1->text(), QString());
+    QVERIFY(w.form.Edit1->hasFocus());
+}
+
+void TestDelete::failuresChangeNothingElse_data()
+{
+    QTest::addColumn<int>("atClick");
+    QTest::addColumn<QStringList>("events");
+
+    QTest::newRow("Dic.dat removed") << int(Missing) << QStringList{FileIsMade, ReadBeyondEnd};
+    QTest::newRow("Dic.dat emptied") << int(Empty) << QStringList{ReadBeyondEnd};
+    QTest::newRow("Dic.dat shorter than a record") << int(Short) << QStringList{ReadBeyondEnd};
+    QTest::newRow("Dic.dat is a directory") << int(Directory) << QStringList{AccessDenied};
+}
+
+void TestDelete::failuresChangeNothingElse()
+{
+    QFETCH(int, atClick);
+    QFETCH(QStringList, events);
+
+    ScratchDir dir;
+    Fixture::writeFile(Apple + Bird);
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "bird");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+
+    QVERIFY(QFile::remove("Dic.dat"));
+    const QByteArray shortFile = Bird.left(100);
+    switch (atClick) {
+    case Missing:
+        break;
+    case Empty:
+        Fixture::writeFile(QByteArray());
+        break;
+    case Short:
+        Fixture::writeFile(shortFile);
+        break;
+    case Directory:
+        QVERIFY(QDir().mkdir("Dic.dat"));
+        break;
+    }
+
+    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+
+    QCOMPARE(w.notifier.events, events);
+    switch (atClick) {
+    case Missing: // created by the command, then left empty
+    case Empty:
+        QCOMPARE(Fixture::readFile(), QByteArray());
+        QVERIFY(QFileInfo("Dic.dat").isFile());
+        break;
+    case Short:
+        QCOMPARE(Fixture::readFile(), shortFile);
+        break;
+    case Directory:
+        QVERIFY(QFileInfo("Dic.dat").isDir());
+        break;
+    }
+    // The command ended at the failure: the window is as it was, and the focus stays with
+    // the button the user clicked.
+    QCOMPARE(w.form.Edit1->text(), QStringLiteral("bird"));
+    QCOMPARE(QApplication::focusWidget(), w.form.Button2);
+    QCOMPARE(listed(w.form), QStringList{"bird"});
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
+}
+
+QTEST_MAIN(TestDelete)
+#include "tst_delete.moc"

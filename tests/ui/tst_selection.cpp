@@ -1,0 +1,397 @@
+// Selecting words in the list, double clicks, and the action button's caption as the user
+// reaches each one by typing, clicking and editing.
+
+#include "dictfixture.h"
+#include "recordinglayouts.h"
+#include "recordingnotifier.h"
+#include "searchbox.h"
+#include "tform1.h"
+#include "translationbox.h"
+#include "wordlist.h"
+
+#include <QFile>
+#include <QPushButton>
+#include <QTest>
+
+using Fixture::cp1251;
+
+namespace {
+QStringList listed(const TForm1 &form)
+{
+    QStringList words;
+    for (int i = 0; i < form.ListBox1->count(); ++i)
+        words.append(form.ListBox1->item(i));
+    return words;
+}
+
+int rowOf(const TForm1 &form, const QString &word, int occurrence = 0)
+{
+    for (int i = 0; i < form.ListBox1->count(); ++i) {
+        if (form.ListBox1->item(i) == word && occurrence-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+QPoint centreOfRow(const TForm1 &form, int row)
+{
+    return form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0)).center();
+}
+
+void clickRow(TForm1 &form, int row)
+{
+    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, centreOfRow(form, row));
+}
+
+// A double click as the window system delivers it: the first press and release, then the
+// second press as a double-click event. QTest::mouseDClick alone sends only the latter.
+void doubleClickAt(TForm1 &form, QPoint place)
+{
+    QWidget *viewport = form.ListBox1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, place);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, place);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, place);
+}
+
+// Types into the translation box after moving there as Tab would, so the input language
+// stays as it is and what is typed arrives unchanged.
+void typeTranslation(TForm1 &form, const QString &text)
+{
+    form.Memo1->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form.Memo1, text);
+}
+
+void eraseTranslation(TForm1 &form)
+{
+    form.Memo1->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Memo1, Qt::Key_Backspace);
+}
+
+void eraseSearch(TForm1 &form)
+{
+    QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+}
+
+// A small dictionary for the selection cases: "cab" has an empty translation.
+QByteArray cabsAndCats()
+{
+    return Fixture::records({{"ca", cp1251("кальций")},
+                             {"cab", ""},
+                             {"cat", cp1251("кот")},
+                             {"dog", cp1251("собака")}});
+}
+
+const QHash<QString, QString> CabsAndCatsTranslations{
+    {"ca", QStringLiteral("кальций")}, {"cab", QString()}, {"cat", QStringLiteral("кот")}};
+} // namespace
+
+class TestSelection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void clickShowsTranslationAndSetsCaption_data();
+    void clickShowsTranslationAndSetsCaption();
+    void arrowKeysShowEachTranslationInTurn();
+    void doubleClickLooksTheWordUp_data();
+    void doubleClickLooksTheWordUp();
+    void doubleClickOnTheSearchedWordRunsNoLookup();
+    void doubleClickWithNothingSelectedEmptiesSearchBox();
+    void clickOnWordNoLongerReadable_data();
+    void clickOnWordNoLongerReadable();
+    void duplicateWordsClickShowsTheEarlier();
+    void captionPaths_data();
+    void captionPaths();
+
+private:
+    struct Window
+    {
+        RecordingNotifier notifier;
+        RecordingLayouts layouts;
+        TForm1 form{notifier, layouts};
+    };
+    static bool show(TForm1 &form);
+};
+
+bool TestSelection::show(TForm1 &form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+void TestSelection::clickShowsTranslationAndSetsCaption_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("ca under search ca gives its translation and Change")
+        << "ca" << QStringList{"ca"} << QStringLiteral("кальций") << "Change";
+    QTest::newRow("cat under search ca gives its translation and Add")
+        << "ca" << QStringList{"cat"} << QStringLiteral("кот") << "Add";
+    QTest::newRow("a second click reads the dictionary again")
+        << "ca" << QStringList{"cat", "ca"} << QStringLiteral("кальций") << "Change";
+    QTest::newRow("empty translation keeps the Change of the look-up")
+        << "ca" << QStringList{"cab"} << QString() << "Change";
+    QTest::newRow("empty translation keeps the Add of an earlier click")
+        << "ca" << QStringList{"cat", "cab"} << QString() << "Add";
+    QTest::newRow("empty translation keeps an empty caption") << "cab" << QStringList{"cab"} << QString() << "";
+}
+
+void TestSelection::clickShowsTranslationAndSetsCaption()
+{
+    QFETCH(QString, search);
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, translation);
+    QFETCH(QString, caption);
+
+    ScratchDir dir;
+    Fixture::writeFile(cabsAndCats());
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, search);
+    const QStringList words = listed(w.form);
+
+    for (const QString &word : clicks) {
+        QVERIFY2(rowOf(w.form, word) >= 0, qPrintable(word));
+        clickRow(w.form, rowOf(w.form, word));
+        QCOMPARE(w.form.ListBox1->selectedText(), word);
+    }
+
+    QCOMPARE(w.form.Memo1->text(), translation);
+    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.Edit1->text(), search);
+    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.notifier.events, QStringList());
+    QCOMPARE(Fixture::readFile(), cabsAndCats());
+}
+
+void TestSelection::arrowKeysShowEachTranslationInTurn()
+{
+    ScratchDir dir;
+    Fixture::writeFile(cabsAndCats());
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "ca");
+    QCOMPARE(listed(w.form), (QStringList{"ca", "cab", "cat"}));
+    QTest::keyClick(w.form.Edit1, Qt::Key_Down);
+    QVERIFY(w.form.ListBox1->hasFocus());
+
+    QSet<QString> seen;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+        QTest::keyClick(w.form.ListBox1, key);
+        const QString selected = w.form.ListBox1->selectedText();
+        QVERIFY(!selected.isEmpty());
+        QCOMPARE(w.form.Memo1->text(), CabsAndCatsTranslations.value(selected));
+        seen.insert(selected);
+    }
+    QCOMPARE(seen, (QSet<QString>{"ca", "cab", "cat"}));
+    QCOMPARE(w.notifier.events, QStringList());
+}
+
+void TestSelection::doubleClickLooksTheWordUp_data()
+{
+    QTest::addColumn<bool>("clickBeforeTyping");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("typing right after the double click gives Add") << false << "Add";
+    QTest::newRow("clicking the word and then typing gives Change") << true << "Change";
+}
+
+void TestSelection::doubleClickLooksTheWordUp()
+{
+    QFETCH(bool, clickBeforeTyping);
+    QFETCH(QString, caption);
+
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"ca", cp1251("кальций")},
+                                         {"cat", cp1251("кот")},
+                                         {"catalog", cp1251("каталог")},
+                                         {"cab", cp1251("такси")}}));
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "ca");
+    QCOMPARE(listed(w.form), (QStringList{"ca", "cab", "cat", "catalog"}));
+
+    doubleClickAt(w.form, centreOfRow(w.form, rowOf(w.form, "cat")));
+
+    QCOMPARE(w.form.Edit1->text(), QStringLiteral("cat"));
+    QCOMPARE(listed(w.form), (QStringList{"cat", "catalog"}));
+    QCOMPARE(w.form.ListBox1->selectedText(), QString());
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.notifier.events, QStringList());
+
+    if (clickBeforeTyping) {
+        clickRow(w.form, rowOf(w.form, "cat"));
+        QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+    }
+    typeTranslation(w.form, "ik");
+    QCOMPARE(w.form.Button1->text(), caption);
+}
+
+void TestSelection::doubleClickOnTheSearchedWordRunsNoLookup()
+{
+    ScratchDir dir;
+    Fixture::writeFile(cabsAndCats());
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "cat");
+    w.layouts.take();
+
+    doubleClickAt(w.form, centreOfRow(w.form, 0));
+
+    // A look-up would have switched the input language and left nothing selected.
+    QCOMPARE(w.layouts.take(), QStringList());
+    QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+}
+
+void TestSelection::doubleClickWithNothingSelectedEmptiesSearchBox()
+{
+    ScratchDir dir;
+    Fixture::writeFile(cabsAndCats());
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "ca");
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+
+    // Below the three words the list is empty space: the press selects nothing.
+    const QPoint below(10, w.form.ListBox1->viewport()->height() - 4);
+    QVERIFY(!w.form.ListBox1->indexAt(below).isValid());
+    doubleClickAt(w.form, below);
+
+    QCOMPARE(w.form.Edit1->text(), QString());
+    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.notifier.events, QStringList());
+}
+
+void TestSelection::clickOnWordNoLongerReadable_data()
+{
+    QTest::addColumn<bool>("removed");
+    QTest::addColumn<QByteArray>("nowOnDisk");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("Dic.dat removed") << true << QByteArray() << "error: I/O error 103.";
+    QTest::newRow("Dic.dat emptied") << false << QByteArray() << "error: Read beyond end of file.";
+    QTest::newRow("the word no longer stored")
+        << false << Fixture::records({{"ca", cp1251("кальций")}, {"dog", cp1251("собака")}})
+        << "error: Read beyond end of file.";
+}
+
+void TestSelection::clickOnWordNoLongerReadable()
+{
+    QFETCH(bool, removed);
+    QFETCH(QByteArray, nowOnDisk);
+    QFETCH(QString, error);
+
+    ScratchDir dir;
+    Fixture::writeFile(cabsAndCats());
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "ca");
+    clickRow(w.form, rowOf(w.form, "ca"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+
+    QVERIFY(QFile::remove("Dic.dat"));
+    if (!removed)
+        Fixture::writeFile(nowOnDisk);
+    clickRow(w.form, rowOf(w.form, "cat"));
+
+    QCOMPARE(w.notifier.events, QStringList{error});
+    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    // The click creates nothing and changes nothing.
+    QCOMPARE(Fixture::exists(), !removed);
+    QCOMPARE(Fixture::readFile(), nowOnDisk);
+}
+
+void TestSelection::duplicateWordsClickShowsTheEarlier()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
+    Window w;
+    QVERIFY(show(w.form));
+    QTest::keyClicks(w.form.Edit1, "cat");
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кошка"));
+
+    for (int occurrence : {0, 1}) {
+        clickRow(w.form, rowOf(w.form, "cat", occurrence));
+        QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+        QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    }
+    QCOMPARE(w.notifier.events, QStringList());
+}
+
+void TestSelection::captionPaths_data()
+{
+    // Each step is "search <text>", "click <word>", "type <text>" (into the translation box),
+    // "erase translation" or "erase search".
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("new word and a typed translation give Add") << QStringList{"search dog", "type sobaka"} << "Add";
+    QTest::newRow("new word without a translation gives none") << QStringList{"search dog"} << "";
+    QTest::newRow("stored word looked up gives Change") << QStringList{"search bird"} << "Change";
+    QTest::newRow("stored word clicked in the list and edited gives Change")
+        << QStringList{"search bird", "click bird", "type s"} << "Change";
+    QTest::newRow("edit right after a look-up gives Add") << QStringList{"search bird", "type s"} << "Add";
+    QTest::newRow("longer word clicked under its beginning gives Add") << QStringList{"search bi", "click bird"}
+                                                                        << "Add";
+    QTest::newRow("empty search box and a typed translation give Change") << QStringList{"type abc"} << "Change";
+    QTest::newRow("then erasing the whole translation gives none")
+        << QStringList{"type abc", "erase translation"} << "";
+    QTest::newRow("erasing the translation of a clicked word gives none")
+        << QStringList{"search bird", "click bird", "erase translation"} << "";
+    QTest::newRow("search box emptied after a look-up gives none") << QStringList{"search bird", "erase search"}
+                                                                     << "";
+}
+
+void TestSelection::captionPaths()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, caption);
+
+    ScratchDir dir;
+    const QByteArray file =
+        Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}, {"cat", cp1251("кот")}});
+    Fixture::writeFile(file);
+    Window w;
+    QVERIFY(show(w.form));
+
+    for (const QString &step : steps) {
+        const QString argument = step.section(u' ', 1);
+        if (step.startsWith("search ")) {
+            QTest::keyClicks(w.form.Edit1, argument);
+        } else if (step.startsWith("click ")) {
+            QVERIFY2(rowOf(w.form, argument) >= 0, qPrintable(step));
+            clickRow(w.form, rowOf(w.form, argument));
+        } else if (step.startsWith("type ")) {
+            typeTranslation(w.form, argument);
+        } else if (step == "erase translation") {
+            eraseTranslation(w.form);
+            QCOMPARE(w.form.Memo1->text(), QString());
+        } else if (step == "erase search") {
+            eraseSearch(w.form);
+            QCOMPARE(w.form.Edit1->text(), QString());
+        } else {
+            QFAIL(qPrintable("unknown step " + step));
+        }
+    }
+
+    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.notifier.events, QStringList());
+    QCOMPARE(Fixture::readFile(), file);
+}
+
+QTEST_MAIN(TestSelection)
+#include "tst_selection.moc"
