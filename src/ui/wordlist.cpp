@@ -83,6 +83,15 @@ void WordList::mouseDoubleClickEvent(QMouseEvent *event)
         emit doubleClickedInList();
 }
 
+void WordList::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    // Qt makes the first word current on entry without selecting it, and the next Down would
+    // then select the second word. With nothing selected, Down must select the first.
+    if (selectedRow() < 0)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void WordList::keyPressEvent(QKeyEvent *event)
 {
     const quint16 original = VirtualKey::of(event);

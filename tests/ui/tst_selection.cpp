@@ -183,15 +183,15 @@ void TestSelection::arrowKeysShowEachTranslationInTurn()
     QTest::keyClick(w.form.Edit1, Qt::Key_Down);
     QVERIFY(w.form.ListBox1->hasFocus());
 
-    QSet<QString> seen;
-    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up}) {
+    // The first Down in a list with nothing selected selects the first word.
+    const QList<std::pair<Qt::Key, QString>> moves{{Qt::Key_Down, "ca"}, {Qt::Key_Down, "cab"},
+                                                   {Qt::Key_Down, "cat"}, {Qt::Key_Up, "cab"},
+                                                   {Qt::Key_Up, "ca"}};
+    for (const auto &[key, word] : moves) {
         QTest::keyClick(w.form.ListBox1, key);
-        const QString selected = w.form.ListBox1->selectedText();
-        QVERIFY(!selected.isEmpty());
-        QCOMPARE(w.form.Memo1->text(), CabsAndCatsTranslations.value(selected));
-        seen.insert(selected);
+        QCOMPARE(w.form.ListBox1->selectedText(), word);
+        QCOMPARE(w.form.Memo1->text(), CabsAndCatsTranslations.value(word));
     }
-    QCOMPARE(seen, (QSet<QString>{"ca", "cab", "cat"}));
     QCOMPARE(w.notifier.events, QStringList());
 }
 
