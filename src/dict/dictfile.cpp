@@ -46,10 +46,14 @@ void DictFile::open(const std::string &name, int flags)
     do {
         fd = ::open(name.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        throw DictIoError::fromErrno(errno);
+    const int err = errno;
+    // An open handle gives up the file it had whether or not this open succeeds, so a
+    // failed open always leaves the handle not open.
     if (m_fd >= 0)
         ::close(m_fd);
+    m_fd = -1;
+    if (fd < 0)
+        throw DictIoError::fromErrno(err);
     m_fd = fd;
     m_offset = 0;
 }
