@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
-    fonts-dejavu-core
+    fonts-dejavu-core fonts-liberation2 fonts-urw-base35
     xvfb xauth xdotool x11-utils
 )
 

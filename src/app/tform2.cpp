@@ -1,5 +1,6 @@
 #include "tform2.h"
 
+#include "appicon.h"
 #include "forms.h"
 #include "looks.h"
 #include "tform1.h"
@@ -13,14 +14,14 @@
 namespace {
 // Client area at the design size of 286 by 320 outside, less the frame and caption bar.
 constexpr QSize ClientSize(278, 293);
-constexpr QSize OuterSize(286, 320);
-
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    Form2 = this;
     setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(AppIcon::icon());
     resize(ClientSize);
     setFont(Looks::font(Looks::SansSerif, 11, false));
     Looks::paintNavy(this);
@@ -45,13 +46,14 @@ TForm2::TForm2(QWidget *parent)
     };
     Label1 = label(QStringLiteral("TarloDictionary"), {48, 8}, Looks::font(Looks::BookAntiqua, 21, true), Looks::Blue);
     Label2 = label(QStringLiteral("V 1.0"), {104, 40}, Looks::font(Looks::BookAntiqua, 15, true), Looks::Blue);
-    Label3 = label(QStringLiteral("Made for one reader's own words"), {0, 102}, Looks::font(Looks::TimesNewRoman, 15, true),
+    Label3 = label(QStringLiteral("Freeware, made at home"), {0, 102}, Looks::font(Looks::TimesNewRoman, 15, true),
                    QColor(Qt::black));
     Label3->move((Panel1->width() - Label3->width()) / 2, 102);
 
     Image1 = new QLabel(Panel1);
     Image1->setGeometry(106, 64, 33, 33);
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setPixmap(AppIcon::pixmap(AppIcon::Large));
 
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setGeometry(104, 256, 75, 25);
@@ -72,6 +74,12 @@ TForm2::TForm2(QWidget *parent)
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
 }
 
+TForm2::~TForm2()
+{
+    if (Form2 == this)
+        Form2 = nullptr;
+}
+
 void TForm2::Button1Click(QObject *)
 {
     Form2->hide();
@@ -87,10 +95,11 @@ void TForm2::showEvent(QShowEvent *event)
     if (m_placed || !Form1)
         return;
     m_placed = true;
-    // The first time, centred over the main window's frame; afterwards where it was left.
-    const QRect main(Form1->frameGeometry().topLeft(),
-                     Form1->frameGeometry().size().expandedTo(TForm1::DesignOuterSize));
-    const QSize outer = frameGeometry().size().expandedTo(OuterSize);
+    // The first time, centred over the main window's outer frame; afterwards where it was
+    // left. This window has not been framed yet, so its frame is taken to be the main
+    // window's, which has the same kind.
+    const QRect main = Form1->frameGeometry();
+    const QSize outer = size() + (main.size() - Form1->size());
     move(std::max(0, main.x() + (main.width() - outer.width()) / 2),
          std::max(0, main.y() + (main.height() - outer.height()) / 2));
 }

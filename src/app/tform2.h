@@ -16,6 +16,7 @@ class TForm2 : public QWidget
     Q_OBJECT
 public:
     explicit TForm2(QWidget *parent = nullptr);
+    ~TForm2() override;
 
     QFrame *Panel1;
     QLabel *Label1;
