@@ -25,13 +25,19 @@ KeyboardLayouts::KeyboardLayouts(QObject *parent)
 KeyboardLayouts::HKL KeyboardLayouts::LoadKeyboardLayoutA(const char *identifier, unsigned flags)
 {
     const HKL handle = handleFor(QString::fromLatin1(identifier));
-    // KLF_ACTIVATE loads and activates in one call.
-    if (handle != 0 && (flags & 1u))
-        ActivateKeyboardLayout(handle, 0);
+    // KLF_ACTIVATE loads and activates in one call. Not through the virtual
+    // ActivateKeyboardLayout: that is a call of its own, which the program makes next.
+    if (flags & 1u)
+        makeActive(handle);
     return handle;
 }
 
 KeyboardLayouts::HKL KeyboardLayouts::ActivateKeyboardLayout(HKL handle, unsigned)
+{
+    return makeActive(handle);
+}
+
+KeyboardLayouts::HKL KeyboardLayouts::makeActive(HKL handle)
 {
     const HKL before = handleFor(m_active);
     if (handle == 0)

@@ -32,6 +32,8 @@ signals:
     void activeChanged(const QString &identifier);
 
 private:
+    HKL makeActive(HKL handle);
+
     QString m_active = QString::fromLatin1(UsEnglish);
 };
 

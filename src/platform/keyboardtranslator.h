@@ -1,0 +1,47 @@
+#pragma once
+
+// The program's own keyboard layout. Linux gives a program no input language of its own, so
+// the characters typed into the program's text boxes are translated here to the layout that
+// KeyboardLayouts holds active: with Russian active a key gives its character in the standard
+// Russian layout (the key of Latin q gives й), with US English active Cyrillic typed from a
+// system Russian layout gives the US character of the same key. Keys are taken by their
+// physical place where the window system reports it, else by the US character they carry.
+// A character an input method commits on its own is taken by its character too. Text that
+// arrives by pasting comes as neither and so is never translated.
+//
+// Alt+Shift (either order, switched on release) changes the program's layout by hand.
+//
+// Installed once on the application object, it sees every key event of both windows.
+
+#include <QObject>
+
+class KeyboardLayouts;
+class QInputMethodEvent;
+class QKeyEvent;
+
+class KeyboardTranslator : public QObject
+{
+    Q_OBJECT
+public:
+    // How the window system numbers the keys in QKeyEvent::nativeScanCode.
+    enum class KeyCodes {
+        None, // no physical key is reported: map by character only
+        Xkb,  // X11 and Wayland: the evdev code plus 8
+    };
+
+    // Takes the numbering from the platform the application runs on.
+    explicit KeyboardTranslator(KeyboardLayouts &layouts, QObject *parent = nullptr);
+    KeyboardTranslator(KeyboardLayouts &layouts, KeyCodes codes, QObject *parent = nullptr);
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watchSwitchShortcut(const QKeyEvent *event);
+    bool translate(QObject *watched, QKeyEvent *event);
+    bool translateCommit(QObject *watched, QInputMethodEvent *event);
+
+    KeyboardLayouts &m_layouts;
+    KeyCodes m_codes;
+    bool m_switchArmed = false; // Alt and Shift are down together, with no other key since
+    const QEvent *m_forwarded = nullptr; // the translated copy on its way to its box
+};

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb and types a translation on the US keyboard of the X
+# server: after a click into the translation box the keys arrive as Russian, so the added
+# record holds the Cyrillic word in Windows-1251. Usage: xvfb-keyboard.sh PROGRAM
+set -euo pipefail
+program=$(readlink -f "$1")
+here=$(dirname "$(readlink -f "$0")")
+source "$here/xvfb-lib.sh"
+
+start_xvfb
+work=$(mktemp -d)
+trap 'stop_program; stop_xvfb; rm -rf "$work"' EXIT
+cd "$work"
+
+start_program "$program"
+
+step "the search box types English"
+click 40 20
+xdotool type --delay 50 c
+answer_box Warning
+wait_for "Dic.dat exists" test -f Dic.dat
+xdotool type --delay 50 at
+expect_title 1
+
+step "the translation box types Russian from the same keys"
+click 100 200
+xdotool type --delay 50 ghbdtn
+click 38 308 # action button, "Add"
+answer_box "$box_title"
+expect_title 2
+expect_bytes 302
+expect_record 0 cat "$(printf '\357\360\350\342\345\362')" # привет in Windows-1251
+
+step "exit"
+click 244 308 # "Выход"
+expect_exit 0
+echo "xvfb keyboard: all steps passed"
