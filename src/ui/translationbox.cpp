@@ -3,6 +3,7 @@
 #include "cp1251.h"
 #include "entrytext.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -20,15 +21,26 @@ TranslationBox::TranslationBox(QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, &TranslationBox::onContentsChanged);
 }
 
+QString TranslationBox::text() const
+{
+    // Unlike toPlainText(), this keeps a no-break space, which the file stores as byte 0xA0.
+    QString text = document()->toRawText();
+    for (QChar &ch : text) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+    }
+    return text;
+}
+
 void TranslationBox::setText(const QString &text)
 {
-    if (text == toPlainText())
+    if (text == this->text())
         return;
     {
         const QSignalBlocker blocker(this);
         setPlainText(text);
     }
-    m_text = toPlainText();
+    m_text = this->text();
     emit changed();
 }
 
@@ -41,7 +53,7 @@ void TranslationBox::clear()
 
 void TranslationBox::onContentsChanged()
 {
-    QString now = toPlainText();
+    QString now = text();
     if (now == m_text)
         return;
     m_text = std::move(now);
@@ -51,7 +63,7 @@ void TranslationBox::onContentsChanged()
 qsizetype TranslationBox::roomFor() const
 {
     const QString selected = textCursor().selection().toPlainText();
-    return MaxLength - EntryText::storedLength(toPlainText()) + EntryText::storedLength(selected);
+    return MaxLength - EntryText::storedLength(text()) + EntryText::storedLength(selected);
 }
 
 void TranslationBox::keyPressEvent(QKeyEvent *event)
@@ -85,6 +97,18 @@ void TranslationBox::insertFromMimeData(const QMimeData *source)
     text.truncate(keep);
     if (!text.isEmpty())
         insertPlainText(text);
+}
+
+void TranslationBox::inputMethodEvent(QInputMethodEvent *event)
+{
+    // An input method commits its text without a key press: it is held to the same rules.
+    const QString commit = event->commitString();
+    if (!commit.isEmpty() && (!Cp1251::canEncode(commit) || EntryText::storedLength(commit) > roomFor())) {
+        QInputMethodEvent refused(event->preeditString(), event->attributes());
+        QPlainTextEdit::inputMethodEvent(&refused);
+        return;
+    }
+    QPlainTextEdit::inputMethodEvent(event);
 }
 
 void TranslationBox::mouseReleaseEvent(QMouseEvent *event)

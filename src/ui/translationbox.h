@@ -17,7 +17,7 @@ public:
 
     explicit TranslationBox(QWidget *parent = nullptr);
 
-    QString text() const { return toPlainText(); }
+    QString text() const;
     // Sets the text; reports `changed`, nested, when it differs from the current one.
     void setText(const QString &text);
     // Empties the box and reports nothing.
@@ -31,6 +31,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void onContentsChanged();
