@@ -1,0 +1,212 @@
+// A full disk: the dictionary file may not grow past a size (the file-size limit of the
+// process, with SIGXFSZ ignored as the program does), while the user adds, changes and
+// deletes. What the user is told, and every byte the file holds afterwards.
+
+#include "dictfixture.h"
+#include "scopedlimit.h"
+#include "windowuser.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <csignal>
+
+using Fixture::cp1251;
+
+namespace {
+constexpr int Rec = 302;
+
+QByteArray fourWords()
+{
+    return Fixture::records({{"apple", cp1251("яблоко")},
+                             {"bird", cp1251("птица")},
+                             {"cat", cp1251("кот")},
+                             {"dog", cp1251("собака")}});
+}
+
+const QString DiskFull = QStringLiteral("error: Disk full.");
+} // namespace
+
+class TestDiskFull : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void append_data();
+    void append();
+    void appendAfterRoomIsMadeOverwritesTheStrayBytes();
+    void appendToAMissingDictionary();
+    void change_data();
+    void change();
+    void deleteMovingUp_data();
+    void deleteMovingUp();
+};
+
+void TestDiskFull::initTestCase()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void TestDiskFull::append_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("written"); // bytes of the new record that reach the file
+
+    QTest::newRow("no room at all") << 4 * Rec << 0;
+    QTest::newRow("room for part of a record") << 4 * Rec + 100 << 100;
+    QTest::newRow("room for all but the last byte") << 5 * Rec - 1 << Rec - 1;
+}
+
+void TestDiskFull::append()
+{
+    QFETCH(int, limit);
+    QFETCH(int, written);
+    ScratchDir dir;
+    const QByteArray before = fourWords();
+    Fixture::writeFile(before);
+    WindowUser user;
+    user.search("eel");
+    user.typeTranslation(QStringLiteral("угорь"));
+    QCOMPARE(user.caption(), QStringLiteral("Add"));
+    user.notifier.take();
+    {
+        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
+        user.clickAction();
+    }
+
+    QCOMPARE(user.notifier.take(), QStringList{DiskFull});
+    const QByteArray record = Fixture::record("eel", cp1251("угорь"));
+    QCOMPARE(Fixture::readFile(), before + record.left(written));
+    // The command ended at the write: the window still holds what the user typed.
+    QCOMPARE(user.search(), QStringLiteral("eel"));
+    QCOMPARE(user.translation(), QStringLiteral("угорь"));
+    QCOMPARE(user.caption(), QStringLiteral("Add"));
+    QCOMPARE(user.title(), QStringLiteral("5"));
+}
+
+void TestDiskFull::appendAfterRoomIsMadeOverwritesTheStrayBytes()
+{
+    ScratchDir dir;
+    const QByteArray before = fourWords();
+    Fixture::writeFile(before);
+    WindowUser user;
+    user.search("eel");
+    user.typeTranslation(QStringLiteral("угорь"));
+    {
+        const ScopedLimit fileSize(RLIMIT_FSIZE, 4 * Rec + 100);
+        user.clickAction();
+    }
+    QCOMPARE(Fixture::readFile().size(), 4 * Rec + 100);
+    user.notifier.take();
+
+    // The half-written record is not counted, so the next try writes over it.
+    user.clickAction();
+    QCOMPARE(user.notifier.take(), QStringList{"message: Д о б а в л е н о"});
+    QCOMPARE(Fixture::readFile(), before + Fixture::record("eel", cp1251("угорь")));
+    QCOMPARE(user.title(), QStringLiteral("6"));
+}
+
+void TestDiskFull::appendToAMissingDictionary()
+{
+    ScratchDir dir;
+    Fixture::writeFile({});
+    WindowUser user;
+    user.search("eel");
+    user.typeTranslation(QStringLiteral("угорь"));
+    QVERIFY(QFile::remove("Dic.dat"));
+    user.notifier.take();
+    {
+        // An empty file may still be made; not one byte may be written to it.
+        const ScopedLimit fileSize(RLIMIT_FSIZE, 0);
+        user.clickAction();
+    }
+    QCOMPARE(user.notifier.take(), (QStringList{"message: File is Made", DiskFull}));
+    QVERIFY(Fixture::exists());
+    QCOMPARE(Fixture::readFile(), QByteArray());
+}
+
+void TestDiskFull::change_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("written"); // bytes of the rewritten record that reach the file
+    QTest::addColumn<QString>("searchAfter");
+
+    const QStringList changed{"beep", "message: И с п р а в л е н о"};
+    // A change rewrites its record in place: a file that may not grow is no obstacle.
+    QTest::newRow("limit at the file's size") << 4 * Rec << changed << Rec << QString();
+    QTest::newRow("limit below the record: nothing written")
+        << 1 * Rec << QStringList{"beep", DiskFull} << 0 << QStringLiteral("2");
+    // The system writes what fits, and nothing is undone: the record's first bytes are new,
+    // the rest old, which garbles its translation.
+    QTest::newRow("limit inside the record: its start rewritten")
+        << 1 * Rec + 56 << QStringList{"beep", DiskFull} << 56 << QStringLiteral("2");
+}
+
+void TestDiskFull::change()
+{
+    QFETCH(int, limit);
+    QFETCH(QStringList, events);
+    QFETCH(int, written);
+    QFETCH(QString, searchAfter);
+    ScratchDir dir;
+    const QByteArray before = fourWords();
+    Fixture::writeFile(before);
+    WindowUser user;
+    user.search("bird");
+    QVERIFY(user.clickWord("bird"));
+    user.typeTranslation(QStringLiteral("пташка"));
+    QCOMPARE(user.caption(), QStringLiteral("Change"));
+    user.notifier.take();
+    {
+        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
+        user.clickAction();
+    }
+
+    QCOMPARE(user.notifier.take(), events);
+    QByteArray expected = before;
+    expected.replace(Rec, written, Fixture::record("bird", cp1251("пташка")).left(written));
+    QCOMPARE(Fixture::readFile(), expected);
+    QCOMPARE(user.search(), searchAfter);
+}
+
+void TestDiskFull::deleteMovingUp_data()
+{
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QByteArray>("after");
+
+    const auto words = [](std::vector<Fixture::Record> entries) { return Fixture::records(entries); };
+    const Fixture::Record apple{"apple", cp1251("яблоко")}, cat{"cat", cp1251("кот")}, dog{"dog", cp1251("собака")};
+
+    // Moving records up and cutting the file off never makes it grow.
+    QTest::newRow("limit at the file's size")
+        << 4 * Rec << QStringList{"message: У д а л е н о"} << words({apple, cat, dog});
+    QTest::newRow("limit before the first move: nothing changed")
+        << 1 * Rec << QStringList{DiskFull} << fourWords();
+    // The deleted record is gone, and the record moved last is there twice.
+    QTest::newRow("limit at the second move: the moved record doubled")
+        << 2 * Rec << QStringList{DiskFull} << words({apple, cat, cat, dog});
+}
+
+void TestDiskFull::deleteMovingUp()
+{
+    QFETCH(int, limit);
+    QFETCH(QStringList, events);
+    QFETCH(QByteArray, after);
+    ScratchDir dir;
+    Fixture::writeFile(fourWords());
+    WindowUser user;
+    user.search("bird");
+    user.notifier.take();
+    {
+        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
+        user.clickDelete();
+    }
+    QCOMPARE(user.notifier.take(), events);
+    QCOMPARE(Fixture::readFile(), after);
+}
+
+QTEST_MAIN(TestDiskFull)
+#include "tst_diskfull.moc"

@@ -1,0 +1,298 @@
+// The name Dic.dat leads to no dictionary that may be opened for writing: a directory, links
+// that lead nowhere, a directory the user may not write, no file handle left. Each command
+// meets each of these; the user is told the cause the system gave, under its own message, and
+// the program leaves what it found as it was.
+
+#include "dictfixture.h"
+#include "otheruser.h"
+#include "scopedlimit.h"
+#include "windowuser.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using Fixture::cp1251;
+
+namespace {
+enum class BadPath {
+    Directory,
+    LinkToMissingFile,
+    LinkIntoMissingDirectory,
+    LinkThroughAFile,
+    LinkTooLong,
+    LinkToItself,
+    DirectoryRemoved,
+    UnwritableDirectory,
+    ReadOnlyFileInUnwritableDirectory,
+    NoFileHandleLeft,
+};
+
+enum class Command { LookUp, Add, Delete, ClickWord };
+
+QByteArray catAndDog()
+{
+    return Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("собака")}});
+}
+
+void link(const std::string &target)
+{
+    if (::symlink(target.c_str(), "Dic.dat") != 0)
+        qFatal("cannot make a link");
+}
+
+// Puts the fault in place of whatever Dic.dat was.
+void make(BadPath path)
+{
+    QFile::remove("Dic.dat");
+    switch (path) {
+    case BadPath::Directory:
+        QDir().mkdir("Dic.dat");
+        break;
+    case BadPath::LinkToMissingFile:
+        link("gone.dat");
+        break;
+    case BadPath::LinkIntoMissingDirectory:
+        link("gone/Dic.dat");
+        break;
+    case BadPath::LinkThroughAFile:
+        Fixture::writeFile("x", "plain");
+        link("plain/Dic.dat");
+        break;
+    case BadPath::LinkTooLong:
+        link(std::string(300, 'x'));
+        break;
+    case BadPath::LinkToItself:
+        link("Dic.dat");
+        break;
+    case BadPath::DirectoryRemoved:
+        QDir().rmdir(QDir::currentPath());
+        break;
+    case BadPath::ReadOnlyFileInUnwritableDirectory:
+        Fixture::writeFile(catAndDog());
+        ::chmod("Dic.dat", 0444);
+        [[fallthrough]];
+    case BadPath::UnwritableDirectory:
+        ::chmod(".", 0555);
+        break;
+    case BadPath::NoFileHandleLeft:
+        Fixture::writeFile(catAndDog());
+        break;
+    }
+}
+
+// What the name leads to: its kind, and the bytes of the file it reaches.
+QString snapshot()
+{
+    struct stat st;
+    if (::lstat("Dic.dat", &st) != 0)
+        return QStringLiteral("nothing");
+    QString kind = S_ISDIR(st.st_mode) ? QStringLiteral("directory")
+                   : S_ISLNK(st.st_mode) ? QStringLiteral("link")
+                                         : QStringLiteral("file");
+    if (S_ISDIR(st.st_mode) || !Fixture::exists())
+        return kind;
+    const QByteArray bytes = Fixture::readFile();
+    return kind + QStringLiteral(" to %1 bytes, md5 ").arg(bytes.size())
+           + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
+const QString NotOpen = QStringLiteral("error: I/O error 103.");
+} // namespace
+
+class TestIoFailures : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandMeetsAnUnopenableDictionary_data();
+    void commandMeetsAnUnopenableDictionary();
+    void dictionaryMadeThroughADanglingLink_data();
+    void dictionaryMadeThroughADanglingLink();
+    void warningBoxAnsweredWhileTheFileAppears();
+};
+
+void TestIoFailures::commandMeetsAnUnopenableDictionary_data()
+{
+    QTest::addColumn<BadPath>("path");
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QStringList>("events");
+
+    struct Case
+    {
+        const char *name;
+        BadPath path;
+        const char *message; // of the failure of CreateEmpty, after OpenExisting failed
+    };
+    const Case cases[] = {
+        {"a directory", BadPath::Directory, "File access denied."},
+        {"a link into a missing directory", BadPath::LinkIntoMissingDirectory, "File not found."},
+        {"a link through a file", BadPath::LinkThroughAFile, "Invalid filename."},
+        {"a link to a name too long", BadPath::LinkTooLong, "Invalid filename."},
+        // An error number without a message of its own names no cause.
+        {"a link to itself", BadPath::LinkToItself, "I/O error 1040."},
+        {"the current directory removed", BadPath::DirectoryRemoved, "File not found."},
+        {"no file in a directory the user may not write", BadPath::UnwritableDirectory, "File access denied."},
+        {"a read-only file in a directory the user may not write", BadPath::ReadOnlyFileInUnwritableDirectory,
+         "File access denied."},
+        {"no file handle left", BadPath::NoFileHandleLeft, "Too many open files."},
+    };
+    for (const Case &c : cases) {
+        const QString error = QStringLiteral("error: ") + QLatin1String(c.message);
+        QTest::addRow("%s: look-up", c.name) << c.path << Command::LookUp << QStringList{Warning, NotOpen};
+        QTest::addRow("%s: add", c.name) << c.path << Command::Add << QStringList{error};
+        QTest::addRow("%s: delete", c.name) << c.path << Command::Delete << QStringList{error};
+        QTest::addRow("%s: click in the list", c.name) << c.path << Command::ClickWord << QStringList{NotOpen};
+    }
+}
+
+void TestIoFailures::commandMeetsAnUnopenableDictionary()
+{
+    QFETCH(BadPath, path);
+    QFETCH(Command, command);
+    QFETCH(QStringList, events);
+    ScratchDir dir;
+    // The dictionary lives in a directory of its own, which a case may take away.
+    QDir().mkdir("home");
+    QDir::setCurrent("home");
+    Fixture::writeFile(catAndDog());
+    {
+        WindowUser user;
+        switch (command) {
+        case Command::LookUp:
+            break;
+        case Command::Add:
+            user.search("eel");
+            user.typeTranslation(QStringLiteral("угорь"));
+            QCOMPARE(user.caption(), QStringLiteral("Add"));
+            break;
+        case Command::Delete:
+            user.search("cat");
+            break;
+        case Command::ClickWord:
+            user.search("c");
+            QCOMPARE(user.listed(), QStringList{"cat"});
+            break;
+        }
+        const QString titleBefore = user.title();
+        const QString searchBefore = user.search();
+        const QString translationBefore = user.translation();
+        user.notifier.take();
+
+        make(path);
+        const QString before = snapshot();
+        {
+            const bool asOtherUser = path == BadPath::UnwritableDirectory
+                                     || path == BadPath::ReadOnlyFileInUnwritableDirectory;
+            std::optional<OtherUser> other;
+            if (asOtherUser)
+                other.emplace();
+            if (other && !other->ok())
+                QSKIP("Root may write anywhere, and this process may not take another user's id.");
+            std::optional<ScopedLimit> noFiles;
+            if (path == BadPath::NoFileHandleLeft)
+                noFiles.emplace(RLIMIT_NOFILE, 0);
+
+            switch (command) {
+            case Command::LookUp:
+                user.search("c");
+                break;
+            case Command::Add:
+                user.clickAction();
+                break;
+            case Command::Delete:
+                user.clickDelete();
+                break;
+            case Command::ClickWord:
+                QVERIFY(user.clickWord("cat"));
+                break;
+            }
+        }
+
+        QCOMPARE(user.notifier.take(), events);
+        QCOMPARE(snapshot(), before);
+        // Every command ended at its failure. The look-up and the click had emptied the
+        // translation box before it; the rest of the window is as it was.
+        QCOMPARE(user.title(), titleBefore);
+        if (command == Command::Add || command == Command::Delete) {
+            QCOMPARE(user.search(), searchBefore);
+            QCOMPARE(user.translation(), translationBefore);
+        } else {
+            QCOMPARE(user.translation(), QString());
+        }
+    }
+    ::chmod(".", 0700);
+}
+
+void TestIoFailures::dictionaryMadeThroughADanglingLink_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QByteArray>("made");
+
+    // A link to a missing file is followed: the new dictionary is made where it points.
+    QTest::newRow("look-up") << Command::LookUp << QStringList{Warning} << QByteArray();
+    QTest::newRow("add") << Command::Add << QStringList{"message: File is Made", "message: Д о б а в л е н о"}
+                         << Fixture::record("eel", cp1251("угорь"));
+    QTest::newRow("delete") << Command::Delete
+                            << QStringList{"message: File is Made", "error: Read beyond end of file."}
+                            << QByteArray();
+}
+
+void TestIoFailures::dictionaryMadeThroughADanglingLink()
+{
+    QFETCH(Command, command);
+    QFETCH(QStringList, events);
+    QFETCH(QByteArray, made);
+    ScratchDir dir;
+    Fixture::writeFile(catAndDog());
+    WindowUser user;
+    if (command == Command::Add) {
+        user.search("eel");
+        user.typeTranslation(QStringLiteral("угорь"));
+    } else if (command == Command::Delete) {
+        user.search("cat");
+    }
+    user.notifier.take();
+    make(BadPath::LinkToMissingFile);
+
+    if (command == Command::LookUp)
+        user.search("c");
+    else if (command == Command::Add)
+        user.clickAction();
+    else
+        user.clickDelete();
+
+    QCOMPARE(user.notifier.take(), events);
+    QVERIFY(QFileInfo("Dic.dat").isSymLink());
+    QCOMPARE(Fixture::readFile("gone.dat"), made);
+    QVERIFY(Fixture::exists("gone.dat"));
+}
+
+void TestIoFailures::warningBoxAnsweredWhileTheFileAppears()
+{
+    // While the warning box is open, another program puts a dictionary in place. The user's
+    // OK empties it: making a new dictionary empties a file that exists.
+    ScratchDir dir;
+    WindowUser user;
+    user.notifier.onEvent = [](const QString &event) {
+        if (event.startsWith(QLatin1String("warning: ")))
+            Fixture::writeFile(catAndDog());
+    };
+    user.search("c");
+    QCOMPARE(user.notifier.take(), QStringList{Warning});
+    QCOMPARE(Fixture::readFile(), QByteArray());
+    QVERIFY(Fixture::exists());
+    QCOMPARE(user.title(), QStringLiteral("1"));
+}
+
+QTEST_MAIN(TestIoFailures)
+#include "tst_iofailures.moc"
