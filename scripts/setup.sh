@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev libgl-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
     xvfb xauth xdotool x11-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()

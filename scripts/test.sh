@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the unit and window tests offscreen, then the real
-# program under Xvfb. Exits non-zero on any failure.
+# program under Xvfb, then every test again under the sanitizers, then the fuzzers.
+# Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -11,3 +12,6 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 unset QT_QPA_PLATFORM
 "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary"
+
+"$root/scripts/sanitize.sh"
+"$root/scripts/fuzz.sh"
