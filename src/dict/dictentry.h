@@ -39,7 +39,12 @@ public:
     friend bool operator==(const DictEntry &, const DictEntry &) = default;
 
 private:
-    std::string_view field(std::size_t offset, std::size_t capacity) const;
+    // Inline: a look-up takes the Word of every record in the file.
+    std::string_view field(std::size_t offset, std::size_t capacity) const
+    {
+        const std::size_t length = m_bytes[offset] < capacity ? m_bytes[offset] : capacity;
+        return {reinterpret_cast<const char *>(m_bytes.data() + offset + 1), length};
+    }
     void setField(std::size_t offset, std::size_t capacity, std::string_view text);
 
     std::array<unsigned char, RecordSize> m_bytes{};

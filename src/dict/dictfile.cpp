@@ -14,7 +14,9 @@ bool isDiskFull(int err)
 }
 
 // Reads as many of `size` bytes at `offset` as the file holds; stops early only at its end.
-std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offset)
+// A failure after at least `enough` bytes ends the read with what it has: the caller keeps
+// those, and its next read, which starts there, meets the failure again.
+std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offset, std::size_t enough)
 {
     auto *bytes = static_cast<unsigned char *>(buffer);
     std::size_t done = 0;
@@ -23,6 +25,8 @@ std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offse
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (done >= enough)
+                break;
             throw DictIoError::fromErrno(errno);
         }
         if (n == 0)
@@ -30,6 +34,24 @@ std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offse
         done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+// Writes all `size` bytes at `offset`. On a failure `written` tells how many bytes made it.
+void writeFully(int fd, const void *buffer, std::size_t size, std::int64_t offset, std::size_t &written)
+{
+    const auto *bytes = static_cast<const unsigned char *>(buffer);
+    written = 0;
+    while (written < size) {
+        const ssize_t n = ::pwrite(fd, bytes + written, size - written, offset + static_cast<std::int64_t>(written));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            throw isDiskFull(errno) ? DictIoError(DictIoError::DiskFull) : DictIoError::fromErrno(errno);
+        }
+        if (n == 0)
+            throw DictIoError(DictIoError::DiskFull);
+        written += static_cast<std::size_t>(n);
+    }
 }
 } // namespace
 
@@ -114,7 +136,7 @@ std::size_t DictFile::ReadEntries(DictEntry *out, std::size_t max)
     requireOpen();
     if (max == 0)
         return 0;
-    const std::size_t got = readFully(m_fd, out, max * DictEntry::RecordSize, m_offset);
+    const std::size_t got = readFully(m_fd, out, max * DictEntry::RecordSize, m_offset, DictEntry::RecordSize);
     const std::size_t records = got / DictEntry::RecordSize;
     if (records == 0)
         throw DictIoError(DictIoError::ReadBeyondEnd);
@@ -124,24 +146,23 @@ std::size_t DictFile::ReadEntries(DictEntry *out, std::size_t max)
 
 void DictFile::WriteEntry(const DictEntry &entry)
 {
+    WriteEntries(&entry, 1);
+}
+
+void DictFile::WriteEntries(const DictEntry *entries, std::size_t count)
+{
     // A handle that is not open is a handle not open for writing.
     if (m_fd < 0)
         throw DictIoError(5);
-    const auto &bytes = entry.bytes();
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                   m_offset + static_cast<std::int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw isDiskFull(errno) ? DictIoError(DictIoError::DiskFull) : DictIoError::fromErrno(errno);
-        }
-        if (n == 0)
-            throw DictIoError(DictIoError::DiskFull);
-        done += static_cast<std::size_t>(n);
+    std::size_t written = 0;
+    try {
+        writeFully(m_fd, entries, count * DictEntry::RecordSize, m_offset, written);
+    } catch (const DictIoError &) {
+        // As after that many WriteEntry calls: past the records written whole, not the torn one.
+        m_offset += static_cast<std::int64_t>(written / DictEntry::RecordSize) * RecordSize;
+        throw;
     }
-    m_offset += RecordSize;
+    m_offset += static_cast<std::int64_t>(count) * RecordSize;
 }
 
 void DictFile::TruncateHere()

@@ -33,10 +33,20 @@ public:
     void TruncateHere();
     void Close();
 
-    // Reads up to `max` whole records from the position with one system call and advances
-    // past them; returns how many were read. The same as that many ReadEntry calls, only
-    // faster: fails with ReadBeyondEnd when not one whole record remains.
+    // Runs of records with one system call each, so that a scan of the whole file costs about
+    // what one sequential read of it does, where a call per record costs many times that.
+    // Each is the same as that many ReadEntry (WriteEntry) calls, which read and write the
+    // file at once too, so nothing is kept once it returns and every other handle sees its
+    // writes as soon as it returns.
+    //
+    // Reads up to `max` whole records from the position and advances past them; returns how
+    // many were read. Fails with ReadBeyondEnd when not one whole record remains; a read that
+    // fails after some whole records returns those, and the next call meets the failure.
     std::size_t ReadEntries(DictEntry *out, std::size_t max);
+    // Writes `count` records from the position on, in ascending order, and advances past
+    // them. A failure part-way leaves the records before it written and the position past
+    // the last one written whole.
+    void WriteEntries(const DictEntry *entries, std::size_t count);
 
     bool isOpen() const { return m_fd >= 0; }
 

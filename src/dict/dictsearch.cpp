@@ -18,3 +18,15 @@ std::optional<DictEntry> DictSearch::findFirst(DictFile &file, std::string_view 
             return std::nullopt;
     }
 }
+
+void DictSearch::moveUp(DictFile &file)
+{
+    std::array<DictEntry, RunLength> run;
+    while (!file.AtEnd()) {
+        const std::int64_t from = file.Position();
+        const std::size_t read = file.ReadEntries(run.data(), run.size());
+        file.Seek(from - 1);
+        file.WriteEntries(run.data(), read);
+        file.Seek(from + static_cast<std::int64_t>(read));
+    }
+}
