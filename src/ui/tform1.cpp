@@ -58,16 +58,16 @@ class ListFill
 public:
     explicit ListFill(WordList &list) : m_list(list) {}
     ~ListFill() { flush(); }
-    void add(QString word) { m_words.append(std::move(word)); }
+    void add(std::string_view storedWord) { m_words.append(storedWord); }
     void flush()
     {
         m_list.addWords(std::move(m_words));
-        m_words.clear();
+        m_words = {};
     }
 
 private:
     WordList &m_list;
-    QList<QString> m_words;
+    WordListModel::Batch m_words;
 };
 } // namespace
 
@@ -224,11 +224,11 @@ void TForm1::Edit1Change(QObject *)
             const std::size_t read = file.ReadEntries(run.data(), run.size());
             for (std::size_t i = 0; i < read; ++i) {
                 const std::string_view word = run[i].Word();
-                if (!word.starts_with(key))
+                if (!DictSearch::beginsWith(word, key))
                     continue;
                 if (word.size() == key.size())
                     Memo1->setText(EntryText::translation(run[i]));
-                fill.add(Cp1251::decode(word));
+                fill.add(word);
             }
         }
         fill.flush();
@@ -370,13 +370,8 @@ void TForm1::Button2Click(QObject *)
 
     file.Seek(0);
     if (DictSearch::findFirst(file, storedBytes(EntryText::wordBytes(Edit1->text())))) {
-        // Move every later record up one place, one at a time, then cut off the last place.
-        while (!file.AtEnd()) {
-            const DictEntry moved = file.ReadEntry();
-            file.Seek(file.Position() - 2);
-            file.WriteEntry(moved);
-            file.Seek(file.Position() + 1);
-        }
+        // Move every later record up one place, in runs, then cut off the last place.
+        DictSearch::moveUp(file);
         file.Seek(file.Count());
         file.Seek(file.Position() - 1);
         file.TruncateHere();

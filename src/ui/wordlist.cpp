@@ -1,7 +1,6 @@
 #include "wordlist.h"
 
 #include "virtualkey.h"
-#include "wordlistmodel.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -38,7 +37,7 @@ void WordList::clear()
     m_model->clear();
 }
 
-void WordList::addWords(QList<QString> words)
+void WordList::addWords(WordListModel::Batch words)
 {
     m_model->addWords(std::move(words));
 }

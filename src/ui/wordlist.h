@@ -5,9 +5,9 @@
 // `selectedByUser`, a double click anywhere in the list by `doubleClickedInList`, every key by `keyDown`
 // before the list handles it.
 
-#include <QListView>
+#include "wordlistmodel.h"
 
-class WordListModel;
+#include <QListView>
 
 class WordList : public QListView
 {
@@ -16,7 +16,8 @@ public:
     explicit WordList(QWidget *parent = nullptr);
 
     void clear();
-    void addWords(QList<QString> words);
+    // Adds the words, given as stored bytes, in one batch.
+    void addWords(WordListModel::Batch words);
     int count() const;
     QString item(int row) const;
     // The text of the selected item, or the empty text when nothing is selected.

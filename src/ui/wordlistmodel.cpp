@@ -1,25 +1,144 @@
 #include "wordlistmodel.h"
 
+#include "cp1251.h"
+
 #include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <utility>
+
+namespace {
+// The list's order on single bytes. QString's case-insensitive comparison compares the case
+// folding of each character; `folded` ranks each byte's folded character, so comparing ranks
+// byte by byte gives that order, the shorter of two words first where one begins the other.
+// Words equal but for case fall back to their characters, ranked in `exact`. Folded ranks
+// start at 1, so that 0 can pad the quick keys of short words; folding joins at least the
+// capitals with their small letters, so they fit a byte.
+struct Order
+{
+    std::array<std::uint8_t, 256> folded{};
+    std::array<std::uint8_t, 256> exact{};
+
+    Order()
+    {
+        std::array<char16_t, 256> fold{}, code{};
+        for (int b = 0; b < 256; ++b) {
+            const QChar ch = Cp1251::decode(static_cast<unsigned char>(b));
+            code[b] = ch.unicode();
+            fold[b] = ch.toCaseFolded().unicode();
+        }
+        using Values = std::array<char16_t, 256>;
+        const auto rank = [](const Values &values, int first, std::array<std::uint8_t, 256> &ranks) {
+            Values sorted = values;
+            std::sort(sorted.begin(), sorted.end());
+            const auto end = std::unique(sorted.begin(), sorted.end());
+            if (end - sorted.begin() + first > 256)
+                throw std::logic_error("the code page has too many distinct characters to rank in a byte");
+            for (int b = 0; b < 256; ++b) {
+                const auto at = std::lower_bound(sorted.begin(), end, values[b]) - sorted.begin();
+                ranks[b] = static_cast<std::uint8_t>(at + first);
+            }
+        };
+        rank(fold, 1, folded);
+        rank(code, 0, exact);
+    }
+};
+
+const Order &order()
+{
+    static const Order o;
+    return o;
+}
+
+int compareRanks(const std::array<std::uint8_t, 256> &ranks, std::string_view a, std::string_view b)
+{
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int ra = ranks[static_cast<unsigned char>(a[i])];
+        const int rb = ranks[static_cast<unsigned char>(b[i])];
+        if (ra != rb)
+            return ra - rb;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+std::uint64_t quickKey(std::string_view word)
+{
+    const auto &folded = order().folded;
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = (key << 8) | (i < word.size() ? folded[static_cast<unsigned char>(word[i])] : 0);
+    return key;
+}
+// Sorts rows by their quick keys, a byte at a time from the last (a radix sort: a few passes
+// over the rows where comparison sorts take many mispredicted branches per row), leaving out
+// the bytes that all keys share, such as the typed prefix. Rows whose keys are equal, words
+// whose first eight characters fold alike, are then put in order by `less`.
+template <typename Rows, typename Less>
+void sortRows(Rows &rows, Less less)
+{
+    constexpr std::size_t Quick = 64; // below this, a comparison sort is as quick
+    if (rows.size() < Quick) {
+        std::sort(rows.begin(), rows.end(), less);
+        return;
+    }
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const auto &row : rows) {
+        for (std::size_t b = 0; b < 8; ++b)
+            ++counts[b][(row.key >> (8 * b)) & 0xff];
+    }
+    Rows scratch(rows.size());
+    for (std::size_t b = 0; b < 8; ++b) {
+        auto &count = counts[b];
+        if (std::find(count.begin(), count.end(), rows.size()) != count.end())
+            continue;
+        std::size_t sum = 0;
+        for (std::size_t &c : count)
+            sum += std::exchange(c, sum);
+        for (const auto &row : rows)
+            scratch[count[(row.key >> (8 * b)) & 0xff]++] = row;
+        rows.swap(scratch);
+    }
+    for (auto first = rows.begin(); first != rows.end();) {
+        const auto last = std::find_if(first + 1, rows.end(), [&](const auto &row) { return row.key != first->key; });
+        if (last - first > 1)
+            std::sort(first, last, less);
+        first = last;
+    }
+}
+} // namespace
+
+void WordListModel::Batch::append(std::string_view storedWord)
+{
+    m_rows.push_back({quickKey(storedWord), m_bytes.size(), storedWord.size()});
+    m_bytes.append(storedWord);
+}
 
 int WordListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(m_words.size());
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
 }
 
 QVariant WordListModel::data(const QModelIndex &index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_words.size())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    return m_words.at(index.row());
+    return word(index.row());
+}
+
+QString WordListModel::word(int row) const
+{
+    const Row &r = m_rows.at(static_cast<std::size_t>(row));
+    return Cp1251::decode(std::string_view(m_bytes).substr(r.offset, r.length));
 }
 
 void WordListModel::clear()
 {
-    if (m_words.isEmpty())
+    if (m_rows.empty())
         return;
     beginResetModel();
-    m_words.clear();
+    m_rows = {};
+    m_bytes = {};
     endResetModel();
 }
 
@@ -29,20 +148,42 @@ bool WordListModel::lessThan(const QString &a, const QString &b)
     return folded != 0 ? folded < 0 : a < b;
 }
 
-void WordListModel::addWords(QList<QString> words)
+bool WordListModel::lessThan(std::string_view a, std::string_view b)
+{
+    const int folded = compareRanks(order().folded, a, b);
+    return folded != 0 ? folded < 0 : compareRanks(order().exact, a, b) < 0;
+}
+
+void WordListModel::addWords(Batch words)
 {
     if (words.isEmpty())
         return;
+    const auto less = [](const char *bytes) {
+        return [bytes](const Row &a, const Row &b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            return lessThan(std::string_view(bytes + a.offset, a.length),
+                            std::string_view(bytes + b.offset, b.length));
+        };
+    };
     // Dictionaries are mostly appended in order, so a batch is often sorted already.
-    if (!std::is_sorted(words.begin(), words.end(), lessThan))
-        std::stable_sort(words.begin(), words.end(), lessThan);
+    const auto inBatch = less(words.m_bytes.data());
+    if (!std::is_sorted(words.m_rows.begin(), words.m_rows.end(), inBatch))
+        sortRows(words.m_rows, inBatch);
+
     beginResetModel();
-    if (m_words.isEmpty()) {
-        m_words = std::move(words);
+    if (m_rows.empty()) {
+        m_bytes = std::move(words.m_bytes);
+        m_rows = std::move(words.m_rows);
     } else {
-        const auto middle = m_words.size();
-        m_words.append(words);
-        std::inplace_merge(m_words.begin(), m_words.begin() + middle, m_words.end(), lessThan);
+        const std::size_t shift = m_bytes.size();
+        m_bytes.append(words.m_bytes);
+        const auto middle = static_cast<std::ptrdiff_t>(m_rows.size());
+        for (Row r : words.m_rows) {
+            r.offset += shift;
+            m_rows.push_back(r);
+        }
+        std::inplace_merge(m_rows.begin(), m_rows.begin() + middle, m_rows.end(), less(m_bytes.data()));
     }
     endResetModel();
 }

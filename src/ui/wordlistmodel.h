@@ -1,29 +1,60 @@
 #pragma once
 
 // The words of the word list, kept in ascending order without regard to case; equal words
-// are all kept. Words arrive in batches, each sorted once and merged in, so a list of
-// thousands of words is never re-sorted word by word.
+// are all kept. Words arrive in batches as the file stores them, each batch sorted once and
+// merged in, so a list of thousands of words is never re-sorted word by word. The words stay
+// in their stored bytes, one block for the whole list, and are decoded only when the view
+// asks for one: a look-up that lists tens of thousands of words makes no string per word.
 
 #include <QAbstractListModel>
-#include <QList>
 #include <QString>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 class WordListModel : public QAbstractListModel
 {
     Q_OBJECT
+
+    struct Row
+    {
+        std::uint64_t key; // the word's first eight bytes in the list's order, for quick tests
+        std::uint64_t offset : 56;
+        std::uint64_t length : 8;
+    };
+
 public:
+    // Words gathered for one addWords, as stored bytes.
+    class Batch
+    {
+    public:
+        void append(std::string_view storedWord);
+        bool isEmpty() const { return m_rows.empty(); }
+        qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
+
+    private:
+        friend class WordListModel;
+        std::string m_bytes;
+        std::vector<Row> m_rows;
+    };
+
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     void clear();
-    void addWords(QList<QString> words);
-    const QString &word(int row) const { return m_words.at(row); }
+    void addWords(Batch words);
+    QString word(int row) const;
 
     // The list's order: case-insensitive, words equal but for case in binary order.
     static bool lessThan(const QString &a, const QString &b);
+    // The same order on stored bytes, without decoding them.
+    static bool lessThan(std::string_view a, std::string_view b);
 
 private:
-    QList<QString> m_words;
+    std::string m_bytes;
+    std::vector<Row> m_rows;
 };

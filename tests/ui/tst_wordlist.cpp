@@ -1,0 +1,218 @@
+// The word list's order and its fill: words arrive as stored bytes in batches, each batch is
+// sorted once and merged in, case-insensitively, words equal but for case in the order of
+// their characters, every equal word kept; thousands of words come in with one reset of the
+// view, never an insertion per word.
+
+#include "cp1251.h"
+#include "dictfixture.h"
+#include "recordinglayouts.h"
+#include "recordingnotifier.h"
+#include "searchbox.h"
+#include "tform1.h"
+#include "wordlist.h"
+#include "wordlistmodel.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using Fixture::cp1251;
+
+namespace {
+QStringList listed(const WordList &list)
+{
+    QStringList words;
+    for (int i = 0; i < list.count(); ++i)
+        words.append(list.item(i));
+    return words;
+}
+
+WordListModel::Batch batchOf(const QStringList &words)
+{
+    WordListModel::Batch batch;
+    for (const QString &word : words)
+        batch.append(*Cp1251::encode(word));
+    return batch;
+}
+
+std::string byteWord(std::initializer_list<int> bytes)
+{
+    std::string word;
+    for (const int b : bytes)
+        word.push_back(static_cast<char>(b));
+    return word;
+}
+} // namespace
+
+class TestWordList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sortsCaseInsensitively_data();
+    void sortsCaseInsensitively();
+    void batchesMergeIntoOneOrder();
+    void byteOrderIsTheOrderOfTheDecodedWords();
+    void thousandsOfWordsComeInWithOneReset();
+    void lookupFillsTheListInOneBatch();
+};
+
+void TestWordList::sortsCaseInsensitively_data()
+{
+    QTest::addColumn<QStringList>("inFileOrder");
+    QTest::addColumn<QStringList>("listed");
+
+    QTest::newRow("capitals among small letters") << QStringList{"cherry", "Banana", "apple", "Date"}
+                                                  << QStringList{"apple", "Banana", "cherry", "Date"};
+    QTest::newRow("equal but for case: capital first, every one kept")
+        << QStringList{"cat", "CAT", "Cat", "cat"} << QStringList{"CAT", "Cat", "cat", "cat"};
+    QTest::newRow("a word before the longer words it begins")
+        << QStringList{"cats", "cat", "Ca", "c"} << QStringList{"c", "Ca", "cat", "cats"};
+    QTest::newRow("space and hyphen before letters") << QStringList{"iceberg", "ice-cold", "ice cream", "ice"}
+                                                     << QStringList{"ice", "ice cream", "ice-cold", "iceberg"};
+    QTest::newRow("bracket and underscore before letters, which compare as small letters")
+        << QStringList{"Zeta", "_under", "alpha", "[x"} << QStringList{"[x", "_under", "alpha", "Zeta"};
+    QTest::newRow("digits before letters") << QStringList{"b2", "a10", "A9", "10"}
+                                           << QStringList{"10", "a10", "A9", "b2"};
+    QTest::newRow("Cyrillic after Latin, capitals with small letters, ё after я")
+        << QStringList{QStringLiteral("ёж"), QStringLiteral("Яблоко"), QStringLiteral("арбуз"),
+                       QStringLiteral("Ёлка"), QStringLiteral("zoo"), QStringLiteral("Арка")}
+        << QStringList{QStringLiteral("zoo"), QStringLiteral("арбуз"), QStringLiteral("Арка"),
+                       QStringLiteral("Яблоко"), QStringLiteral("ёж"), QStringLiteral("Ёлка")};
+    QTest::newRow("words longer than eight letters that differ late")
+        << QStringList{"interruptions", "Interruption", "interrupted", "interrupt"}
+        << QStringList{"interrupt", "interrupted", "Interruption", "interruptions"};
+    QTest::newRow("many words sharing their first eight letters")
+        << QStringList{"abcdefghZ", "abcdefghy", "ABCDEFGHx", "abcdefghX", "abcdefgh", "abcdefghw", "Abcdefghz"}
+        << QStringList{"abcdefgh", "abcdefghw", "ABCDEFGHx", "abcdefghX", "abcdefghy", "Abcdefghz", "abcdefghZ"};
+}
+
+void TestWordList::sortsCaseInsensitively()
+{
+    QFETCH(QStringList, inFileOrder);
+    QFETCH(QStringList, listed);
+
+    WordList list;
+    list.addWords(batchOf(inFileOrder));
+    QCOMPARE(::listed(list), listed);
+
+    // The same words in a batch large enough to be sorted by keys, mixed among others.
+    QStringList many;
+    for (int i = 0; i < 100; ++i)
+        many.append(QStringLiteral("filler%1").arg(i, 3, 10, QLatin1Char('0')));
+    list.clear();
+    list.addWords(batchOf(inFileOrder + many));
+    QStringList seen = ::listed(list);
+    seen.removeIf([](const QString &w) { return w.startsWith(QLatin1String("filler")); });
+    QCOMPARE(seen, listed);
+}
+
+void TestWordList::batchesMergeIntoOneOrder()
+{
+    WordList list;
+    list.addWords(batchOf({"dog", "Bird", "cat"}));
+    list.addWords(batchOf({"ant", "Cat", "eel", "bird"}));
+    list.addWords(WordListModel::Batch());
+    QCOMPARE(listed(list), (QStringList{"ant", "Bird", "bird", "Cat", "cat", "dog", "eel"}));
+    list.clear();
+    QCOMPARE(list.count(), 0);
+    list.addWords(batchOf({"b", "a"}));
+    QCOMPARE(listed(list), (QStringList{"a", "b"}));
+}
+
+void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
+{
+    // Every byte value alone, and two-byte words of characters where case folding and the
+    // code page's order disagree, must come out as QString's case-insensitive order of their
+    // decoded text puts them, with equal-but-for-case words in binary order.
+    std::vector<std::string> words;
+    for (int b = 0; b < 256; ++b)
+        words.push_back(byteWord({b}));
+    const std::vector<int> tricky{0x00, ' ', '-', '0', 'A', 'Z', '[', '_', 'a', 'z', 0x7F, 0x80, 0x8A, 0x9A,
+                                  0x98, 0xA0, 0xA8, 0xB8, 0xC0, 0xDF, 0xE0, 0xFF, 0xB2, 0xB3};
+    for (const int a : tricky) {
+        for (const int b : tricky)
+            words.push_back(byteWord({a, b}));
+    }
+
+    std::vector<QString> decoded;
+    for (const std::string &w : words)
+        decoded.push_back(Cp1251::decode(w));
+    std::vector<QString> expected = decoded;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+
+    WordListModel::Batch batch;
+    for (const std::string &w : words)
+        batch.append(w);
+    WordList list;
+    list.addWords(std::move(batch));
+    QCOMPARE(list.count(), qsizetype(expected.size()));
+    for (int i = 0; i < list.count(); ++i)
+        QCOMPARE(list.item(i), expected[static_cast<std::size_t>(i)]);
+}
+
+void TestWordList::thousandsOfWordsComeInWithOneReset()
+{
+    // Roughly in order, as a dictionary grown by appending: runs of ascending words with later
+    // additions and repeats in between.
+    QStringList words;
+    for (int i = 0; i < 20000; ++i) {
+        words.append(QStringLiteral("word%1").arg(i, 5, 10, QLatin1Char('0')));
+        if (i % 7 == 0)
+            words.append(QStringLiteral("Word%1").arg(19999 - i, 5, 10, QLatin1Char('0')));
+    }
+    words.append(QStringLiteral("word00000"));
+
+    WordList list;
+    QSignalSpy resets(list.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(list.model(), &QAbstractItemModel::rowsInserted);
+    list.addWords(batchOf(words));
+
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserts.count(), 0);
+    QCOMPARE(list.count(), words.size());
+    QStringList expected = words;
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const QString &a, const QString &b) { return WordListModel::lessThan(a, b); });
+    QCOMPARE(listed(list), expected);
+    QCOMPARE(list.item(0), QStringLiteral("Word00000"));
+    QCOMPARE(list.item(1), QStringLiteral("word00000"));
+    QCOMPARE(list.item(2), QStringLiteral("word00000"));
+    QCOMPARE(list.item(3), QStringLiteral("word00001"));
+}
+
+void TestWordList::lookupFillsTheListInOneBatch()
+{
+    ScratchDir dir;
+    std::vector<Fixture::Record> records;
+    for (int i = 4999; i >= 0; --i)
+        // Not "s" + std::to_string(i): GCC 12 warns about it at -O3 (-Wrestrict).
+        records.push_back({std::string("s").append(std::to_string(i)), cp1251("слово")});
+    records.push_back({"dog", cp1251("собака")});
+    Fixture::writeFile(Fixture::records(records));
+
+    RecordingNotifier notifier;
+    RecordingLayouts layouts;
+    TForm1 form(notifier, layouts);
+    QSignalSpy resets(form.ListBox1->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(form.ListBox1->model(), &QAbstractItemModel::rowsInserted);
+    QTest::keyClicks(form.Edit1, "s");
+
+    QCOMPARE(form.ListBox1->count(), 5000);
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(inserts.count(), 0);
+    QCOMPARE(form.ListBox1->item(0), QStringLiteral("s0"));
+    QCOMPARE(form.ListBox1->item(1), QStringLiteral("s1"));
+    QCOMPARE(form.ListBox1->item(2), QStringLiteral("s10"));
+    QCOMPARE(form.ListBox1->item(4999), QStringLiteral("s999"));
+    QCOMPARE(notifier.events, QStringList());
+}
+
+QTEST_MAIN(TestWordList)
+#include "tst_wordlist.moc"
