@@ -1,0 +1,468 @@
+// Measures the dictionary window's commands against the physical limit of reading the file.
+//
+// For each size the program makes a Dic.dat shaped like a real dictionary (--make) and starts
+// itself again on it (--measure), each in a process of its own: a process's peak memory
+// includes that of the process it was forked from, so the parent stays small and each size's
+// peak is its own. The measuring process opens the main window offscreen and, in one run on
+// the same file, times a whole look-up as a keystroke runs it (the search box's text is set
+// through the window), one sequential read of the file from the page cache, a click in the
+// word list, a change of the last record and a delete of the first one, the parts of a
+// look-up without the window, and for comparison a scan that reads one record per system
+// call. Each figure is the median of several runs. The parent prints the tables.
+
+#include "dictfile.h"
+#include "dictionarymaker.h"
+#include "dictsearch.h"
+#include "keyboardlayouts.h"
+#include "searchbox.h"
+#include "silentnotifier.h"
+#include "tform1.h"
+#include "translationbox.h"
+#include "wordlist.h"
+#include "wordlistmodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMap>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+const char *const FileName = "Dic.dat";
+
+double msSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double timed(const std::function<void()> &work)
+{
+    const auto start = Clock::now();
+    work();
+    return msSince(start);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+double peakRssMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+}
+
+// One sequential read of the whole file, the way any program would read it: read() into a
+// buffer of `bufferSize` bytes until the end.
+void readWholeFile(std::vector<char> &buffer)
+{
+    const int fd = ::open(FileName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        qFatal("cannot open Dic.dat");
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+}
+
+// The parts of a look-up without the window, to show where its time goes.
+std::size_t scanOnly(const std::string &prefix)
+{
+    DictFile file;
+    file.OpenExisting(FileName);
+    std::array<DictEntry, DictSearch::RunLength> run;
+    std::size_t matches = 0;
+    while (!file.AtEnd()) {
+        const std::size_t read = file.ReadEntries(run.data(), run.size());
+        for (std::size_t i = 0; i < read; ++i)
+            matches += DictSearch::beginsWith(run[i].Word(), prefix);
+    }
+    file.Close();
+    return matches;
+}
+
+// The matching words, kept apart from the scan so that collecting them can be timed alone.
+std::vector<std::string> matchesOf(const std::string &prefix)
+{
+    DictFile file;
+    file.OpenExisting(FileName);
+    std::array<DictEntry, DictSearch::RunLength> run;
+    std::vector<std::string> words;
+    while (!file.AtEnd()) {
+        const std::size_t read = file.ReadEntries(run.data(), run.size());
+        for (std::size_t i = 0; i < read; ++i) {
+            if (DictSearch::beginsWith(run[i].Word(), prefix))
+                words.emplace_back(run[i].Word());
+        }
+    }
+    file.Close();
+    return words;
+}
+
+// The scan as it was done before runs: one system call per record, and a size check per
+// record for the end test.
+std::size_t scanRecordByRecord(const std::string &prefix)
+{
+    DictFile file;
+    file.OpenExisting(FileName);
+    std::size_t matches = 0;
+    while (!file.AtEnd())
+        matches += DictSearch::beginsWith(file.ReadEntry().Word(), prefix);
+    file.Close();
+    return matches;
+}
+
+struct Window
+{
+    SilentNotifier notifier;
+    KeyboardLayouts layouts;
+    TForm1 form{notifier, layouts};
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+    }
+    void type(const QString &text)
+    {
+        form.Edit1->setText(text);
+        settle();
+    }
+    // The search box's text goes from empty to `text`: the whole look-up of one keystroke.
+    // Returns the look-up's time; `paint` gets the time the window then takes to show the list.
+    double lookup(const QString &text, double &paint)
+    {
+        type(QString());
+        const double ms = timed([&] { form.Edit1->setText(text); });
+        paint = timed([&] {
+            settle();
+            form.repaint();
+        });
+        return ms;
+    }
+    int rowOf(const QString &word) const
+    {
+        for (int row = 0; row < form.ListBox1->count(); ++row) {
+            if (form.ListBox1->item(row) == word)
+                return row;
+        }
+        return -1;
+    }
+};
+
+void print(const char *key, double value)
+{
+    std::printf("%s %.6f\n", key, value);
+}
+
+int measure(int argc, char **argv, int runs, const QString &first, const QString &last, const QStringList &prefixes)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Window w;
+    w.form.show();
+    w.settle();
+    const double rssBase = peakRssMb();
+
+    std::vector<char> buffer64k(64 << 10), buffer256k(256 << 10), buffer1m(1 << 20);
+    // Warm the page cache and the code paths once.
+    readWholeFile(buffer1m);
+    double paint = 0;
+    for (const QString &p : prefixes)
+        w.lookup(p, paint);
+    const double rssLookups = peakRssMb();
+
+    // Each run reads the file, runs each look-up through the window, and then times the parts
+    // of a look-up without the window, with the window's list emptied: the scan alone (read
+    // and test each record), collecting the matches for the list, and the list's fill (sort
+    // and merge, no view). And once per run the scan done record by record.
+    std::vector<double> raw64k, raw256k, raw1m, recordByRecord;
+    std::vector<std::vector<double>> lookups(prefixes.size()), paints(prefixes.size());
+    std::vector<std::vector<double>> scans(prefixes.size()), collects(prefixes.size()), fills(prefixes.size());
+    std::vector<int> matches(prefixes.size());
+    for (int r = 0; r < runs; ++r) {
+        raw64k.push_back(timed([&] { readWholeFile(buffer64k); }));
+        raw256k.push_back(timed([&] { readWholeFile(buffer256k); }));
+        raw1m.push_back(timed([&] { readWholeFile(buffer1m); }));
+        for (qsizetype i = 0; i < prefixes.size(); ++i) {
+            lookups[i].push_back(w.lookup(prefixes[i], paint));
+            paints[i].push_back(paint);
+            matches[i] = w.form.ListBox1->count();
+        }
+        w.type(QString());
+        for (qsizetype i = 0; i < prefixes.size(); ++i) {
+            const std::string key = prefixes[i].toStdString();
+            scans[i].push_back(timed([&] { scanOnly(key); }));
+            const std::vector<std::string> found = matchesOf(key);
+            WordListModel::Batch batch;
+            collects[i].push_back(timed([&] {
+                for (const std::string &word : found)
+                    batch.append(word);
+            }));
+            WordListModel model;
+            fills[i].push_back(timed([&] { model.addWords(std::move(batch)); }));
+        }
+        recordByRecord.push_back(timed([&] { scanRecordByRecord(prefixes.first().toStdString()); }));
+    }
+
+    // A click on the word of the last record: the click's search reads the whole file.
+    std::vector<double> clicks;
+    for (int r = 0; r < runs; ++r) {
+        w.type(QString());
+        w.type(last);
+        const int row = w.rowOf(last);
+        if (row < 0)
+            qFatal("the last record's word is not listed");
+        const QModelIndex index = w.form.ListBox1->model()->index(row, 0);
+        w.form.ListBox1->scrollTo(index);
+        w.settle();
+        const QPoint at = w.form.ListBox1->visualRect(index).center();
+        clicks.push_back(timed([&] { QTest::mouseClick(w.form.ListBox1->viewport(), Qt::LeftButton, {}, at); }));
+        if (w.form.Memo1->text().isEmpty())
+            qFatal("the click showed no translation");
+    }
+
+    // A change of the last record, with its own translation: it reads the whole file to find
+    // the record, and its nested look-up of the record number reads it once more.
+    std::vector<double> changes;
+    for (int r = 0; r < runs; ++r) {
+        w.type(QString());
+        w.type(last);
+        if (w.form.Button1->text() != QLatin1String("Change"))
+            qFatal("the last record's word does not give \"Change\"");
+        changes.push_back(timed([&] { QTest::mouseClick(w.form.Button1, Qt::LeftButton); }));
+    }
+
+    // A delete of the first record moves every other record up one place. The deleted record
+    // is appended again afterwards, so each run deletes from a file of the same size.
+    std::vector<double> deletes;
+    for (int r = 0; r < runs; ++r) {
+        DictFile file;
+        file.OpenExisting(FileName);
+        const std::int64_t count = file.Count();
+        const DictEntry firstEntry = file.ReadEntry();
+        file.Close();
+        w.type(QString());
+        w.type(r == 0 ? first : QString::fromLatin1(firstEntry.Word()));
+        deletes.push_back(timed([&] { QTest::mouseClick(w.form.Button2, Qt::LeftButton); }));
+        file.OpenExisting(FileName);
+        if (file.Count() != count - 1)
+            qFatal("the delete did not remove one record");
+        file.Seek(file.Count());
+        file.WriteEntry(firstEntry);
+        file.Close();
+    }
+    const double rssPeak = peakRssMb();
+
+    print("raw64k", median(raw64k));
+    print("raw256k", median(raw256k));
+    print("raw1m", median(raw1m));
+    print("recordByRecord", median(recordByRecord));
+    for (qsizetype i = 0; i < prefixes.size(); ++i) {
+        const std::string n = std::to_string(i);
+        print(("lookup" + n).c_str(), median(lookups[i]));
+        print(("paint" + n).c_str(), median(paints[i]));
+        print(("matches" + n).c_str(), matches[i]);
+        print(("scan" + n).c_str(), median(scans[i]));
+        print(("collect" + n).c_str(), median(collects[i]));
+        print(("fill" + n).c_str(), median(fills[i]));
+    }
+    print("click", median(clicks));
+    print("change", median(changes));
+    print("delete", median(deletes));
+    print("rssBase", rssBase);
+    print("rssLookups", rssLookups);
+    print("rssPeak", rssPeak);
+    print("errors", w.notifier.errors.size());
+    for (const QString &e : w.notifier.errors)
+        std::fprintf(stderr, "error box: %s\n", qPrintable(e));
+    return w.notifier.errors.isEmpty() ? 0 : 1;
+}
+
+// Look-ups only, `times` over, on Dic.dat in the current directory: for a profiler.
+int repeatLookup(int argc, char **argv, const QString &prefix, int times)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Window w;
+    w.form.show();
+    w.settle();
+    double paint = 0;
+    std::vector<double> lookups;
+    for (int i = 0; i < times; ++i)
+        lookups.push_back(w.lookup(prefix, paint));
+    print("lookup", median(lookups));
+    print("matches", w.form.ListBox1->count());
+    for (const QString &e : w.notifier.errors)
+        std::fprintf(stderr, "error box: %s\n", qPrintable(e));
+    return w.notifier.errors.isEmpty() ? 0 : 1;
+}
+
+// What a child printed: "key number" lines, and "text key hex" lines for words, which may
+// hold spaces.
+struct Results
+{
+    QMap<QString, double> numbers;
+    QMap<QString, QString> texts;
+    double operator[](const QString &key) const { return numbers.value(key); }
+};
+
+// Runs this program again with `args` in `dir` and collects what it printed.
+Results runSelf(const QString &dir, const QStringList &args)
+{
+    QProcess child;
+    child.setWorkingDirectory(dir);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), args);
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(args.first()));
+        std::exit(1);
+    }
+    Results results;
+    const QList<QByteArray> lines = child.readAllStandardOutput().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> parts = line.split(' ');
+        if (parts.size() == 2)
+            results.numbers.insert(QString::fromLatin1(parts[0]), parts[1].toDouble());
+        else if (parts.size() == 3 && parts[0] == "text")
+            results.texts.insert(QString::fromLatin1(parts[1]), QString::fromLatin1(QByteArray::fromHex(parts[2])));
+    }
+    return results;
+}
+
+int make(std::size_t count)
+{
+    DictionaryMaker maker;
+    const DictionaryMaker::Made made = maker.write(FileName, count);
+    std::printf("text first %s\n", QByteArray::fromStdString(made.firstWord).toHex().constData());
+    std::printf("text last %s\n", QByteArray::fromStdString(made.lastWord).toHex().constData());
+    print("bytes", static_cast<double>(made.bytes));
+    return 0;
+}
+
+QString quoted(const QString &prefix)
+{
+    return u'"' + prefix + u'"';
+}
+
+int compare(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QList<std::size_t> sizes{1000, 46000, 500000};
+    int runs = 7;
+    const QStringList prefixes{"s", "inte", "zzqx"};
+    const QStringList args = app.arguments();
+    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--sizes")) {
+            sizes.clear();
+            for (const QString &s : args[i + 1].split(u','))
+                sizes.append(s.toULongLong());
+        } else if (args[i] == QLatin1String("--runs")) {
+            runs = std::max(1, args[i + 1].toInt());
+        }
+    }
+
+    struct Row
+    {
+        std::size_t records;
+        double bytes;
+        Results r;
+    };
+    std::vector<Row> rows;
+    for (const std::size_t size : sizes) {
+        QTemporaryDir dir;
+        if (!dir.isValid())
+            qFatal("cannot make a temporary directory");
+        std::fprintf(stderr, "making %zu records...\n", size);
+        const Results made = runSelf(dir.path(), {"--make", QString::number(size)});
+        std::fprintf(stderr, "measuring %zu records...\n", size);
+        rows.push_back({size, made["bytes"],
+                        runSelf(dir.path(), {"--measure", QString::number(runs), made.texts["first"],
+                                             made.texts["last"], prefixes.join(u',')})});
+    }
+
+    std::printf("\n%ld cores. Look-up of one keystroke against one sequential read of the same file "
+                "(median of %d runs, ms; ratio = look-up / read)\n\n",
+                ::sysconf(_SC_NPROCESSORS_ONLN), runs);
+    std::printf("| records | file MB | read | %s look-up | ratio | %s look-up | ratio | %s look-up | ratio | "
+                "scan record by record | ratio |\n",
+                qPrintable(quoted(prefixes[0])), qPrintable(quoted(prefixes[1])), qPrintable(quoted(prefixes[2])));
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Row &row : rows) {
+        const double read = std::min({row.r["raw64k"], row.r["raw256k"], row.r["raw1m"]});
+        std::printf("| %zu | %.1f | %.2f |", row.records, row.bytes / 1e6, read);
+        for (int i = 0; i < 3; ++i) {
+            const double ms = row.r[QStringLiteral("lookup%1").arg(i)];
+            std::printf(" %.2f | %.2f |", ms, ms / read);
+        }
+        std::printf(" %.1f | %.0f |\n", row.r["recordByRecord"], row.r["recordByRecord"] / read);
+    }
+    std::printf("\nread: the fastest of read() with 64 KiB, 256 KiB and 1 MiB buffers. Scan record by record: "
+                "one ReadEntry and one AtEnd per record, for comparison.\n");
+
+    std::printf("\nWhere a look-up's time goes (ms): the scan alone (read and test every record), collecting the "
+                "matches for the list, the list's fill (sort and merge, no view), the rest inside the window "
+                "(look-up less those); and the paint that follows, which decodes the words shown\n\n");
+    std::printf("| records | prefix | matches | look-up | scan | collect | fill | rest | paint after |\n");
+    std::printf("|---:|:---|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Row &row : rows) {
+        for (int i = 0; i < 2; ++i) {
+            const auto v = [&](const char *key) {
+                return row.r[QStringLiteral("%1%2").arg(QLatin1String(key)).arg(i)];
+            };
+            const double lookup = v("lookup"), scan = v("scan"), collect = v("collect"), fill = v("fill");
+            std::printf("| %zu | %s | %.0f | %.2f | %.2f | %.2f | %.2f | %.2f | %.2f |\n", row.records,
+                        qPrintable(quoted(prefixes[i])), v("matches"), lookup, scan, collect, fill,
+                        lookup - scan - collect - fill, v("paint"));
+        }
+    }
+
+    std::printf("\nOther commands (median ms) and peak memory (ru_maxrss, MB): of the window before any "
+                "look-up, after the look-ups, and at the end of the whole run\n\n");
+    std::printf("| records | click on the last record's word | change of the last record | delete of the first "
+                "record | window | after look-ups | whole run | growth over %zu records |\n",
+                rows.front().records);
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (const Row &row : rows) {
+        std::printf("| %zu | %.2f | %.2f | %.2f | %.1f | %.1f | %.1f | %+.1f |\n", row.records, row.r["click"],
+                    row.r["change"], row.r["delete"], row.r["rssBase"], row.r["rssLookups"], row.r["rssPeak"],
+                    row.r["rssPeak"] - rows.front().r["rssPeak"]);
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 6 && std::string_view(argv[1]) == "--measure") {
+        const QString prefixes = QString::fromLocal8Bit(argv[5]);
+        return measure(argc, argv, std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]),
+                       QString::fromLocal8Bit(argv[4]), prefixes.split(u','));
+    }
+    if (argc == 4 && std::string_view(argv[1]) == "--lookup")
+        return repeatLookup(argc, argv, QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])));
+    if (argc == 3 && std::string_view(argv[1]) == "--make")
+        return make(std::strtoull(argv[2], nullptr, 10));
+    return compare(argc, argv);
+}
