@@ -73,7 +73,8 @@ void TranslationBox::keyPressEvent(QKeyEvent *event)
         typed = QStringLiteral("\n");
     const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || typed == QLatin1String("\n"))
                          && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
-    if (inserts && (!Cp1251::canEncode(typed) || EntryText::storedLength(typed) > roomFor()))
+    // A text the file cannot hold is refused, printable or not: an emoji's first unit is not.
+    if (!Cp1251::canEncode(typed) || (inserts && EntryText::storedLength(typed) > roomFor()))
         return;
     QPlainTextEdit::keyPressEvent(event);
 }
