@@ -15,13 +15,16 @@
 using Fixture::cp1251;
 
 namespace {
-enum class Input { Typed, Pasted, InputMethod };
+enum class Input { Typed, OneKey, Pasted, InputMethod };
 
 void enter(WindowUser &user, QWidget *box, Input how, const QString &text)
 {
     switch (how) {
     case Input::Typed:
         Typing::type(box, text);
+        break;
+    case Input::OneKey: // a key whose text is more than one UTF-16 unit, as for an emoji
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, text, Qt::NoModifier);
         break;
     case Input::Pasted:
         user.paste(box, text);
@@ -58,6 +61,7 @@ void TestForeignText::refusedAndNeverStored_data()
     QTest::newRow("search box, typed accented letter") << true << Input::Typed << QStringLiteral("sé") << "cats";
     QTest::newRow("search box, typed ideographs") << true << Input::Typed << QStringLiteral("日本") << "cat";
     QTest::newRow("search box, typed emoji") << true << Input::Typed << emoji << "cat";
+    QTest::newRow("search box, emoji from one key") << true << Input::OneKey << emoji << "cat";
     // Ctrl of Ctrl+V selects all of the search box, so a paste replaces its text.
     QTest::newRow("search box, pasted mixed text") << true << Input::Pasted << QStringLiteral("s日s") << "cat";
     QTest::newRow("search box, pasted storable text") << true << Input::Pasted << QStringLiteral("s€") << "s€";
@@ -65,6 +69,7 @@ void TestForeignText::refusedAndNeverStored_data()
     QTest::newRow("translation box, typed Euro sign and ideograph")
         << false << Input::Typed << QStringLiteral("€日") << QStringLiteral("кот€");
     QTest::newRow("translation box, typed emoji") << false << Input::Typed << emoji << QStringLiteral("кот");
+    QTest::newRow("translation box, emoji from one key") << false << Input::OneKey << emoji << QStringLiteral("кот");
     QTest::newRow("translation box, pasted mixed text")
         << false << Input::Pasted << QStringLiteral("ок 日本") << QStringLiteral("кот");
     QTest::newRow("translation box, pasted storable text")
