@@ -191,11 +191,15 @@ void TestVanishing::fileEmptiedWhileTheLookUpScans()
     QCOMPARE(user.notifier.take(), QStringList{});
     QCOMPARE(user.translation(), QStringLiteral("кот"));
     QCOMPARE(user.title(), QStringLiteral("301"));
-    // The records read before the cut are listed; the scan stops at the file's new end.
-    const QStringList words = user.listed();
-    QVERIFY(!words.isEmpty());
-    QVERIFY(words.size() < 300);
-    QCOMPARE(words.first(), QStringLiteral("cat"));
+    // The records read before the cut are listed, each once as the file had it; the scan
+    // stops at the file's new end.
+    QStringList inFile;
+    for (const auto &[word, translation] : entries)
+        inFile.append(QString::fromStdString(word));
+    QStringList words = user.listed();
+    QVERIFY(words.contains(QStringLiteral("cat")));
+    words.sort();
+    QCOMPARE(words, inFile.mid(0, words.size()));
     QCOMPARE(Fixture::readFile(), QByteArray());
 }
 
