@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs to build, run and test, where missing.
+# Installs the Debian packages the project needs to build and run (and with `test`, to test),
+# where missing.
 # As root it installs them with apt-get; as another user it prints the command and stops.
 set -euo pipefail
 
+# What building and running takes; `setup.sh test` adds what the tests take.
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
-    xvfb xauth xdotool x11-utils
-    clang libclang-rt-14-dev
 )
+if [ "${1:-}" = test ]; then
+    packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -4,7 +4,7 @@
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" test
 "$root/scripts/build.sh" "$root/build" -DTARLO_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen
@@ -12,6 +12,7 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 unset QT_QPA_PLATFORM
 "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary"
+"$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary"
 
 "$root/scripts/sanitize.sh"
 "$root/scripts/fuzz.sh"

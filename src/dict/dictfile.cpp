@@ -1,6 +1,7 @@
 #include "dictfile.h"
 
 #include <cerrno>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +100,8 @@ void DictFile::requireOpen() const
 void DictFile::Seek(std::int64_t record)
 {
     requireOpen();
-    if (record < 0)
+    // A place before the file's start, or past any offset the system can address, is invalid.
+    if (record < 0 || record > std::numeric_limits<std::int64_t>::max() / RecordSize)
         throw DictIoError::fromErrno(EINVAL);
     m_offset = record * RecordSize;
 }

@@ -1,7 +1,6 @@
 #include "tform1.h"
 
 #include "apptitle.h"
-#include "cp1251.h"
 #include "dictfile.h"
 #include "dictsearch.h"
 #include "entrytext.h"

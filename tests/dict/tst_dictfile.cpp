@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include <array>
+#include <limits>
 #include <vector>
 
 #include <unistd.h>
@@ -123,6 +124,8 @@ private slots:
     void secondHandleSeesWritesAtOnce();
     void readEntriesReadsWholeRecordsOnly_data();
     void readEntriesReadsWholeRecordsOnly();
+    void seekOutsideTheFileIsRefused_data();
+    void seekOutsideTheFileIsRefused();
 };
 
 void TestDictFile::operationsOnOpenHandle_data()
@@ -534,6 +537,28 @@ void TestDictFile::secondHandleSeesWritesAtOnce()
     QCOMPARE(bytesOf(second.ReadEntry().Word()), QByteArray("b"));
     second.Close();
     QCOMPARE(Fixture::readFile(), Fixture::records({{"z", "26"}, {"b", "2"}, {"c", "3"}}));
+}
+
+void TestDictFile::seekOutsideTheFileIsRefused_data()
+{
+    QTest::addColumn<qint64>("record");
+    QTest::newRow("before the first record") << qint64(-1);
+    QTest::newRow("past every addressable byte") << std::numeric_limits<qint64>::max() / 100;
+}
+
+void TestDictFile::seekOutsideTheFileIsRefused()
+{
+    QFETCH(qint64, record);
+    ScratchDir dir;
+    Fixture::writeFile(twoRecords());
+    DictFile file;
+    file.OpenExisting(FileName);
+    file.Seek(1);
+    const Failure failure = Failure::of([&] { file.Seek(record); });
+    QCOMPARE(failure.code, DictIoError::codeForErrno(EINVAL));
+    QCOMPARE(failure.message, QStringLiteral("I/O error %1").arg(failure.code));
+    // The handle keeps its place.
+    QCOMPARE(file.Position(), 1);
 }
 
 void TestDictFile::readEntriesReadsWholeRecordsOnly_data()
