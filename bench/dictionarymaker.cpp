@@ -13,20 +13,20 @@
 
 namespace {
 // Share of headwords by initial letter in an English dictionary, in tenths of a percent.
-constexpr std::array<int, 26> InitialWeights = {60, 55, 95, 60, 40, 40, 35, 38, 35, 8, 10, 32, 55,
-                                                22, 25, 80, 5, 55, 115, 55, 25, 15, 25, 1, 4, 3};
+constexpr std::array<int, 26> InitialWeights = {60, 55, 95, 60, 40, 40,  35, 38, 35, 8,  10, 32, 55,
+                                                22, 25, 80, 5,  55, 115, 55, 25, 15, 25, 1,  4,  3};
 // Headword lengths 1..24, in the same unit.
-constexpr std::array<int, 24> LengthWeights = {2,   10,  30,  60,  90,  120, 130, 130, 120, 100, 80, 50,
-                                               30,  20,  12,  7,   4,   2,   1,   1,   1,   1,   1,  1};
+constexpr std::array<int, 24> LengthWeights = {2,  10, 30, 60, 90, 120, 130, 130, 120, 100, 80, 50,
+                                               30, 20, 12, 7,  4,  2,   1,   1,   1,   1,   1,  1};
 // A fifth of the words begin with one of these.
-constexpr std::array<std::string_view, 23> Prefixes = {
-    "un",  "re",    "in",   "dis",   "en",    "non",  "over", "mis",   "sub",   "pre",   "inter", "fore",
-    "de",  "trans", "super", "semi", "anti",  "mid",  "under", "con",  "com",   "pro",   "ex"};
-constexpr std::array<std::string_view, 20> Onsets = {"b", "c", "d", "f", "g", "h", "l", "m", "n", "p",
+constexpr std::array<std::string_view, 23> Prefixes = {"un",   "re",  "in",    "dis",  "en",  "non",   "over",  "mis",
+                                                       "sub",  "pre", "inter", "fore", "de",  "trans", "super", "semi",
+                                                       "anti", "mid", "under", "con",  "com", "pro",   "ex"};
+constexpr std::array<std::string_view, 20> Onsets = {"b", "c", "d", "f", "g", "h",  "l",  "m",  "n",  "p",
                                                      "r", "s", "t", "v", "w", "st", "tr", "ch", "th", "pl"};
 constexpr std::array<std::string_view, 12> Vowels = {"a", "e", "i", "o", "u", "a", "e", "i", "ea", "ou", "y", "io"};
-constexpr std::array<std::string_view, 16> Codas = {"", "", "", "n", "r", "s", "t", "l", "m", "nd", "st", "ng",
-                                                    "ck", "rt", "ss", "x"};
+constexpr std::array<std::string_view, 16> Codas = {"",  "",   "",   "n",  "r",  "s",  "t",  "l",
+                                                    "m", "nd", "st", "ng", "ck", "rt", "ss", "x"};
 
 // Windows-1251: а..я are 0xE0..0xFF, ё is 0xB8.
 constexpr std::string_view RussianConsonants =
@@ -117,8 +117,8 @@ std::string DictionaryMaker::translation()
 {
     // Most translations are short; some run to the box's whole 250 bytes.
     std::lognormal_distribution<double> lengths(4.0, 0.6);
-    const std::size_t length = std::clamp<std::size_t>(static_cast<std::size_t>(lengths(m_random)), 20,
-                                                       DictEntry::TranslationCapacity);
+    const std::size_t length =
+        std::clamp<std::size_t>(static_cast<std::size_t>(lengths(m_random)), 20, DictEntry::TranslationCapacity);
     std::string text;
     int sense = 1;
     while (text.size() < length) {
@@ -174,7 +174,6 @@ DictionaryMaker::Made DictionaryMaker::write(const std::string &path, std::size_
     words = std::move(ordered);
     appended.clear();
     appended.shrink_to_fit();
-
 
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     if (!out)

@@ -1,8 +1,6 @@
 #include "silentnotifier.h"
 
-void SilentNotifier::message(const QString &)
-{
-}
+void SilentNotifier::message(const QString &) {}
 
 bool SilentNotifier::warning(const QString &, const QString &)
 {
@@ -14,6 +12,4 @@ void SilentNotifier::error(const QString &text)
     errors.append(text);
 }
 
-void SilentNotifier::beep()
-{
-}
+void SilentNotifier::beep() {}

@@ -157,8 +157,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString word = form.ListBox1->item(row);
         const std::optional<std::string> wordBytes = EntryText::wordBytes(word);
         require(wordBytes.has_value(), "a listed word can be stored");
-        const auto first = std::find_if(records.begin(), records.end(),
-                                        [&](const DictEntry &r) { return r.Word() == *wordBytes; });
+        const auto first =
+            std::find_if(records.begin(), records.end(), [&](const DictEntry &r) { return r.Word() == *wordBytes; });
         require(first != records.end(), "a listed word is in the file");
 
         clickRow(*form.ListBox1, row, false);

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(inside(translation, entry, DictEntry::TranslationOffset + 1, DictEntry::TranslationCapacity),
             "the translation reaches beyond its field");
     require(word.size() == std::min<std::size_t>(bytes[0], DictEntry::WordCapacity), "the word's length");
-    require(translation.size() == std::min<std::size_t>(bytes[DictEntry::TranslationOffset],
-                                                        DictEntry::TranslationCapacity),
+    require(translation.size()
+                == std::min<std::size_t>(bytes[DictEntry::TranslationOffset], DictEntry::TranslationCapacity),
             "the translation's length");
 
     // Every byte has a character, and the character gives the byte back.

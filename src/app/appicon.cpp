@@ -23,7 +23,11 @@ constexpr Glyph U{3, {"#.#", "#.#", "#.#", "#.#", "###"}};
 class Cells
 {
 public:
-    Cells(QPainter &painter, int cell) : m_painter(painter), m_cell(cell) {}
+    Cells(QPainter &painter, int cell)
+        : m_painter(painter)
+        , m_cell(cell)
+    {
+    }
 
     void fill(int x, int y, int width, int height, const QColor &colour)
     {

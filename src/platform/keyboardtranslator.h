@@ -42,6 +42,6 @@ private:
 
     KeyboardLayouts &m_layouts;
     KeyCodes m_codes;
-    bool m_switchArmed = false; // Alt and Shift are down together, with no other key since
+    bool m_switchArmed = false;          // Alt and Shift are down together, with no other key since
     const QEvent *m_forwarded = nullptr; // the translated copy on its way to its box
 };

@@ -15,8 +15,7 @@ const QColor Blue(0, 0, 255);
 const QStringList SansSerif{QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                             QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
 const QStringList BookAntiqua{QStringLiteral("Book Antiqua"), QStringLiteral("Palatino Linotype"),
-                              QStringLiteral("P052"), QStringLiteral("URW Palladio L"),
-                              QStringLiteral("DejaVu Serif")};
+                              QStringLiteral("P052"), QStringLiteral("URW Palladio L"), QStringLiteral("DejaVu Serif")};
 const QStringList TimesNewRoman{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"),
                                 QStringLiteral("DejaVu Serif")};
 

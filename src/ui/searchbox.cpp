@@ -13,10 +13,7 @@ class StorableTextValidator : public QValidator
 {
 public:
     using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return Cp1251::canEncode(input) ? Acceptable : Invalid;
-    }
+    State validate(QString &input, int &) const override { return Cp1251::canEncode(input) ? Acceptable : Invalid; }
 };
 } // namespace
 

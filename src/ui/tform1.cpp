@@ -55,7 +55,10 @@ QString titleFor(std::int64_t count)
 class ListFill
 {
 public:
-    explicit ListFill(WordList &list) : m_list(list) {}
+    explicit ListFill(WordList &list)
+        : m_list(list)
+    {
+    }
     ~ListFill() { flush(); }
     void add(std::string_view storedWord) { m_words.append(storedWord); }
     void flush()
@@ -141,9 +144,8 @@ void TForm1::bindEvents()
 {
     connect(Edit1, &QLineEdit::textChanged, this, [this] { guarded([this] { Edit1Change(Edit1); }); });
     connect(Edit1, &SearchBox::clicked, this, [this] { guarded([this] { Edit1Click(Edit1); }); });
-    connect(Edit1, &SearchBox::keyDown, this, [this](quint16 &key, Qt::KeyboardModifiers shift) {
-        guarded([&] { Edit1KeyDown(Edit1, key, shift); });
-    });
+    connect(Edit1, &SearchBox::keyDown, this,
+            [this](quint16 &key, Qt::KeyboardModifiers shift) { guarded([&] { Edit1KeyDown(Edit1, key, shift); }); });
     connect(Edit1, &SearchBox::keyPress, this, [this](char &key) { guarded([&] { Edit1KeyPress(Edit1, key); }); });
     connect(ListBox1, &WordList::selectedByUser, this, [this] { guarded([this] { ListBox1Click(ListBox1); }); });
     connect(ListBox1, &WordList::doubleClickedInList, this,
