@@ -4,10 +4,8 @@
 #include "appicon.h"
 #include "dictfixture.h"
 #include "keyboardtranslator.h"
-#include "recordinglayouts.h"
-#include "recordingnotifier.h"
+#include "mainwindowfixture.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "tform2.h"
 #include "translationbox.h"
 #include "wordlist.h"
@@ -28,36 +26,29 @@ const QColor Navy(0, 0, 128);
 const QColor Cream(255, 251, 240);
 const QColor Blue(0, 0, 255);
 
-// Both windows as start-up makes them, with the program's keyboard layout.
-struct Windows
+// Both windows as start-up makes them, with the program's keyboard layout: the main window
+// `form` and the About window `form2`.
+struct Windows : MainWindowFixture
 {
     Windows() { qApp->installEventFilter(&translator); }
 
-    RecordingNotifier notifier;
-    RecordingLayouts layouts;
     KeyboardTranslator translator{layouts, KeyboardTranslator::KeyCodes::None};
-    TForm1 form1{notifier, layouts};
     TForm2 form2;
-
-    bool showMain()
-    {
-        form1.show();
-        return QTest::qWaitForWindowActive(&form1);
-    }
 
     bool clickAbout()
     {
-        QTest::mouseClick(form1.Button4, Qt::LeftButton);
-        return QTest::qWaitForWindowActive(&form2) && !form1.isVisible();
+        QTest::mouseClick(form.Button4, Qt::LeftButton);
+        return QTest::qWaitForWindowActive(&form2) && !form.isVisible();
     }
 
     bool clickOk()
     {
         QTest::mouseClick(form2.Button1, Qt::LeftButton);
-        return QTest::qWaitForWindowActive(&form1) && !form2.isVisible();
+        return QTest::qWaitForWindowActive(&form) && !form2.isVisible();
     }
 
-    QWidget *control(const QString &name)
+    // The control of the About window of that name, or the window itself.
+    QWidget *aboutControl(const QString &name)
     {
         const QHash<QString, QWidget *> controls{{"Panel1", form2.Panel1}, {"Label1", form2.Label1},
                                                  {"Label2", form2.Label2}, {"Label3", form2.Label3},
@@ -93,7 +84,7 @@ void TestAboutWindow::startsHidden()
 {
     ScratchDir dir;
     Windows w;
-    QVERIFY(w.showMain());
+    QVERIFY(w.show());
     QVERIFY(!w.form2.isVisible());
     QCOMPARE(w.form2.windowTitle(), QStringLiteral("About"));
     // 286 by 320 outside, less the frame it was laid out with.
@@ -122,8 +113,8 @@ void TestAboutWindow::controlsSitWhereTheyWereLaidOut()
     QFETCH(QString, on);
     QFETCH(QRect, place);
     Windows w;
-    QWidget *widget = w.control(control);
-    QCOMPARE(widget->parentWidget(), w.control(on));
+    QWidget *widget = w.aboutControl(control);
+    QCOMPARE(widget->parentWidget(), w.aboutControl(on));
     QCOMPARE(widget->pos(), place.topLeft());
     if (place.isEmpty())
         QCOMPARE(widget->size(), widget->sizeHint());
@@ -156,7 +147,7 @@ void TestAboutWindow::fontsAndColours()
     QFETCH(bool, bold);
     QFETCH(QColor, textColour);
     Windows w;
-    QWidget *widget = w.control(control);
+    QWidget *widget = w.aboutControl(control);
     QCOMPARE(widget->font().families().value(0), family);
     QCOMPARE(widget->font().pixelSize(), pixelSize);
     QCOMPARE(widget->font().bold(), bold);
@@ -200,7 +191,7 @@ void TestAboutWindow::focusStartsOnOkAndTabSkipsThePanel()
 {
     ScratchDir dir;
     Windows w;
-    QVERIFY(w.showMain());
+    QVERIFY(w.show());
     QVERIFY(w.clickAbout());
     QCOMPARE(QApplication::focusWidget(), w.form2.Button1);
     QTest::keyClick(w.form2.Button1, Qt::Key_Tab);
@@ -259,12 +250,12 @@ void TestAboutWindow::firstShowingIsCentredOverTheMainWindow()
     QFETCH(QPoint, aboutAt);
     ScratchDir dir;
     Windows w;
-    QVERIFY(w.showMain());
+    QVERIFY(w.show());
     // Where the user put the main window.
-    w.form1.resize(mainSize);
-    w.form1.move(mainAt);
-    QTRY_COMPARE(w.form1.frameGeometry().topLeft(), mainAt);
-    QCOMPARE(w.form1.size(), mainSize);
+    w.form.resize(mainSize);
+    w.form.move(mainAt);
+    QTRY_COMPARE(w.form.frameGeometry().topLeft(), mainAt);
+    QCOMPARE(w.form.size(), mainSize);
 
     QVERIFY(w.clickAbout());
     QCOMPARE(w.form2.frameGeometry().topLeft(), aboutAt);
@@ -274,13 +265,13 @@ void TestAboutWindow::laterShowingsStayWhereLeft()
 {
     ScratchDir dir;
     Windows w;
-    QVERIFY(w.showMain());
-    const QPoint mainAt = w.form1.frameGeometry().topLeft();
+    QVERIFY(w.show());
+    const QPoint mainAt = w.form.frameGeometry().topLeft();
     QVERIFY(w.clickAbout());
     QCOMPARE(w.form2.frameGeometry().topLeft(), mainAt + QPoint(2, 19));
 
     QVERIFY(w.clickOk());
-    QCOMPARE(w.form1.frameGeometry().topLeft(), mainAt);
+    QCOMPARE(w.form.frameGeometry().topLeft(), mainAt);
     QVERIFY(w.clickAbout());
     QCOMPARE(w.form2.frameGeometry().topLeft(), mainAt + QPoint(2, 19));
 
@@ -288,12 +279,12 @@ void TestAboutWindow::laterShowingsStayWhereLeft()
     w.form2.move(300, 200);
     QTRY_COMPARE(w.form2.frameGeometry().topLeft(), QPoint(300, 200));
     QVERIFY(w.clickOk());
-    w.form1.move(10, 20);
-    QTRY_COMPARE(w.form1.frameGeometry().topLeft(), QPoint(10, 20));
+    w.form.move(10, 20);
+    QTRY_COMPARE(w.form.frameGeometry().topLeft(), QPoint(10, 20));
     QVERIFY(w.clickAbout());
     QCOMPARE(w.form2.frameGeometry().topLeft(), QPoint(300, 200));
     QVERIFY(w.clickOk());
-    QCOMPARE(w.form1.frameGeometry().topLeft(), QPoint(10, 20));
+    QCOMPARE(w.form.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
 void TestAboutWindow::swapKeepsBothWindowsAsTheyWere()
@@ -301,15 +292,14 @@ void TestAboutWindow::swapKeepsBothWindowsAsTheyWere()
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"car", cp1251("машина")}, {"cat", cp1251("кот")}}));
     Windows w;
-    QVERIFY(w.showMain());
-    QTest::keyClicks(w.form1.Edit1, "ca");
-    const QRect cat = w.form1.ListBox1->visualRect(w.form1.ListBox1->model()->index(1, 0));
-    QTest::mouseClick(w.form1.ListBox1->viewport(), Qt::LeftButton, {}, cat.center());
-    QCOMPARE(w.form1.Memo1->text(), QStringLiteral("кот"));
-    QCOMPARE(w.form1.Button1->text(), QStringLiteral("Add"));
-    const QString title = w.form1.windowTitle();
+    QVERIFY(w.show());
+    QTest::keyClicks(w.form.Edit1, "ca");
+    QVERIFY(w.clickWord("cat"));
+    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+    const QString title = w.form.windowTitle();
     QCOMPARE(title, QStringLiteral("3"));
-    const QRect mainPlace = w.form1.frameGeometry();
+    const QRect mainPlace = w.form.frameGeometry();
     w.layouts.take();
     w.notifier.take();
 
@@ -323,14 +313,14 @@ void TestAboutWindow::swapKeepsBothWindowsAsTheyWere()
         QTest::keyClicks(w.form2.Memo1, "x");
 
         QVERIFY(w.clickOk());
-        QCOMPARE(QApplication::focusWidget(), w.form1.Button4);
-        QCOMPARE(w.form1.Edit1->text(), QStringLiteral("ca"));
-        QCOMPARE(w.form1.ListBox1->count(), 2);
-        QCOMPARE(w.form1.ListBox1->selectedText(), QStringLiteral("cat"));
-        QCOMPARE(w.form1.Memo1->text(), QStringLiteral("кот"));
-        QCOMPARE(w.form1.Button1->text(), QStringLiteral("Add"));
-        QCOMPARE(w.form1.windowTitle(), title);
-        QCOMPARE(w.form1.frameGeometry(), mainPlace);
+        QCOMPARE(QApplication::focusWidget(), w.form.Button4);
+        QCOMPARE(w.form.Edit1->text(), QStringLiteral("ca"));
+        QCOMPARE(w.form.ListBox1->count(), 2);
+        QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
+        QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+        QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+        QCOMPARE(w.form.windowTitle(), title);
+        QCOMPARE(w.form.frameGeometry(), mainPlace);
     }
     QCOMPARE(w.form2.Memo1->toPlainText(), QString(18, u' ') + QStringLiteral("English - Russian Dictionaryxxx"));
     // Swapping switches no layout and touches no file.
@@ -342,13 +332,13 @@ void TestAboutWindow::closeRequestActsAsOk()
 {
     ScratchDir dir;
     Windows w;
-    QVERIFY(w.showMain());
+    QVERIFY(w.show());
     QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
     QVERIFY(w.clickAbout());
 
     // As the window system asks: through the native window, not the widget.
     w.form2.windowHandle()->close();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form1));
+    QVERIFY(QTest::qWaitForWindowActive(&w.form));
     QVERIFY(!w.form2.isVisible());
     QCOMPARE(lastClosed.count(), 0);
 
@@ -361,8 +351,8 @@ void TestAboutWindow::aboutTextBoxTypesInTheActiveLayout()
 {
     ScratchDir dir;
     Windows w;
-    QVERIFY(w.showMain());
-    QTest::mouseClick(w.form1.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(w.show());
+    QTest::mouseClick(w.form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(w.layouts.active(), QStringLiteral("00000419"));
     QVERIFY(w.clickAbout());
 

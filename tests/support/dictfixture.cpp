@@ -27,6 +27,16 @@ QByteArray Fixture::records(const std::vector<Record> &entries)
     return bytes;
 }
 
+QByteArray Fixture::untidyRecord(const std::string &word, const std::string &translation, char filler)
+{
+    QByteArray bytes = record(word, translation);
+    for (qsizetype i = 1 + qsizetype(word.size()); i < 51; ++i)
+        bytes[i] = filler;
+    for (qsizetype i = 52 + qsizetype(translation.size()); i < bytes.size(); ++i)
+        bytes[i] = filler;
+    return bytes;
+}
+
 std::string Fixture::cp1251(const char *utf8)
 {
     iconv_t cd = iconv_open("CP1251", "UTF-8");

@@ -16,6 +16,9 @@ using Record = std::pair<std::string, std::string>; // word, translation, as sto
 // One 302-byte record: length byte and characters of each text, zeros after them.
 QByteArray record(const std::string &word, const std::string &translation);
 QByteArray records(const std::vector<Record> &entries);
+// A record whose bytes after its texts are `filler`, not zeros, so that a rewrite or a move
+// that kept only the texts would show.
+QByteArray untidyRecord(const std::string &word, const std::string &translation, char filler);
 
 // Windows-1251 bytes of a text written in UTF-8 in the test's source.
 std::string cp1251(const char *utf8);

@@ -4,16 +4,15 @@
 
 #include "dictfixture.h"
 #include "keyboardlayouts.h"
-#include "recordingnotifier.h"
+#include "leftondisk.h"
+#include "mainwindowfixture.h"
+#include "recordedevents.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "translationbox.h"
 #include "wordlist.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -21,38 +20,7 @@ using Fixture::cp1251;
 using Answer = RecordingNotifier::Answer;
 
 namespace {
-const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
-const QString EnterWord = QStringLiteral("message: В в е д и т е    с л о в о");
-const QString FileIsMade = QStringLiteral("message: File is Made");
-const QString Added = QStringLiteral("message: Д о б а в л е н о");
-const QString Corrected = QStringLiteral("message: И с п р а в л е н о");
-const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
-const QString AccessDenied = QStringLiteral("error: File access denied.");
-
 constexpr qsizetype RecordSize = 302;
-
-// What another program has left of Dic.dat when the user clicks.
-enum Disk { Missing, Empty, Short, Directory };
-
-QStringList listed(const TForm1 &form)
-{
-    QStringList words;
-    for (int i = 0; i < form.ListBox1->count(); ++i)
-        words.append(form.ListBox1->item(i));
-    return words;
-}
-
-void clickWord(TForm1 &form, const QString &word)
-{
-    for (int row = 0; row < form.ListBox1->count(); ++row) {
-        if (form.ListBox1->item(row) == word) {
-            const QRect place = form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0));
-            QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place.center());
-            return;
-        }
-    }
-    QFAIL(qPrintable("not listed: " + word));
-}
 
 // Replaces the translation box's text by typing, after moving there as Tab would, so the
 // input language stays as it is and what is typed arrives unchanged. Lines are separated by
@@ -75,18 +43,6 @@ void clickIntoTranslation(TForm1 &form, const KeyboardLayouts &layouts)
 {
     QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QCOMPARE(layouts.active(), QString::fromLatin1(KeyboardLayouts::Russian));
-}
-
-// A record whose bytes after its texts are not zero, so a rewrite that kept only the texts
-// would show.
-QByteArray untidyRecord(const std::string &word, const std::string &translation, char filler)
-{
-    QByteArray bytes = Fixture::record(word, translation);
-    for (qsizetype i = 1 + qsizetype(word.size()); i < 51; ++i)
-        bytes[i] = filler;
-    for (qsizetype i = 52 + qsizetype(translation.size()); i < RecordSize; ++i)
-        bytes[i] = filler;
-    return bytes;
 }
 
 // `record` with its translation replaced: length byte and characters, nothing else.
@@ -113,9 +69,9 @@ struct Screen
     QByteArray file;
 };
 
-Screen screenOf(const TForm1 &form)
+Screen screenOf(const MainWindowFixture &w)
 {
-    return {form.Edit1->text(), listed(form), form.Memo1->text(), form.Button1->text(), form.windowTitle(),
+    return {w.form.Edit1->text(), w.listed(), w.form.Memo1->text(), w.form.Button1->text(), w.form.windowTitle(),
             Fixture::readFile()};
 }
 } // namespace
@@ -141,30 +97,14 @@ private slots:
     void failuresChangeNothingElse();
 
 private:
-    struct Window
-    {
-        RecordingNotifier notifier;
-        KeyboardLayouts layouts;
-        TForm1 form{notifier, layouts};
-    };
-    static bool show(TForm1 &form);
-    static void verifyCleared(const Window &w);
+    static void verifyCleared(const MainWindowFixture &w);
 };
 
-bool TestAddChange::show(TForm1 &form)
-{
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return false;
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
-}
-
-void TestAddChange::verifyCleared(const Window &w)
+void TestAddChange::verifyCleared(const MainWindowFixture &w)
 {
     QCOMPARE(w.form.Edit1->text(), QString());
     QVERIFY(w.form.Edit1->hasFocus());
-    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.form.Memo1->text(), QString());
     QCOMPARE(w.form.Button1->text(), QString());
     QCOMPARE(w.layouts.active(), QString::fromLatin1(KeyboardLayouts::UsEnglish));
@@ -173,8 +113,8 @@ void TestAddChange::verifyCleared(const Window &w)
 void TestAddChange::changeRewritesTheRecordInPlace()
 {
     ScratchDir dir;
-    const QByteArray apple = untidyRecord("apple", cp1251("яблоко"), 'a');
-    const QByteArray bird = untidyRecord("bird", cp1251("птица, пташка"), 'b');
+    const QByteArray apple = Fixture::untidyRecord("apple", cp1251("яблоко"), 'a');
+    const QByteArray bird = Fixture::untidyRecord("bird", cp1251("птица, пташка"), 'b');
     // Length bytes beyond their fields: any read of this record would have to cut them.
     QByteArray cat(RecordSize, 'c');
     cat[0] = char(200);
@@ -182,26 +122,26 @@ void TestAddChange::changeRewritesTheRecordInPlace()
     const QByteArray before = apple + bird + cat;
     Fixture::writeFile(before);
 
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "bird");
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица, пташка"));
-    clickWord(w.form, "bird");
+    QVERIFY(w.clickWord("bird"));
     typeTranslation(w.form, "ptica");
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
     clickIntoTranslation(w.form, w.layouts);
 
     QHash<QString, Screen> seen;
-    w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w.form)); };
+    w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w)); };
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
 
-    QCOMPARE(w.notifier.events, (QStringList{"beep", Corrected}));
+    QCOMPARE(w.notifier.events, (QStringList{"beep", Events::Corrected}));
     // The beep comes before the record's number is shown and before anything is written.
     QCOMPARE(seen["beep"].search, QStringLiteral("bird"));
     QCOMPARE(seen["beep"].file, before);
     // While the message is shown, the search box holds the record's number, its look-up has
     // emptied the window and set the title, and the record is already rewritten.
-    const Screen &atMessage = seen[Corrected];
+    const Screen &atMessage = seen[Events::Corrected];
     QCOMPARE(atMessage.search, QStringLiteral("2"));
     QCOMPARE(atMessage.words, QStringList());
     QCOMPARE(atMessage.translation, QString());
@@ -254,8 +194,8 @@ void TestAddChange::appendWritesANewRecordAtTheEnd()
 
     ScratchDir dir;
     Fixture::writeFile(before);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, search);
     const QString titleOfLookup = w.form.windowTitle();
     typeTranslation(w.form, translation);
@@ -263,15 +203,15 @@ void TestAddChange::appendWritesANewRecordAtTheEnd()
     clickIntoTranslation(w.form, w.layouts);
 
     QHash<QString, Screen> seen;
-    w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w.form)); };
+    w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w)); };
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
 
-    QCOMPARE(w.notifier.events, QStringList{Added});
+    QCOMPARE(w.notifier.events, QStringList{Events::Added});
     const qsizetype whole = before.size() / RecordSize * RecordSize;
     const QByteArray expected = before.left(whole) + appended;
-    QCOMPARE(seen[Added].file, expected);
+    QCOMPARE(seen[Events::Added].file, expected);
     // The title is counted again only once the message is closed.
-    QCOMPARE(seen[Added].title, titleOfLookup);
+    QCOMPARE(seen[Events::Added].title, titleOfLookup);
     QCOMPARE(Fixture::readFile(), expected);
     QCOMPARE(w.form.windowTitle(), title);
     verifyCleared(w);
@@ -290,8 +230,8 @@ void TestAddChange::appendCreatesAMissingDictionary()
     QFETCH(bool, existedAtLookup);
 
     ScratchDir dir;
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     if (existedAtLookup) {
         Fixture::writeFile(Fixture::record("apple", "a"));
     } else {
@@ -305,7 +245,7 @@ void TestAddChange::appendCreatesAMissingDictionary()
 
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
 
-    QCOMPARE(w.notifier.events, (QStringList{FileIsMade, Added}));
+    QCOMPARE(w.notifier.events, (QStringList{Events::FileIsMade, Events::Added}));
     QCOMPARE(Fixture::readFile(), Fixture::record("dog", "sobaka"));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("2"));
     verifyCleared(w);
@@ -319,22 +259,22 @@ void TestAddChange::changeRewritesOnlyTheFirstOfTwo()
                                                 {"cat", cp1251("кот")},
                                                 {"bird", cp1251("пташка")}});
     Fixture::writeFile(before);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "bird");
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("пташка"));
-    clickWord(w.form, "bird");
+    QVERIFY(w.clickWord("bird"));
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица"));
     typeTranslation(w.form, "vorobey");
 
     QString numberShown;
     w.notifier.onEvent = [&](const QString &event) {
-        if (event == Corrected)
+        if (event == Events::Corrected)
             numberShown = w.form.Edit1->text();
     };
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
 
-    QCOMPARE(w.notifier.events, (QStringList{"beep", Corrected}));
+    QCOMPARE(w.notifier.events, (QStringList{"beep", Events::Corrected}));
     QCOMPARE(numberShown, QStringLiteral("2"));
     QByteArray expected = before;
     expected.replace(RecordSize, RecordSize, Fixture::record("bird", "vorobey"));
@@ -357,11 +297,11 @@ void TestAddChange::changeComparesWordsExactly_data()
     // cat comes first, so a comparison that ignored case or trimmed would rewrite it.
     QTest::newRow("Cat rewrites Cat and not the cat before it")
         << "Cat" << cat + capital << cat + capital << cat + withTranslation(capital, "new")
-        << QStringList{"beep", Corrected};
+        << QStringList{"beep", Events::Corrected};
     QTest::newRow("Cat leaves cat alone") << "Cat" << cat + capital << cat << cat << QStringList{};
     QTest::newRow("cat and a space rewrites that record and not cat")
         << "cat " << cat + spaced << cat + spaced << cat + withTranslation(spaced, "new")
-        << QStringList{"beep", Corrected};
+        << QStringList{"beep", Events::Corrected};
     QTest::newRow("cat and a space leaves cat alone") << "cat " << cat + spaced << cat << cat << QStringList{};
 }
 
@@ -375,11 +315,11 @@ void TestAddChange::changeComparesWordsExactly()
 
     ScratchDir dir;
     Fixture::writeFile(atLookup);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, search);
-    QCOMPARE(listed(w.form), QStringList{search});
-    clickWord(w.form, search);
+    QCOMPARE(w.listed(), QStringList{search});
+    QVERIFY(w.clickWord(search));
     typeTranslation(w.form, "new");
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
     // Another program leaves only cat in the dictionary.
@@ -402,7 +342,7 @@ void TestAddChange::changeWithEmptySearchBox_data()
     const QByteArray cat = Fixture::record("cat", cp1251("кот"));
     QTest::newRow("the record with the empty word is rewritten")
         << apple + Fixture::record("", "old") + cat << apple + Fixture::record("", "new") + cat
-        << QStringList{"beep", Corrected};
+        << QStringList{"beep", Events::Corrected};
     QTest::newRow("no record with the empty word: nothing written") << apple + cat << apple + cat << QStringList{};
 }
 
@@ -414,8 +354,8 @@ void TestAddChange::changeWithEmptySearchBox()
 
     ScratchDir dir;
     Fixture::writeFile(before);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     typeTranslation(w.form, "new");
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
 
@@ -459,8 +399,8 @@ void TestAddChange::noCaptionAsksForAWord()
     const QByteArray file = Fixture::record("apple", cp1251("яблоко"));
     if (withDictionary)
         Fixture::writeFile(file);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, search);
     if (!translation.isEmpty()) {
         typeTranslation(w.form, translation);
@@ -471,7 +411,7 @@ void TestAddChange::noCaptionAsksForAWord()
 
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
 
-    QCOMPARE(w.notifier.events, QStringList{EnterWord});
+    QCOMPARE(w.notifier.events, QStringList{Events::EnterWord});
     QCOMPARE(Fixture::exists(), withDictionary);
     if (withDictionary)
         QCOMPARE(Fixture::readFile(), file);
@@ -488,15 +428,16 @@ void TestAddChange::failuresChangeNothingElse_data()
     QTest::addColumn<int>("atClick");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("change, Dic.dat removed")
-        << "bird" << "" << "Change" << int(Missing) << QStringList{FileIsMade, ReadBeyondEnd};
-    QTest::newRow("change, Dic.dat emptied") << "bird" << "" << "Change" << int(Empty) << QStringList{ReadBeyondEnd};
+    QTest::newRow("change, Dic.dat removed") << "bird" << "" << "Change" << int(LeftOnDisk::Missing)
+                                             << QStringList{Events::FileIsMade, Events::ReadBeyondEnd};
+    QTest::newRow("change, Dic.dat emptied")
+        << "bird" << "" << "Change" << int(LeftOnDisk::Empty) << QStringList{Events::ReadBeyondEnd};
     QTest::newRow("change, Dic.dat shorter than a record")
-        << "bird" << "" << "Change" << int(Short) << QStringList{ReadBeyondEnd};
+        << "bird" << "" << "Change" << int(LeftOnDisk::Short) << QStringList{Events::ReadBeyondEnd};
     QTest::newRow("change, Dic.dat is a directory")
-        << "bird" << "" << "Change" << int(Directory) << QStringList{AccessDenied};
+        << "bird" << "" << "Change" << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
     QTest::newRow("add, Dic.dat is a directory")
-        << "dog" << "sobaka" << "Add" << int(Directory) << QStringList{AccessDenied};
+        << "dog" << "sobaka" << "Add" << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
 }
 
 void TestAddChange::failuresChangeNothingElse()
@@ -509,53 +450,28 @@ void TestAddChange::failuresChangeNothingElse()
 
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}}));
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, search);
     if (!translation.isEmpty())
         typeTranslation(w.form, translation);
     QCOMPARE(w.form.Button1->text(), caption);
 
-    QVERIFY(QFile::remove("Dic.dat"));
     const QByteArray shortFile(100, 'x');
-    switch (atClick) {
-    case Missing:
-        break;
-    case Empty:
-        Fixture::writeFile(QByteArray());
-        break;
-    case Short:
-        Fixture::writeFile(shortFile);
-        break;
-    case Directory:
-        QVERIFY(QDir().mkdir("Dic.dat"));
-        break;
-    }
-    const QStringList words = listed(w.form);
+    QVERIFY(LeftOnDisk::put(LeftOnDisk::What(atClick), shortFile));
+    const QStringList words = w.listed();
     const QString shown = w.form.Memo1->text();
     const QString title = w.form.windowTitle();
 
     QTest::mouseClick(w.form.Button1, Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
-    switch (atClick) {
-    case Missing: // created by the command, then left empty
-    case Empty:
-        QCOMPARE(Fixture::readFile(), QByteArray());
-        QVERIFY(QFileInfo("Dic.dat").isFile());
-        break;
-    case Short:
-        QCOMPARE(Fixture::readFile(), shortFile);
-        break;
-    case Directory:
-        QVERIFY(QFileInfo("Dic.dat").isDir());
-        break;
-    }
+    LeftOnDisk::verifyAfterFailure(LeftOnDisk::What(atClick), shortFile);
     // The command ended at the failure: the window is as it was, and the focus stays with
     // the button the user clicked.
     QCOMPARE(w.form.Edit1->text(), search);
     QCOMPARE(QApplication::focusWidget(), w.form.Button1);
-    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.listed(), words);
     QCOMPARE(w.form.Memo1->text(), shown);
     QCOMPARE(w.form.Button1->text(), caption);
     QCOMPARE(w.form.windowTitle(), title);

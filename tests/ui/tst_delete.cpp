@@ -4,56 +4,24 @@
 
 #include "dictfixture.h"
 #include "keyboardlayouts.h"
-#include "recordingnotifier.h"
+#include "leftondisk.h"
+#include "mainwindowfixture.h"
+#include "recordedevents.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "translationbox.h"
 #include "wordlist.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 
 using Fixture::cp1251;
 
 namespace {
-const QString FileIsMade = QStringLiteral("message: File is Made");
-const QString Deleted = QStringLiteral("message: У д а л е н о");
-const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
-const QString AccessDenied = QStringLiteral("error: File access denied.");
-
-constexpr qsizetype RecordSize = 302;
-
-// What another program has left of Dic.dat when the user clicks.
-enum Disk { Missing, Empty, Short, Directory };
-
-QStringList listed(const TForm1 &form)
-{
-    QStringList words;
-    for (int i = 0; i < form.ListBox1->count(); ++i)
-        words.append(form.ListBox1->item(i));
-    return words;
-}
-
-// A record whose bytes after its texts are not zero, so a move that copied only the texts
-// would show.
-QByteArray untidyRecord(const std::string &word, const std::string &translation, char filler)
-{
-    QByteArray bytes = Fixture::record(word, translation);
-    for (qsizetype i = 1 + qsizetype(word.size()); i < 51; ++i)
-        bytes[i] = filler;
-    for (qsizetype i = 52 + qsizetype(translation.size()); i < RecordSize; ++i)
-        bytes[i] = filler;
-    return bytes;
-}
-
-const QByteArray Apple = untidyRecord("apple", cp1251("яблоко"), 'a');
-const QByteArray Bird = untidyRecord("bird", cp1251("птица"), 'b');
-const QByteArray Cat = untidyRecord("cat", cp1251("кот"), 'c');
-const QByteArray Dog = untidyRecord("dog", cp1251("собака"), 'd');
+const QByteArray Apple = Fixture::untidyRecord("apple", cp1251("яблоко"), 'a');
+const QByteArray Bird = Fixture::untidyRecord("bird", cp1251("птица"), 'b');
+const QByteArray Cat = Fixture::untidyRecord("cat", cp1251("кот"), 'c');
+const QByteArray Dog = Fixture::untidyRecord("dog", cp1251("собака"), 'd');
 } // namespace
 
 class TestDelete : public QObject
@@ -66,25 +34,7 @@ private slots:
     void twoRecordsWithTheWordGoOneByOne();
     void failuresChangeNothingElse_data();
     void failuresChangeNothingElse();
-
-private:
-    struct Window
-    {
-        RecordingNotifier notifier;
-        KeyboardLayouts layouts;
-        TForm1 form{notifier, layouts};
-    };
-    static bool show(TForm1 &form);
 };
-
-bool TestDelete::show(TForm1 &form)
-{
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return false;
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
-}
 
 void TestDelete::deletesTheFirstRecordWithTheWord_data()
 {
@@ -98,19 +48,20 @@ void TestDelete::deletesTheFirstRecordWithTheWord_data()
     const QByteArray stray(100, 'z');
     const QByteArray noWord = Fixture::record("", cp1251("пусто"));
 
-    QTest::newRow("bird from apple bird cat dog") << four << "bird" << Apple + Cat + Dog << "4" << QStringList{Deleted};
-    QTest::newRow("the first record") << four << "apple" << Bird + Cat + Dog << "4" << QStringList{Deleted};
+    QTest::newRow("bird from apple bird cat dog")
+        << four << "bird" << Apple + Cat + Dog << "4" << QStringList{Events::Deleted};
+    QTest::newRow("the first record") << four << "apple" << Bird + Cat + Dog << "4" << QStringList{Events::Deleted};
     QTest::newRow("the last record moves nothing") << four << "dog" << Apple + Bird + Cat << "4"
-                                                   << QStringList{Deleted};
+                                                   << QStringList{Events::Deleted};
     QTest::newRow("the only record leaves an empty file") << Bird << "bird" << QByteArray() << "1"
-                                                          << QStringList{Deleted};
+                                                          << QStringList{Events::Deleted};
     QTest::newRow("the second of four, 100 stray bytes cut off too")
-        << four + stray << "bird" << Apple + Cat + Dog << "4" << QStringList{Deleted};
+        << four + stray << "bird" << Apple + Cat + Dog << "4" << QStringList{Events::Deleted};
     QTest::newRow("a word no record carries") << four << "eel" << four << "5" << QStringList{};
     QTest::newRow("Bird does not delete bird") << four << "Bird" << four << "5" << QStringList{};
     QTest::newRow("bird and a space does not delete bird") << four << "bird " << four << "5" << QStringList{};
     QTest::newRow("empty search box deletes the record with the empty word")
-        << Apple + noWord + Cat << "" << Apple + Cat << "3" << QStringList{Deleted};
+        << Apple + noWord + Cat << "" << Apple + Cat << "3" << QStringList{Events::Deleted};
     QTest::newRow("empty search box and no empty word") << four << "" << four << "TarloDictionary" << QStringList{};
 }
 
@@ -124,8 +75,8 @@ void TestDelete::deletesTheFirstRecordWithTheWord()
 
     ScratchDir dir;
     Fixture::writeFile(before);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, search);
     QCOMPARE(w.form.Edit1->text(), search);
     const QString titleOfLookup = w.form.windowTitle();
@@ -153,7 +104,7 @@ void TestDelete::deletesTheFirstRecordWithTheWord()
 
     QCOMPARE(w.form.Edit1->text(), QString());
     QVERIFY(w.form.Edit1->hasFocus());
-    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.form.Memo1->text(), QString());
     QCOMPARE(w.form.Button1->text(), QString());
     // With the search box empty already, no look-up runs, so nothing switches the language.
@@ -164,21 +115,21 @@ void TestDelete::deletesTheFirstRecordWithTheWord()
 void TestDelete::twoRecordsWithTheWordGoOneByOne()
 {
     ScratchDir dir;
-    const QByteArray laterBird = untidyRecord("bird", cp1251("пташка"), 'B');
+    const QByteArray laterBird = Fixture::untidyRecord("bird", cp1251("пташка"), 'B');
     Fixture::writeFile(Apple + Bird + Cat + laterBird);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
 
     QTest::keyClicks(w.form.Edit1, "bird");
     QTest::mouseClick(w.form.Button2, Qt::LeftButton);
-    QCOMPARE(w.notifier.take(), QStringList{Deleted});
+    QCOMPARE(w.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), Apple + Cat + laterBird);
     QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
 
     QTest::keyClicks(w.form.Edit1, "bird");
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("пташка"));
     QTest::mouseClick(w.form.Button2, Qt::LeftButton);
-    QCOMPARE(w.notifier.take(), QStringList{Deleted});
+    QCOMPARE(w.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), Apple + Cat);
     QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
     QCOMPARE(w.form.Edit1->text(), QString());
@@ -190,10 +141,11 @@ void TestDelete::failuresChangeNothingElse_data()
     QTest::addColumn<int>("atClick");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("Dic.dat removed") << int(Missing) << QStringList{FileIsMade, ReadBeyondEnd};
-    QTest::newRow("Dic.dat emptied") << int(Empty) << QStringList{ReadBeyondEnd};
-    QTest::newRow("Dic.dat shorter than a record") << int(Short) << QStringList{ReadBeyondEnd};
-    QTest::newRow("Dic.dat is a directory") << int(Directory) << QStringList{AccessDenied};
+    QTest::newRow("Dic.dat removed") << int(LeftOnDisk::Missing)
+                                     << QStringList{Events::FileIsMade, Events::ReadBeyondEnd};
+    QTest::newRow("Dic.dat emptied") << int(LeftOnDisk::Empty) << QStringList{Events::ReadBeyondEnd};
+    QTest::newRow("Dic.dat shorter than a record") << int(LeftOnDisk::Short) << QStringList{Events::ReadBeyondEnd};
+    QTest::newRow("Dic.dat is a directory") << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
 }
 
 void TestDelete::failuresChangeNothingElse()
@@ -203,48 +155,23 @@ void TestDelete::failuresChangeNothingElse()
 
     ScratchDir dir;
     Fixture::writeFile(Apple + Bird);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "bird");
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
 
-    QVERIFY(QFile::remove("Dic.dat"));
     const QByteArray shortFile = Bird.left(100);
-    switch (atClick) {
-    case Missing:
-        break;
-    case Empty:
-        Fixture::writeFile(QByteArray());
-        break;
-    case Short:
-        Fixture::writeFile(shortFile);
-        break;
-    case Directory:
-        QVERIFY(QDir().mkdir("Dic.dat"));
-        break;
-    }
+    QVERIFY(LeftOnDisk::put(LeftOnDisk::What(atClick), shortFile));
 
     QTest::mouseClick(w.form.Button2, Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
-    switch (atClick) {
-    case Missing: // created by the command, then left empty
-    case Empty:
-        QCOMPARE(Fixture::readFile(), QByteArray());
-        QVERIFY(QFileInfo("Dic.dat").isFile());
-        break;
-    case Short:
-        QCOMPARE(Fixture::readFile(), shortFile);
-        break;
-    case Directory:
-        QVERIFY(QFileInfo("Dic.dat").isDir());
-        break;
-    }
+    LeftOnDisk::verifyAfterFailure(LeftOnDisk::What(atClick), shortFile);
     // The command ended at the failure: the window is as it was, and the focus stays with
     // the button the user clicked.
     QCOMPARE(w.form.Edit1->text(), QStringLiteral("bird"));
     QCOMPARE(QApplication::focusWidget(), w.form.Button2);
-    QCOMPARE(listed(w.form), QStringList{"bird"});
+    QCOMPARE(w.listed(), QStringList{"bird"});
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица"));
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));

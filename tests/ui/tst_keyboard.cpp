@@ -4,10 +4,8 @@
 
 #include "dictfixture.h"
 #include "keyboardtranslator.h"
-#include "recordinglayouts.h"
-#include "recordingnotifier.h"
+#include "mainwindowfixture.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "translationbox.h"
 #include "typing.h"
 #include "wordlist.h"
@@ -57,7 +55,7 @@ QByteArray carAndCat()
 
 // The main window as start-up composes it: its layouts, and the program's keyboard layout
 // watching every key event of the application.
-struct Window
+struct Window : MainWindowFixture
 {
     explicit Window(KeyCodes codes = KeyCodes::None)
         : translator(layouts, codes)
@@ -65,25 +63,7 @@ struct Window
         qApp->installEventFilter(&translator);
     }
 
-    RecordingNotifier notifier;
-    RecordingLayouts layouts;
     KeyboardTranslator translator;
-    TForm1 form{notifier, layouts};
-
-    bool showActive()
-    {
-        form.show();
-        return QTest::qWaitForWindowActive(&form);
-    }
-
-    QWidget *control(const QString &name) const
-    {
-        const QHash<QString, QWidget *> controls{{"Edit1", form.Edit1},     {"ListBox1", form.ListBox1},
-                                                 {"Memo1", form.Memo1},     {"Button1", form.Button1},
-                                                 {"Button2", form.Button2}, {"Button3", form.Button3},
-                                                 {"Button4", form.Button4}};
-        return controls.value(name);
-    }
 
     // A mouse click into a box, where the user would click.
     void click(const QString &name)
@@ -101,6 +81,21 @@ struct Window
     {
         switchKeyboardLayout(layouts, layout.toLatin1().constData(), 0);
         layouts.take();
+    }
+
+    // Enters a box as Tab would, which switches nothing, and then makes `layout` active.
+    QWidget *enter(const QString &name, const QString &layout)
+    {
+        QWidget *box = control(name);
+        box->setFocus(Qt::TabFocusReason);
+        startWith(layout);
+        return box;
+    }
+
+    // What the search box or the translation box holds.
+    QString text(const QString &name) const
+    {
+        return name == QLatin1String("Edit1") ? form.Edit1->text() : form.Memo1->text();
     }
 };
 
@@ -150,7 +145,7 @@ void TestKeyboard::startsInUsEnglish()
     Window w;
     QCOMPARE(w.layouts.take(), (QStringList{"load 00000409 0", "activate 00000409 0"}));
     QCOMPARE(w.layouts.active(), Us);
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     QCOMPARE(w.layouts.take(), QStringList());
     QCOMPARE(QApplication::focusWidget(), w.form.Edit1);
 }
@@ -251,7 +246,7 @@ void TestKeyboard::switchPoints()
     ScratchDir dir;
     Fixture::writeFile(carAndCat());
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     if (words) {
         QTest::keyClicks(w.form.Edit1, "ca");
         QCOMPARE(w.form.ListBox1->count(), 2);
@@ -284,10 +279,9 @@ void TestKeyboard::searchBoxKeysLeaveTheListAsItIs()
     ScratchDir dir;
     Fixture::writeFile(carAndCat());
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
-    const QRect cat = w.form.ListBox1->visualRect(w.form.ListBox1->model()->index(1, 0));
-    QTest::mouseClick(w.form.ListBox1->viewport(), Qt::LeftButton, {}, cat.center());
+    QVERIFY(w.clickWord("cat"));
     QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
     w.click("Edit1");
 
@@ -304,7 +298,7 @@ void TestKeyboard::enterInTheListSelectsTheWholeSearchText()
     ScratchDir dir;
     Fixture::writeFile(carAndCat());
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
     QTest::keyClick(w.form.Edit1, Qt::Key_Down);
     QCOMPARE(QApplication::focusWidget(), w.form.ListBox1);
@@ -322,7 +316,7 @@ void TestKeyboard::ctrlSelectsTheWholeSearchText()
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "cat");
     w.click("Edit1");
     QCOMPARE(w.form.Edit1->selectedText(), QString());
@@ -343,7 +337,7 @@ void TestKeyboard::ctrlDoesNothingOfItsOwnElsewhere()
     ScratchDir dir;
     Fixture::writeFile(carAndCat());
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
     w.click("Edit1");
     w.form.Memo1->setFocus(Qt::TabFocusReason);
@@ -404,7 +398,7 @@ void TestKeyboard::leadingSpaceIsRefused()
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     QApplication::clipboard()->setText(QStringLiteral(" a"));
 
     typed.simulate(w.form.Edit1);
@@ -416,7 +410,7 @@ void TestKeyboard::russianInTheTranslationBoxThenEnglishInTheSearchBox()
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
 
     w.click("Memo1");
     QCOMPARE(w.layouts.active(), Ru);
@@ -470,11 +464,8 @@ void TestKeyboard::typingFollowsTheLayout()
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
-    QVERIFY(w.showActive());
-    QWidget *target = w.control(box);
-    // Entered as Tab would, which switches nothing.
-    target->setFocus(Qt::TabFocusReason);
-    w.startWith(layout);
+    QVERIFY(w.show());
+    QWidget *target = w.enter(box, layout);
 
     bool latin1 = true;
     for (const QChar ch : typed)
@@ -484,7 +475,7 @@ void TestKeyboard::typingFollowsTheLayout()
     else
         Typing::type(target, typed);
 
-    QCOMPARE(box == QLatin1String("Edit1") ? w.form.Edit1->text() : w.form.Memo1->text(), text);
+    QCOMPARE(w.text(box), text);
 }
 
 void TestKeyboard::physicalKeyDecides_data()
@@ -532,9 +523,8 @@ void TestKeyboard::physicalKeyDecides()
     QFETCH(QString, text);
     ScratchDir dir;
     Window w(KeyCodes::Xkb);
-    QVERIFY(w.showActive());
-    w.form.Memo1->setFocus(Qt::TabFocusReason);
-    w.startWith(layout);
+    QVERIFY(w.show());
+    w.enter("Memo1", layout);
 
     typeKey(w.form.Memo1, scanCode, typed, shift ? Qt::ShiftModifier : Qt::NoModifier);
     QCOMPARE(w.form.Memo1->text(), text);
@@ -560,14 +550,12 @@ void TestKeyboard::pasteIsNeverTranslated()
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
-    QVERIFY(w.showActive());
-    QWidget *target = w.control(box);
-    target->setFocus(Qt::TabFocusReason);
-    w.startWith(layout);
+    QVERIFY(w.show());
+    QWidget *target = w.enter(box, layout);
     QApplication::clipboard()->setText(pasted);
 
     QTest::keySequence(target, QKeySequence::Paste);
-    QCOMPARE(box == QLatin1String("Edit1") ? w.form.Edit1->text() : w.form.Memo1->text(), pasted);
+    QCOMPARE(w.text(box), pasted);
 }
 
 void TestKeyboard::inputMethodCharactersFollowTheLayout_data()
@@ -588,9 +576,8 @@ void TestKeyboard::inputMethodCharactersFollowTheLayout()
     QFETCH(QString, text);
     ScratchDir dir;
     Window w;
-    QVERIFY(w.showActive());
-    w.form.Memo1->setFocus(Qt::TabFocusReason);
-    w.startWith(layout);
+    QVERIFY(w.show());
+    w.enter("Memo1", layout);
 
     QInputMethodEvent commit;
     commit.setCommitString(committed);
@@ -634,7 +621,7 @@ void TestKeyboard::altShiftSwitchesByHand()
     QFETCH(bool, switches);
     ScratchDir dir;
     Window w;
-    QVERIFY(w.showActive());
+    QVERIFY(w.show());
     w.click("Memo1");
     w.layouts.take();
     const auto chord = [&] {

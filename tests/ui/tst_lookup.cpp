@@ -2,10 +2,9 @@
 // box for a missing dictionary and the change-notification rules the handlers rely on.
 
 #include "dictfixture.h"
-#include "recordinglayouts.h"
-#include "recordingnotifier.h"
+#include "mainwindowfixture.h"
+#include "recordedevents.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "translationbox.h"
 #include "wordlist.h"
 
@@ -17,16 +16,6 @@ using Fixture::cp1251;
 using Answer = RecordingNotifier::Answer;
 
 namespace {
-QStringList listed(const TForm1 &form)
-{
-    QStringList words;
-    for (int i = 0; i < form.ListBox1->count(); ++i)
-        words.append(form.ListBox1->item(i));
-    return words;
-}
-
-const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
-
 QByteArray catsAndDogs()
 {
     return Fixture::records({{"c", cp1251("си")},
@@ -56,14 +45,6 @@ private slots:
     void switchesToUsEnglishOnEveryChange();
     void equalTextRunsNothing();
     void translationBoxNotifiesOnlyRealChanges();
-
-private:
-    struct Window
-    {
-        RecordingNotifier notifier;
-        RecordingLayouts layouts;
-        TForm1 form{notifier, layouts};
-    };
 };
 
 void TestLookup::listsPrefixAndShowsExactMatch_data()
@@ -93,11 +74,11 @@ void TestLookup::listsPrefixAndShowsExactMatch()
 
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
-    Window w;
+    MainWindowFixture w;
     QTest::keyClicks(w.form.Edit1, typed);
 
     QCOMPARE(w.form.Edit1->text(), typed);
-    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.listed(), words);
     QCOMPARE(w.form.ListBox1->selectedText(), QString());
     QCOMPARE(w.form.Memo1->text(), translation);
     QCOMPARE(w.form.Button1->text(), caption);
@@ -109,9 +90,9 @@ void TestLookup::duplicateWordsListTwiceAndShowTheLater()
 {
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
-    Window w;
+    MainWindowFixture w;
     QTest::keyClicks(w.form.Edit1, "cat");
-    QCOMPARE(listed(w.form), (QStringList{"cat", "cat", "catalog"}));
+    QCOMPARE(w.listed(), (QStringList{"cat", "cat", "catalog"}));
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("кошка"));
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
 }
@@ -138,11 +119,11 @@ void TestLookup::titleCountsWholeRecords()
 
     ScratchDir dir;
     Fixture::writeFile(file);
-    Window w;
+    MainWindowFixture w;
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
     QTest::keyClick(w.form.Edit1, 'a');
     QCOMPARE(w.form.windowTitle(), title);
-    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.listed(), words);
     QCOMPARE(w.notifier.events, QStringList());
     QCOMPARE(Fixture::readFile(), file);
 }
@@ -151,7 +132,7 @@ void TestLookup::emptySearchTextTouchesNoFile()
 {
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
-    Window w;
+    MainWindowFixture w;
     QTest::keyClicks(w.form.Edit1, "c");
     QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
 
@@ -160,7 +141,7 @@ void TestLookup::emptySearchTextTouchesNoFile()
     QTest::keyClick(w.form.Edit1, Qt::Key_Backspace);
 
     QCOMPARE(w.form.Edit1->text(), QString());
-    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.form.Memo1->text(), QString());
     QCOMPARE(w.form.Button1->text(), QString());
     QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
@@ -175,10 +156,10 @@ void TestLookup::missingDictionaryIsAnnounced_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("title");
 
-    QTest::newRow("OK creates an empty dictionary") << Answer::Ok << true << QStringList{Warning} << "1";
-    QTest::newRow("Esc answers OK") << Answer::Escape << true << QStringList{Warning} << "1";
+    QTest::newRow("OK creates an empty dictionary") << Answer::Ok << true << QStringList{Events::Warning} << "1";
+    QTest::newRow("Esc answers OK") << Answer::Escape << true << QStringList{Events::Warning} << "1";
     QTest::newRow("close button creates nothing")
-        << Answer::CloseButton << false << QStringList{Warning, "error: I/O error 103."} << "TarloDictionary";
+        << Answer::CloseButton << false << QStringList{Events::Warning, Events::NotOpen} << "TarloDictionary";
 }
 
 void TestLookup::missingDictionaryIsAnnounced()
@@ -189,7 +170,7 @@ void TestLookup::missingDictionaryIsAnnounced()
     QFETCH(QString, title);
 
     ScratchDir dir;
-    Window w;
+    MainWindowFixture w;
     w.form.Button1->setText(QStringLiteral("Add"));
     w.notifier.warningAnswers = {answer};
     QTest::keyClick(w.form.Edit1, 'a');
@@ -199,7 +180,7 @@ void TestLookup::missingDictionaryIsAnnounced()
     if (created)
         QCOMPARE(Fixture::readFile(), QByteArray());
     QCOMPARE(w.form.windowTitle(), title);
-    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.form.Memo1->text(), QString());
     // A look-up that failed ends before it sets the caption.
     QCOMPARE(w.form.Button1->text(), created ? QString() : QStringLiteral("Add"));
@@ -207,17 +188,17 @@ void TestLookup::missingDictionaryIsAnnounced()
     // Without a dictionary, every further change of the search text asks again.
     w.notifier.warningAnswers = {Answer::CloseButton};
     QTest::keyClick(w.form.Edit1, 'b');
-    QCOMPARE(w.notifier.take().count(Warning), created ? 0 : 1);
+    QCOMPARE(w.notifier.take().count(Events::Warning), created ? 0 : 1);
 }
 
 void TestLookup::unopenableDictionaryEndsWithNotOpenError()
 {
     ScratchDir dir;
     QVERIFY(QDir().mkdir("Dic.dat"));
-    Window w;
+    MainWindowFixture w;
     QTest::keyClick(w.form.Edit1, 'a');
     // OK is answered, creating fails silently, and the unopened handle reports itself.
-    QCOMPARE(w.notifier.take(), (QStringList{Warning, "error: I/O error 103."}));
+    QCOMPARE(w.notifier.take(), (QStringList{Events::Warning, Events::NotOpen}));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
     QVERIFY(QFileInfo("Dic.dat").isDir());
 }
@@ -229,9 +210,9 @@ void TestLookup::overlongLengthBytesAreCutToTheField()
     hostile[0] = char(255);
     hostile[51] = char(255);
     Fixture::writeFile(hostile + Fixture::record("wx", "next"));
-    Window w;
+    MainWindowFixture w;
     QTest::keyClicks(w.form.Edit1, QString(50, u'w'));
-    QCOMPARE(listed(w.form), QStringList{QString(50, u'w')});
+    QCOMPARE(w.listed(), QStringList{QString(50, u'w')});
     QCOMPARE(w.form.Memo1->text(), QString(250, u't'));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
 }
@@ -240,7 +221,7 @@ void TestLookup::translationKeepsCyrillicAndLineBreaks()
 {
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{cp1251("ёж"), ""}, {"hedgehog", cp1251("ёж\r\nЁЖИК №1")}}));
-    Window w;
+    MainWindowFixture w;
     QTest::keyClicks(w.form.Edit1, "hedgehog");
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("ёж\nЁЖИК №1"));
 }
@@ -249,7 +230,7 @@ void TestLookup::switchesToUsEnglishOnEveryChange()
 {
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
-    Window w;
+    MainWindowFixture w;
     w.layouts.ActivateKeyboardLayout(w.layouts.LoadKeyboardLayoutA("00000419", 0), 0);
     w.layouts.take();
     QTest::keyClick(w.form.Edit1, 'c');
@@ -261,23 +242,23 @@ void TestLookup::equalTextRunsNothing()
 {
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
-    Window w;
+    MainWindowFixture w;
     w.form.Edit1->setText(QStringLiteral("cat"));
-    QCOMPARE(listed(w.form), QStringList{"cat"});
+    QCOMPARE(w.listed(), QStringList{"cat"});
 
     // Were the look-up to run again, it would warn about the missing file.
     QVERIFY(QFile::remove("Dic.dat"));
     w.form.Button1->setText(QStringLiteral("Add"));
     w.form.Edit1->setText(QStringLiteral("cat"));
     QCOMPARE(w.notifier.events, QStringList());
-    QCOMPARE(listed(w.form), QStringList{"cat"});
+    QCOMPARE(w.listed(), QStringList{"cat"});
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
 }
 
 void TestLookup::translationBoxNotifiesOnlyRealChanges()
 {
     ScratchDir dir;
-    Window w;
+    MainWindowFixture w;
     // Memo1Change is seen through the caption it sets.
     w.form.Memo1->setText(QStringLiteral("кот"));
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change")); // empty search, nothing selected

@@ -2,10 +2,8 @@
 // box around every handler.
 
 #include "dictfixture.h"
-#include "keyboardlayouts.h"
-#include "recordingnotifier.h"
+#include "mainwindowfixture.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "translationbox.h"
 #include "typing.h"
 #include "wordlist.h"
@@ -30,22 +28,13 @@ private slots:
     void pasteIsCutToWhatFits();
     void noButtonIsDefault();
     void searchBoxSelectsAllWhenEnteredByKeyboard();
-
-private:
-    struct Window
-    {
-        RecordingNotifier notifier;
-        KeyboardLayouts layouts;
-        TForm1 form{notifier, layouts};
-    };
 };
 
 void TestMainWindow::startsEmptyWithoutTouchingTheFile()
 {
     ScratchDir dir;
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
     QCOMPARE(w.form.Edit1->text(), QString());
     QCOMPARE(w.form.ListBox1->count(), 0);
@@ -79,18 +68,15 @@ void TestMainWindow::controlsSitWhereTheyWereLaidOut()
 {
     QFETCH(QString, control);
     QFETCH(QRect, place);
-    Window w;
-    const QHash<QString, QWidget *> controls{{"Edit1", w.form.Edit1},     {"ListBox1", w.form.ListBox1},
-                                             {"Memo1", w.form.Memo1},     {"Button1", w.form.Button1},
-                                             {"Button2", w.form.Button2}, {"Button3", w.form.Button3},
-                                             {"Button4", w.form.Button4}};
-    QCOMPARE(controls.value(control)->geometry(), place);
-    QCOMPARE(controls.value(control)->parentWidget(), &w.form);
+    MainWindowFixture w;
+    QVERIFY(w.control(control));
+    QCOMPARE(w.control(control)->geometry(), place);
+    QCOMPARE(w.control(control)->parentWidget(), &w.form);
 }
 
 void TestMainWindow::resizingMovesNoControl()
 {
-    Window w;
+    MainWindowFixture w;
     w.form.show();
     const QRect memo = w.form.Memo1->geometry();
     const QRect exit = w.form.Button3->geometry();
@@ -101,9 +87,8 @@ void TestMainWindow::resizingMovesNoControl()
 
 void TestMainWindow::tabRunsThroughTheControlsInOrder()
 {
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     const QList<QWidget *> order{w.form.ListBox1, w.form.Memo1,   w.form.Button1, w.form.Button3,
                                  w.form.Button2,  w.form.Button4, w.form.Edit1};
     for (QWidget *next : order) {
@@ -133,7 +118,7 @@ void TestMainWindow::typingIsHeldToTheStoredCapacity()
     QFETCH(QString, kept);
     ScratchDir dir;
     Fixture::writeFile({});
-    Window w;
+    MainWindowFixture w;
     QWidget *box = inSearchBox ? static_cast<QWidget *>(w.form.Edit1) : w.form.Memo1;
     Typing::type(box, typed);
     QCOMPARE(inSearchBox ? w.form.Edit1->text() : w.form.Memo1->text(), kept);
@@ -142,7 +127,7 @@ void TestMainWindow::typingIsHeldToTheStoredCapacity()
 void TestMainWindow::pasteIsCutToWhatFits()
 {
     ScratchDir dir;
-    Window w;
+    MainWindowFixture w;
     QTest::keyClicks(w.form.Memo1, QString(245, u'x'));
     QApplication::clipboard()->setText(QStringLiteral("abc\ndefgh"));
     QTest::keySequence(w.form.Memo1, QKeySequence::Paste);
@@ -151,7 +136,7 @@ void TestMainWindow::pasteIsCutToWhatFits()
 
 void TestMainWindow::noButtonIsDefault()
 {
-    Window w;
+    MainWindowFixture w;
     for (QPushButton *b : {w.form.Button1, w.form.Button2, w.form.Button3, w.form.Button4}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
@@ -163,9 +148,8 @@ void TestMainWindow::searchBoxSelectsAllWhenEnteredByKeyboard()
 {
     ScratchDir dir;
     Fixture::writeFile({});
-    Window w;
-    w.form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "word");
     w.form.Button4->setFocus();
     QTest::keyClick(w.form.Button4, Qt::Key_Tab);

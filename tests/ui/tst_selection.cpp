@@ -2,10 +2,9 @@
 // reaches each one by typing, clicking and editing.
 
 #include "dictfixture.h"
-#include "recordinglayouts.h"
-#include "recordingnotifier.h"
+#include "mainwindowfixture.h"
+#include "recordedevents.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "translationbox.h"
 #include "wordlist.h"
 
@@ -16,43 +15,6 @@
 using Fixture::cp1251;
 
 namespace {
-QStringList listed(const TForm1 &form)
-{
-    QStringList words;
-    for (int i = 0; i < form.ListBox1->count(); ++i)
-        words.append(form.ListBox1->item(i));
-    return words;
-}
-
-int rowOf(const TForm1 &form, const QString &word, int occurrence = 0)
-{
-    for (int i = 0; i < form.ListBox1->count(); ++i) {
-        if (form.ListBox1->item(i) == word && occurrence-- == 0)
-            return i;
-    }
-    return -1;
-}
-
-QPoint centreOfRow(const TForm1 &form, int row)
-{
-    return form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0)).center();
-}
-
-void clickRow(TForm1 &form, int row)
-{
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, centreOfRow(form, row));
-}
-
-// A double click as the window system delivers it: the first press and release, then the
-// second press as a double-click event. QTest::mouseDClick alone sends only the latter.
-void doubleClickAt(TForm1 &form, QPoint place)
-{
-    QWidget *viewport = form.ListBox1->viewport();
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, place);
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, place);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, place);
-}
-
 // Types into the translation box after moving there as Tab would, so the input language
 // stays as it is and what is typed arrives unchanged.
 void typeTranslation(TForm1 &form, const QString &text)
@@ -104,25 +66,7 @@ private slots:
     void duplicateWordsClickShowsTheEarlier();
     void captionPaths_data();
     void captionPaths();
-
-private:
-    struct Window
-    {
-        RecordingNotifier notifier;
-        RecordingLayouts layouts;
-        TForm1 form{notifier, layouts};
-    };
-    static bool show(TForm1 &form);
 };
-
-bool TestSelection::show(TForm1 &form)
-{
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return false;
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
-}
 
 void TestSelection::clickShowsTranslationAndSetsCaption_data()
 {
@@ -153,21 +97,20 @@ void TestSelection::clickShowsTranslationAndSetsCaption()
 
     ScratchDir dir;
     Fixture::writeFile(cabsAndCats());
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, search);
-    const QStringList words = listed(w.form);
+    const QStringList words = w.listed();
 
     for (const QString &word : clicks) {
-        QVERIFY2(rowOf(w.form, word) >= 0, qPrintable(word));
-        clickRow(w.form, rowOf(w.form, word));
+        QVERIFY2(w.clickWord(word), qPrintable(word));
         QCOMPARE(w.form.ListBox1->selectedText(), word);
     }
 
     QCOMPARE(w.form.Memo1->text(), translation);
     QCOMPARE(w.form.Button1->text(), caption);
     QCOMPARE(w.form.Edit1->text(), search);
-    QCOMPARE(listed(w.form), words);
+    QCOMPARE(w.listed(), words);
     QCOMPARE(w.notifier.events, QStringList());
     QCOMPARE(Fixture::readFile(), cabsAndCats());
 }
@@ -176,10 +119,10 @@ void TestSelection::arrowKeysShowEachTranslationInTurn()
 {
     ScratchDir dir;
     Fixture::writeFile(cabsAndCats());
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
-    QCOMPARE(listed(w.form), (QStringList{"ca", "cab", "cat"}));
+    QCOMPARE(w.listed(), (QStringList{"ca", "cab", "cat"}));
     QTest::keyClick(w.form.Edit1, Qt::Key_Down);
     QVERIFY(w.form.ListBox1->hasFocus());
 
@@ -214,22 +157,22 @@ void TestSelection::doubleClickLooksTheWordUp()
                                          {"cat", cp1251("кот")},
                                          {"catalog", cp1251("каталог")},
                                          {"cab", cp1251("такси")}}));
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
-    QCOMPARE(listed(w.form), (QStringList{"ca", "cab", "cat", "catalog"}));
+    QCOMPARE(w.listed(), (QStringList{"ca", "cab", "cat", "catalog"}));
 
-    doubleClickAt(w.form, centreOfRow(w.form, rowOf(w.form, "cat")));
+    QVERIFY(w.doubleClickWord("cat"));
 
     QCOMPARE(w.form.Edit1->text(), QStringLiteral("cat"));
-    QCOMPARE(listed(w.form), (QStringList{"cat", "catalog"}));
+    QCOMPARE(w.listed(), (QStringList{"cat", "catalog"}));
     QCOMPARE(w.form.ListBox1->selectedText(), QString());
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
     QCOMPARE(w.notifier.events, QStringList());
 
     if (clickBeforeTyping) {
-        clickRow(w.form, rowOf(w.form, "cat"));
+        QVERIFY(w.clickWord("cat"));
         QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
     }
     typeTranslation(w.form, "ik");
@@ -240,12 +183,12 @@ void TestSelection::doubleClickOnTheSearchedWordRunsNoLookup()
 {
     ScratchDir dir;
     Fixture::writeFile(cabsAndCats());
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "cat");
     w.layouts.take();
 
-    doubleClickAt(w.form, centreOfRow(w.form, 0));
+    QVERIFY(w.doubleClickWord("cat"));
 
     // A look-up would have switched the input language and left nothing selected.
     QCOMPARE(w.layouts.take(), QStringList());
@@ -258,18 +201,18 @@ void TestSelection::doubleClickWithNothingSelectedEmptiesSearchBox()
 {
     ScratchDir dir;
     Fixture::writeFile(cabsAndCats());
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
 
     // Below the three words the list is empty space: the press selects nothing.
     const QPoint below(10, w.form.ListBox1->viewport()->height() - 4);
     QVERIFY(!w.form.ListBox1->indexAt(below).isValid());
-    doubleClickAt(w.form, below);
+    w.doubleClickAt(below);
 
     QCOMPARE(w.form.Edit1->text(), QString());
-    QCOMPARE(listed(w.form), QStringList());
+    QCOMPARE(w.listed(), QStringList());
     QCOMPARE(w.form.Memo1->text(), QString());
     QCOMPARE(w.form.Button1->text(), QString());
     QCOMPARE(w.notifier.events, QStringList());
@@ -281,11 +224,11 @@ void TestSelection::clickOnWordNoLongerReadable_data()
     QTest::addColumn<QByteArray>("nowOnDisk");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("Dic.dat removed") << true << QByteArray() << "error: I/O error 103.";
-    QTest::newRow("Dic.dat emptied") << false << QByteArray() << "error: Read beyond end of file.";
+    QTest::newRow("Dic.dat removed") << true << QByteArray() << Events::NotOpen;
+    QTest::newRow("Dic.dat emptied") << false << QByteArray() << Events::ReadBeyondEnd;
     QTest::newRow("the word no longer stored")
         << false << Fixture::records({{"ca", cp1251("кальций")}, {"dog", cp1251("собака")}})
-        << "error: Read beyond end of file.";
+        << Events::ReadBeyondEnd;
 }
 
 void TestSelection::clickOnWordNoLongerReadable()
@@ -296,16 +239,16 @@ void TestSelection::clickOnWordNoLongerReadable()
 
     ScratchDir dir;
     Fixture::writeFile(cabsAndCats());
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
-    clickRow(w.form, rowOf(w.form, "ca"));
+    QVERIFY(w.clickWord("ca"));
     QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
 
     QVERIFY(QFile::remove("Dic.dat"));
     if (!removed)
         Fixture::writeFile(nowOnDisk);
-    clickRow(w.form, rowOf(w.form, "cat"));
+    QVERIFY(w.clickWord("cat"));
 
     QCOMPARE(w.notifier.events, QStringList{error});
     QCOMPARE(w.form.Memo1->text(), QString());
@@ -319,13 +262,13 @@ void TestSelection::duplicateWordsClickShowsTheEarlier()
 {
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "cat");
     QCOMPARE(w.form.Memo1->text(), QStringLiteral("кошка"));
 
     for (int occurrence : {0, 1}) {
-        clickRow(w.form, rowOf(w.form, "cat", occurrence));
+        QVERIFY(w.clickWord("cat", occurrence));
         QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
         QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
     }
@@ -365,16 +308,15 @@ void TestSelection::captionPaths()
     const QByteArray file =
         Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}, {"cat", cp1251("кот")}});
     Fixture::writeFile(file);
-    Window w;
-    QVERIFY(show(w.form));
+    MainWindowFixture w;
+    QVERIFY(w.show());
 
     for (const QString &step : steps) {
         const QString argument = step.section(u' ', 1);
         if (step.startsWith("search ")) {
             QTest::keyClicks(w.form.Edit1, argument);
         } else if (step.startsWith("click ")) {
-            QVERIFY2(rowOf(w.form, argument) >= 0, qPrintable(step));
-            clickRow(w.form, rowOf(w.form, argument));
+            QVERIFY2(w.clickWord(argument), qPrintable(step));
         } else if (step.startsWith("type ")) {
             typeTranslation(w.form, argument);
         } else if (step == "erase translation") {

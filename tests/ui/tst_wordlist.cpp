@@ -5,10 +5,8 @@
 
 #include "cp1251.h"
 #include "dictfixture.h"
-#include "recordinglayouts.h"
-#include "recordingnotifier.h"
+#include "mainwindowfixture.h"
 #include "searchbox.h"
-#include "tform1.h"
 #include "wordlist.h"
 #include "wordlistmodel.h"
 
@@ -22,14 +20,6 @@
 using Fixture::cp1251;
 
 namespace {
-QStringList listed(const WordList &list)
-{
-    QStringList words;
-    for (int i = 0; i < list.count(); ++i)
-        words.append(list.item(i));
-    return words;
-}
-
 WordListModel::Batch batchOf(const QStringList &words)
 {
     WordListModel::Batch batch;
@@ -97,7 +87,7 @@ void TestWordList::sortsCaseInsensitively()
 
     WordList list;
     list.addWords(batchOf(inFileOrder));
-    QCOMPARE(::listed(list), listed);
+    QCOMPARE(MainWindowFixture::wordsOf(list), listed);
 
     // The same words in a batch large enough to be sorted by keys, mixed among others.
     QStringList many;
@@ -105,7 +95,7 @@ void TestWordList::sortsCaseInsensitively()
         many.append(QStringLiteral("filler%1").arg(i, 3, 10, QLatin1Char('0')));
     list.clear();
     list.addWords(batchOf(inFileOrder + many));
-    QStringList seen = ::listed(list);
+    QStringList seen = MainWindowFixture::wordsOf(list);
     seen.removeIf([](const QString &w) { return w.startsWith(QLatin1String("filler")); });
     QCOMPARE(seen, listed);
 }
@@ -116,11 +106,11 @@ void TestWordList::batchesMergeIntoOneOrder()
     list.addWords(batchOf({"dog", "Bird", "cat"}));
     list.addWords(batchOf({"ant", "Cat", "eel", "bird"}));
     list.addWords(WordListModel::Batch());
-    QCOMPARE(listed(list), (QStringList{"ant", "Bird", "bird", "Cat", "cat", "dog", "eel"}));
+    QCOMPARE(MainWindowFixture::wordsOf(list), (QStringList{"ant", "Bird", "bird", "Cat", "cat", "dog", "eel"}));
     list.clear();
     QCOMPARE(list.count(), 0);
     list.addWords(batchOf({"b", "a"}));
-    QCOMPARE(listed(list), (QStringList{"a", "b"}));
+    QCOMPARE(MainWindowFixture::wordsOf(list), (QStringList{"a", "b"}));
 }
 
 void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
@@ -180,7 +170,7 @@ void TestWordList::thousandsOfWordsComeInWithOneReset()
     QStringList expected = words;
     std::stable_sort(expected.begin(), expected.end(),
                      [](const QString &a, const QString &b) { return WordListModel::lessThan(a, b); });
-    QCOMPARE(listed(list), expected);
+    QCOMPARE(MainWindowFixture::wordsOf(list), expected);
     QCOMPARE(list.item(0), QStringLiteral("Word00000"));
     QCOMPARE(list.item(1), QStringLiteral("word00000"));
     QCOMPARE(list.item(2), QStringLiteral("word00000"));
@@ -197,21 +187,19 @@ void TestWordList::lookupFillsTheListInOneBatch()
     records.push_back({"dog", cp1251("собака")});
     Fixture::writeFile(Fixture::records(records));
 
-    RecordingNotifier notifier;
-    RecordingLayouts layouts;
-    TForm1 form(notifier, layouts);
-    QSignalSpy resets(form.ListBox1->model(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserts(form.ListBox1->model(), &QAbstractItemModel::rowsInserted);
-    QTest::keyClicks(form.Edit1, "s");
+    MainWindowFixture w;
+    QSignalSpy resets(w.form.ListBox1->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(w.form.ListBox1->model(), &QAbstractItemModel::rowsInserted);
+    QTest::keyClicks(w.form.Edit1, "s");
 
-    QCOMPARE(form.ListBox1->count(), 5000);
+    QCOMPARE(w.form.ListBox1->count(), 5000);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
-    QCOMPARE(form.ListBox1->item(0), QStringLiteral("s0"));
-    QCOMPARE(form.ListBox1->item(1), QStringLiteral("s1"));
-    QCOMPARE(form.ListBox1->item(2), QStringLiteral("s10"));
-    QCOMPARE(form.ListBox1->item(4999), QStringLiteral("s999"));
-    QCOMPARE(notifier.events, QStringList());
+    QCOMPARE(w.form.ListBox1->item(0), QStringLiteral("s0"));
+    QCOMPARE(w.form.ListBox1->item(1), QStringLiteral("s1"));
+    QCOMPARE(w.form.ListBox1->item(2), QStringLiteral("s10"));
+    QCOMPARE(w.form.ListBox1->item(4999), QStringLiteral("s999"));
+    QCOMPARE(w.notifier.events, QStringList());
 }
 
 QTEST_MAIN(TestWordList)

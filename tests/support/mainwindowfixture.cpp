@@ -1,0 +1,75 @@
+#include "mainwindowfixture.h"
+
+#include "searchbox.h"
+#include "translationbox.h"
+#include "wordlist.h"
+
+#include <QHash>
+#include <QPushButton>
+#include <QTest>
+
+bool MainWindowFixture::show()
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.activateWindow();
+    return QTest::qWaitForWindowActive(&form);
+}
+
+QWidget *MainWindowFixture::control(const QString &name) const
+{
+    const QHash<QString, QWidget *> controls{{"Edit1", form.Edit1},     {"ListBox1", form.ListBox1},
+                                             {"Memo1", form.Memo1},     {"Button1", form.Button1},
+                                             {"Button2", form.Button2}, {"Button3", form.Button3},
+                                             {"Button4", form.Button4}};
+    return controls.value(name);
+}
+
+QStringList MainWindowFixture::listed() const
+{
+    return wordsOf(*form.ListBox1);
+}
+
+QStringList MainWindowFixture::wordsOf(const WordList &list)
+{
+    QStringList words;
+    for (int row = 0; row < list.count(); ++row)
+        words.append(list.item(row));
+    return words;
+}
+
+QPoint MainWindowFixture::placeOf(const QString &word, int occurrence) const
+{
+    for (int row = 0; row < form.ListBox1->count(); ++row) {
+        if (form.ListBox1->item(row) == word && occurrence-- == 0)
+            return form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0)).center();
+    }
+    return {-1, -1};
+}
+
+bool MainWindowFixture::clickWord(const QString &word, int occurrence)
+{
+    const QPoint place = placeOf(word, occurrence);
+    if (place.x() < 0)
+        return false;
+    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place);
+    return true;
+}
+
+bool MainWindowFixture::doubleClickWord(const QString &word)
+{
+    const QPoint place = placeOf(word, 0);
+    if (place.x() < 0)
+        return false;
+    doubleClickAt(place);
+    return true;
+}
+
+void MainWindowFixture::doubleClickAt(QPoint place)
+{
+    QWidget *viewport = form.ListBox1->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, place);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, place);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, place);
+}
