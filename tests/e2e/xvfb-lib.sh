@@ -43,6 +43,16 @@ stop_program() {
     fi
 }
 
+# Starts Xvfb and the program in a fresh directory of its own, all of which ends and is
+# removed when the script exits.
+start_session() {
+    start_xvfb
+    work=$(mktemp -d)
+    trap 'stop_program; stop_xvfb; rm -rf "$work"' EXIT
+    cd "$work"
+    start_program "$1"
+}
+
 # Clicks at a point of the main window's client area.
 click() {
     xdotool mousemove --sync --window "$window" "$1" "$2" click 1

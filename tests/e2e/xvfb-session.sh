@@ -7,12 +7,7 @@ program=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/xvfb-lib.sh"
 
-start_xvfb
-work=$(mktemp -d)
-trap 'stop_program; stop_xvfb; rm -rf "$work"' EXIT
-cd "$work"
-
-start_program "$program"
+start_session "$program"
 click 40 20 # into the search box
 
 step "look-up in a missing dictionary asks, then creates it"

@@ -3,6 +3,7 @@
 // deletes. What the user is told, and every byte the file holds afterwards.
 
 #include "dictfixture.h"
+#include "recordedevents.h"
 #include "scopedlimit.h"
 #include "windowuser.h"
 
@@ -12,6 +13,7 @@
 #include <csignal>
 
 using Fixture::cp1251;
+using Command = WindowUser::Command;
 
 namespace {
 constexpr int Rec = 302;
@@ -24,7 +26,21 @@ QByteArray fourWords()
                              {"dog", cp1251("собака")}});
 }
 
-const QString DiskFull = QStringLiteral("error: Disk full.");
+// Carries the command out while the dictionary may not grow past `limit` bytes.
+void carryOutWithin(WindowUser &user, Command command, int limit)
+{
+    const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
+    user.carryOut(command);
+}
+
+// Leads up to the command and carries it out within `limit`, with every box shown on the
+// way there forgotten.
+void runWithin(WindowUser &user, Command command, int limit)
+{
+    user.prepare(command);
+    user.notifier.take();
+    carryOutWithin(user, command, limit);
+}
 } // namespace
 
 class TestDiskFull : public QObject
@@ -66,16 +82,9 @@ void TestDiskFull::append()
     const QByteArray before = fourWords();
     Fixture::writeFile(before);
     WindowUser user;
-    user.search("eel");
-    user.typeTranslation(QStringLiteral("угорь"));
-    QCOMPARE(user.caption(), QStringLiteral("Add"));
-    user.notifier.take();
-    {
-        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
-        user.clickAction();
-    }
+    runWithin(user, Command::Add, limit);
 
-    QCOMPARE(user.notifier.take(), QStringList{DiskFull});
+    QCOMPARE(user.notifier.take(), QStringList{Events::DiskFull});
     const QByteArray record = Fixture::record("eel", cp1251("угорь"));
     QCOMPARE(Fixture::readFile(), before + record.left(written));
     // The command ended at the write: the window still holds what the user typed.
@@ -91,18 +100,14 @@ void TestDiskFull::appendAfterRoomIsMadeOverwritesTheStrayBytes()
     const QByteArray before = fourWords();
     Fixture::writeFile(before);
     WindowUser user;
-    user.search("eel");
-    user.typeTranslation(QStringLiteral("угорь"));
-    {
-        const ScopedLimit fileSize(RLIMIT_FSIZE, 4 * Rec + 100);
-        user.clickAction();
-    }
+    user.prepare(Command::Add);
+    carryOutWithin(user, Command::Add, 4 * Rec + 100);
     QCOMPARE(Fixture::readFile().size(), 4 * Rec + 100);
     user.notifier.take();
 
     // The half-written record is not counted, so the next try writes over it.
     user.clickAction();
-    QCOMPARE(user.notifier.take(), QStringList{"message: Д о б а в л е н о"});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Added});
     QCOMPARE(Fixture::readFile(), before + Fixture::record("eel", cp1251("угорь")));
     QCOMPARE(user.title(), QStringLiteral("6"));
 }
@@ -112,16 +117,12 @@ void TestDiskFull::appendToAMissingDictionary()
     ScratchDir dir;
     Fixture::writeFile({});
     WindowUser user;
-    user.search("eel");
-    user.typeTranslation(QStringLiteral("угорь"));
+    user.prepare(Command::Add);
     QVERIFY(QFile::remove("Dic.dat"));
     user.notifier.take();
-    {
-        // An empty file may still be made; not one byte may be written to it.
-        const ScopedLimit fileSize(RLIMIT_FSIZE, 0);
-        user.clickAction();
-    }
-    QCOMPARE(user.notifier.take(), (QStringList{"message: File is Made", DiskFull}));
+    // An empty file may still be made; not one byte may be written to it.
+    carryOutWithin(user, Command::Add, 0);
+    QCOMPARE(user.notifier.take(), (QStringList{Events::FileIsMade, Events::DiskFull}));
     QVERIFY(Fixture::exists());
     QCOMPARE(Fixture::readFile(), QByteArray());
 }
@@ -133,15 +134,15 @@ void TestDiskFull::change_data()
     QTest::addColumn<int>("written"); // bytes of the rewritten record that reach the file
     QTest::addColumn<QString>("searchAfter");
 
-    const QStringList changed{"beep", "message: И с п р а в л е н о"};
+    const QStringList changed{"beep", Events::Corrected};
     // A change rewrites its record in place: a file that may not grow is no obstacle.
     QTest::newRow("limit at the file's size") << 4 * Rec << changed << Rec << QString();
     QTest::newRow("limit below the record: nothing written")
-        << 1 * Rec << QStringList{"beep", DiskFull} << 0 << QStringLiteral("2");
+        << 1 * Rec << QStringList{"beep", Events::DiskFull} << 0 << QStringLiteral("2");
     // The system writes what fits, and nothing is undone: the record's first bytes are new,
     // the rest old, which garbles its translation.
     QTest::newRow("limit inside the record: its start rewritten")
-        << 1 * Rec + 56 << QStringList{"beep", DiskFull} << 56 << QStringLiteral("2");
+        << 1 * Rec + 56 << QStringList{"beep", Events::DiskFull} << 56 << QStringLiteral("2");
 }
 
 void TestDiskFull::change()
@@ -154,15 +155,7 @@ void TestDiskFull::change()
     const QByteArray before = fourWords();
     Fixture::writeFile(before);
     WindowUser user;
-    user.search("bird");
-    QVERIFY(user.clickWord("bird"));
-    user.typeTranslation(QStringLiteral("пташка"));
-    QCOMPARE(user.caption(), QStringLiteral("Change"));
-    user.notifier.take();
-    {
-        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
-        user.clickAction();
-    }
+    runWithin(user, Command::Change, limit);
 
     QCOMPARE(user.notifier.take(), events);
     QByteArray expected = before;
@@ -182,12 +175,12 @@ void TestDiskFull::deleteMovingUp_data()
 
     // Moving records up and cutting the file off never makes it grow.
     QTest::newRow("limit at the file's size")
-        << 4 * Rec << QStringList{"message: У д а л е н о"} << words({apple, cat, dog});
+        << 4 * Rec << QStringList{Events::Deleted} << words({apple, cat, dog});
     QTest::newRow("limit before the first move: nothing changed")
-        << 1 * Rec << QStringList{DiskFull} << fourWords();
+        << 1 * Rec << QStringList{Events::DiskFull} << fourWords();
     // The deleted record is gone, and the record moved last is there twice.
     QTest::newRow("limit at the second move: the moved record doubled")
-        << 2 * Rec << QStringList{DiskFull} << words({apple, cat, cat, dog});
+        << 2 * Rec << QStringList{Events::DiskFull} << words({apple, cat, cat, dog});
 }
 
 void TestDiskFull::deleteMovingUp()
@@ -198,12 +191,7 @@ void TestDiskFull::deleteMovingUp()
     ScratchDir dir;
     Fixture::writeFile(fourWords());
     WindowUser user;
-    user.search("bird");
-    user.notifier.take();
-    {
-        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
-        user.clickDelete();
-    }
+    runWithin(user, Command::Delete, limit);
     QCOMPARE(user.notifier.take(), events);
     QCOMPARE(Fixture::readFile(), after);
 }

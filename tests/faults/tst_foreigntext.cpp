@@ -3,6 +3,7 @@
 // what the boxes show, and nothing is stored half-converted.
 
 #include "dictfixture.h"
+#include "recordedevents.h"
 #include "searchbox.h"
 #include "translationbox.h"
 #include "typing.h"
@@ -106,7 +107,7 @@ void TestForeignText::refusedAndNeverStored()
     QCOMPARE(user.caption(), QStringLiteral("Add"));
     user.clickAction();
 
-    QCOMPARE(user.notifier.take(), QStringList{"message: Д о б а в л е н о"});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Added});
     QString stored = translation;
     stored.replace(u'\n', QLatin1String("\r\n"));
     QCOMPARE(Fixture::readFile(),

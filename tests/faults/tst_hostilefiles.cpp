@@ -4,6 +4,7 @@
 // records a command does not touch keep every byte.
 
 #include "dictfixture.h"
+#include "recordedevents.h"
 #include "searchbox.h"
 #include "windowuser.h"
 
@@ -14,8 +15,6 @@ using Fixture::cp1251;
 
 namespace {
 constexpr int Rec = 302;
-
-const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
 
 QByteArray rawRecord(unsigned char wordLength, const QByteArray &word, unsigned char translationLength,
                      const QByteArray &translation)
@@ -31,6 +30,18 @@ QByteArray rawRecord(unsigned char wordLength, const QByteArray &word, unsigned 
 QString repeated(const QString &text, int times)
 {
     return text.repeated(times);
+}
+
+// The only word listed is `word`; a click on it and a double click each show `translation`,
+// and the double click puts the whole word into the search box.
+void verifyReadsBack(WindowUser &user, const QString &word, const QString &translation)
+{
+    QCOMPARE(user.listed(), QStringList{word});
+    QVERIFY(user.clickWord(word));
+    QCOMPARE(user.translation(), translation);
+    QVERIFY(user.doubleClickWord(word));
+    QCOMPARE(user.search(), word);
+    QCOMPARE(user.translation(), translation);
 }
 } // namespace
 
@@ -75,19 +86,14 @@ void TestHostileFiles::recordBeyondCapacity()
 
     // The text arrives pasted: the keyboard may not have the letter.
     user.paste(user.form.Edit1, prefix);
-    QCOMPARE(user.listed(), QStringList{word});
-    QVERIFY(user.clickWord(word));
-    QCOMPARE(user.translation(), translation);
-    QVERIFY(user.doubleClickWord(word));
-    QCOMPARE(user.search(), word);
-    QCOMPARE(user.translation(), translation);
+    verifyReadsBack(user, word, translation);
     QCOMPARE(user.caption(), QStringLiteral("Change"));
 
     QVERIFY(user.clickWord(word));
     user.typeTranslation(QStringLiteral("новый"));
     QCOMPARE(user.caption(), QStringLiteral("Change"));
     user.clickAction();
-    QCOMPARE(user.notifier.take(), (QStringList{"beep", "message: И с п р а в л е н о"}));
+    QCOMPARE(user.notifier.take(), (QStringList{"beep", Events::Corrected}));
     // The word's bytes stay as they were; the translation gets a length byte that fits.
     QByteArray changed = record;
     changed[51] = 5;
@@ -96,7 +102,7 @@ void TestHostileFiles::recordBeyondCapacity()
 
     user.paste(user.form.Edit1, word);
     user.clickDelete();
-    QCOMPARE(user.notifier.take(), QStringList{"message: У д а л е н о"});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), cat + cat);
 }
 
@@ -112,17 +118,12 @@ void TestHostileFiles::nulBytesInsideTexts()
     const QString translation = QStringLiteral("к") + QChar(0) + QStringLiteral("т");
 
     user.search("c");
-    QCOMPARE(user.listed(), QStringList{word});
-    QVERIFY(user.clickWord(word));
-    QCOMPARE(user.translation(), translation);
-    QVERIFY(user.doubleClickWord(word));
-    QCOMPARE(user.search(), word);
-    QCOMPARE(user.translation(), translation);
+    verifyReadsBack(user, word, translation);
     QCOMPARE(user.notifier.take(), QStringList{});
     QCOMPARE(Fixture::readFile(), dog + withNul + dog);
 
     user.clickDelete();
-    QCOMPARE(user.notifier.take(), QStringList{"message: У д а л е н о"});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), dog + dog);
 }
 
@@ -134,10 +135,10 @@ void TestHostileFiles::fileOfOneByte_data()
 
     QTest::newRow("look-up") << "look-up" << QStringList{} << QByteArray("\x7F");
     // The byte is no record: the new record takes its place.
-    QTest::newRow("add") << "add" << QStringList{"message: Д о б а в л е н о"}
+    QTest::newRow("add") << "add" << QStringList{Events::Added}
                          << Fixture::record("eel", cp1251("угорь"));
-    QTest::newRow("change") << "change" << QStringList{ReadBeyondEnd} << QByteArray("\x7F");
-    QTest::newRow("delete") << "delete" << QStringList{ReadBeyondEnd} << QByteArray("\x7F");
+    QTest::newRow("change") << "change" << QStringList{Events::ReadBeyondEnd} << QByteArray("\x7F");
+    QTest::newRow("delete") << "delete" << QStringList{Events::ReadBeyondEnd} << QByteArray("\x7F");
 }
 
 void TestHostileFiles::fileOfOneByte()
@@ -175,13 +176,9 @@ void TestHostileFiles::hundredThousandRecordsAndAPartialOne()
     file.reserve(Rec * (Count + 1));
     const QByteArray translation = QByteArray::fromStdString(cp1251("слово"));
     for (int i = 0; i < Count; ++i) {
-        QByteArray record(Rec, '\0');
         const QByteArray word = "w" + QByteArray::number(i).rightJustified(6, '0');
-        record[0] = static_cast<char>(word.size());
-        record.replace(1, word.size(), word);
-        record[51] = static_cast<char>(translation.size());
-        record.replace(52, translation.size(), translation);
-        file += record.left(Rec);
+        file += rawRecord(static_cast<unsigned char>(word.size()), word,
+                          static_cast<unsigned char>(translation.size()), translation);
     }
     const QByteArray partial(Rec - 1, '\x03');
     Fixture::writeFile(file + partial);
@@ -196,14 +193,14 @@ void TestHostileFiles::hundredThousandRecordsAndAPartialOne()
     user.search("zebra");
     user.typeTranslation(QStringLiteral("зебра"));
     user.clickAction();
-    QCOMPARE(user.notifier.take(), QStringList{"message: Д о б а в л е н о"});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Added});
     QCOMPARE(user.title(), QStringLiteral("100002"));
     QCOMPARE(Fixture::readFile(), file + Fixture::record("zebra", cp1251("зебра")));
 
     // Deleting the first record moves every other one up.
     user.search("w000000");
     user.clickDelete();
-    QCOMPARE(user.notifier.take(), QStringList{"message: У д а л е н о"});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(user.title(), QStringLiteral("100001"));
     QCOMPARE(Fixture::readFile(), file.mid(Rec) + Fixture::record("zebra", cp1251("зебра")));
 }

@@ -5,6 +5,7 @@
 
 #include "dictfixture.h"
 #include "otheruser.h"
+#include "recordedevents.h"
 #include "scopedlimit.h"
 #include "windowuser.h"
 
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 using Fixture::cp1251;
+using Command = WindowUser::Command;
 
 namespace {
 enum class BadPath {
@@ -34,8 +36,6 @@ enum class BadPath {
     ReadOnlyFileInUnwritableDirectory,
     NoFileHandleLeft,
 };
-
-enum class Command { LookUp, Add, Delete, ClickWord };
 
 QByteArray catAndDog()
 {
@@ -103,9 +103,6 @@ QString snapshot()
     return kind + QStringLiteral(" to %1 bytes, md5 ").arg(bytes.size())
            + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
-
-const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
-const QString NotOpen = QStringLiteral("error: I/O error 103.");
 } // namespace
 
 class TestIoFailures : public QObject
@@ -147,10 +144,11 @@ void TestIoFailures::commandMeetsAnUnopenableDictionary_data()
     };
     for (const Case &c : cases) {
         const QString error = QStringLiteral("error: ") + QLatin1String(c.message);
-        QTest::addRow("%s: look-up", c.name) << c.path << Command::LookUp << QStringList{Warning, NotOpen};
+        QTest::addRow("%s: look-up", c.name)
+            << c.path << Command::LookUp << QStringList{Events::Warning, Events::NotOpen};
         QTest::addRow("%s: add", c.name) << c.path << Command::Add << QStringList{error};
         QTest::addRow("%s: delete", c.name) << c.path << Command::Delete << QStringList{error};
-        QTest::addRow("%s: click in the list", c.name) << c.path << Command::ClickWord << QStringList{NotOpen};
+        QTest::addRow("%s: click in the list", c.name) << c.path << Command::ClickWord << QStringList{Events::NotOpen};
     }
 }
 
@@ -166,22 +164,7 @@ void TestIoFailures::commandMeetsAnUnopenableDictionary()
     Fixture::writeFile(catAndDog());
     {
         WindowUser user;
-        switch (command) {
-        case Command::LookUp:
-            break;
-        case Command::Add:
-            user.search("eel");
-            user.typeTranslation(QStringLiteral("угорь"));
-            QCOMPARE(user.caption(), QStringLiteral("Add"));
-            break;
-        case Command::Delete:
-            user.search("cat");
-            break;
-        case Command::ClickWord:
-            user.search("c");
-            QCOMPARE(user.listed(), QStringList{"cat"});
-            break;
-        }
+        user.prepare(command, "cat");
         const QString titleBefore = user.title();
         const QString searchBefore = user.search();
         const QString translationBefore = user.translation();
@@ -201,20 +184,7 @@ void TestIoFailures::commandMeetsAnUnopenableDictionary()
             if (path == BadPath::NoFileHandleLeft)
                 noFiles.emplace(RLIMIT_NOFILE, 0);
 
-            switch (command) {
-            case Command::LookUp:
-                user.search("c");
-                break;
-            case Command::Add:
-                user.clickAction();
-                break;
-            case Command::Delete:
-                user.clickDelete();
-                break;
-            case Command::ClickWord:
-                QVERIFY(user.clickWord("cat"));
-                break;
-            }
+            user.carryOut(command);
         }
 
         QCOMPARE(user.notifier.take(), events);
@@ -239,11 +209,11 @@ void TestIoFailures::dictionaryMadeThroughADanglingLink_data()
     QTest::addColumn<QByteArray>("made");
 
     // A link to a missing file is followed: the new dictionary is made where it points.
-    QTest::newRow("look-up") << Command::LookUp << QStringList{Warning} << QByteArray();
-    QTest::newRow("add") << Command::Add << QStringList{"message: File is Made", "message: Д о б а в л е н о"}
+    QTest::newRow("look-up") << Command::LookUp << QStringList{Events::Warning} << QByteArray();
+    QTest::newRow("add") << Command::Add << QStringList{Events::FileIsMade, Events::Added}
                          << Fixture::record("eel", cp1251("угорь"));
     QTest::newRow("delete") << Command::Delete
-                            << QStringList{"message: File is Made", "error: Read beyond end of file."}
+                            << QStringList{Events::FileIsMade, Events::ReadBeyondEnd}
                             << QByteArray();
 }
 
@@ -255,21 +225,11 @@ void TestIoFailures::dictionaryMadeThroughADanglingLink()
     ScratchDir dir;
     Fixture::writeFile(catAndDog());
     WindowUser user;
-    if (command == Command::Add) {
-        user.search("eel");
-        user.typeTranslation(QStringLiteral("угорь"));
-    } else if (command == Command::Delete) {
-        user.search("cat");
-    }
+    user.prepare(command, "cat");
     user.notifier.take();
     make(BadPath::LinkToMissingFile);
 
-    if (command == Command::LookUp)
-        user.search("c");
-    else if (command == Command::Add)
-        user.clickAction();
-    else
-        user.clickDelete();
+    user.carryOut(command);
 
     QCOMPARE(user.notifier.take(), events);
     QVERIFY(QFileInfo("Dic.dat").isSymLink());
@@ -288,7 +248,7 @@ void TestIoFailures::warningBoxAnsweredWhileTheFileAppears()
             Fixture::writeFile(catAndDog());
     };
     user.search("c");
-    QCOMPARE(user.notifier.take(), QStringList{Warning});
+    QCOMPARE(user.notifier.take(), QStringList{Events::Warning});
     QCOMPARE(Fixture::readFile(), QByteArray());
     QVERIFY(Fixture::exists());
     QCOMPARE(user.title(), QStringLiteral("1"));

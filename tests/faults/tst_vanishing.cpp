@@ -3,6 +3,7 @@
 // nothing is read beyond the file's new end.
 
 #include "dictfixture.h"
+#include "recordedevents.h"
 #include "translationbox.h"
 #include "windowuser.h"
 
@@ -10,12 +11,11 @@
 #include <QTest>
 
 using Fixture::cp1251;
+using Command = WindowUser::Command;
 
 namespace {
 constexpr int Rec = 302;
 constexpr int Removed = -1;
-
-enum class Command { Add, Change, Delete, ClickWord };
 
 const Fixture::Record Apple{"apple", cp1251("яблоко")};
 const Fixture::Record Bird{"bird", cp1251("птица")};
@@ -35,12 +35,6 @@ void shrink(int size)
     else if (!QFile::resize("Dic.dat", size))
         qFatal("cannot cut the dictionary");
 }
-
-const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
-const QString FileIsMade = QStringLiteral("message: File is Made");
-const QString Added = QStringLiteral("message: Д о б а в л е н о");
-const QString Corrected = QStringLiteral("message: И с п р а в л е н о");
-const QString Warning = QStringLiteral("warning: Warning: Словарь не найден!\rБудет создан новый словарь!!!");
 } // namespace
 
 class TestVanishing : public QObject
@@ -68,45 +62,45 @@ void TestVanishing::fileShrinksOrVanishes_data()
 
     // Between two actions.
     QTest::newRow("click after the file was emptied")
-        << false << Command::ClickWord << QString() << 0 << QStringList{ReadBeyondEnd} << true << QByteArray();
+        << false << Command::ClickWord << QString() << 0 << QStringList{Events::ReadBeyondEnd} << true << QByteArray();
     QTest::newRow("click after the file shrank to part of a record")
-        << false << Command::ClickWord << QString() << Rec + 100 << QStringList{ReadBeyondEnd} << true
+        << false << Command::ClickWord << QString() << Rec + 100 << QStringList{Events::ReadBeyondEnd} << true
         << all.left(Rec + 100);
     QTest::newRow("click after the file was removed")
-        << false << Command::ClickWord << QString() << Removed << QStringList{"error: I/O error 103."} << false
+        << false << Command::ClickWord << QString() << Removed << QStringList{Events::NotOpen} << false
         << QByteArray();
     QTest::newRow("change after the file was emptied")
-        << false << Command::Change << QString() << 0 << QStringList{ReadBeyondEnd} << true << QByteArray();
+        << false << Command::Change << QString() << 0 << QStringList{Events::ReadBeyondEnd} << true << QByteArray();
     QTest::newRow("change after its record was cut off: nothing found")
         << false << Command::Change << QString() << Rec << QStringList{} << true << all.left(Rec);
     QTest::newRow("delete after the file was emptied")
-        << false << Command::Delete << QString() << 0 << QStringList{ReadBeyondEnd} << true << QByteArray();
+        << false << Command::Delete << QString() << 0 << QStringList{Events::ReadBeyondEnd} << true << QByteArray();
     QTest::newRow("delete after the file was removed")
-        << false << Command::Delete << QString() << Removed << QStringList{FileIsMade, ReadBeyondEnd} << true
-        << QByteArray();
+        << false << Command::Delete << QString() << Removed << QStringList{Events::FileIsMade, Events::ReadBeyondEnd}
+        << true << QByteArray();
     QTest::newRow("add after the file shrank to part of a record")
-        << false << Command::Add << QString() << 2 * Rec + 100 << QStringList{Added} << true
+        << false << Command::Add << QString() << 2 * Rec + 100 << QStringList{Events::Added} << true
         << all.left(2 * Rec) + Fixture::record("eel", cp1251("угорь"));
 
     // Within one command, while a box is open or the beep sounds.
     // The change writes its record back at its old place; the gap before it reads as records
     // with empty texts.
     QTest::newRow("change: the file emptied while it beeps")
-        << false << Command::Change << "beep" << 0 << QStringList{"beep", Corrected} << true
+        << false << Command::Change << "beep" << 0 << QStringList{"beep", Events::Corrected} << true
         << QByteArray(Rec, '\0') + newBird;
     // The change goes to the removed file, which no name reaches any more; its nested look-up
     // made a new, empty dictionary.
     QTest::newRow("change: the file removed while it beeps")
-        << false << Command::Change << "beep" << Removed << QStringList{"beep", Warning, Corrected} << true
-        << QByteArray();
+        << false << Command::Change << "beep" << Removed << QStringList{"beep", Events::Warning, Events::Corrected}
+        << true << QByteArray();
     QTest::newRow("change: the new file removed while File is Made is shown")
-        << true << Command::Change << FileIsMade << Removed << QStringList{FileIsMade, ReadBeyondEnd} << false
-        << QByteArray();
+        << true << Command::Change << Events::FileIsMade << Removed
+        << QStringList{Events::FileIsMade, Events::ReadBeyondEnd} << false << QByteArray();
     QTest::newRow("delete: the new file removed while File is Made is shown")
-        << true << Command::Delete << FileIsMade << Removed << QStringList{FileIsMade, ReadBeyondEnd} << false
-        << QByteArray();
+        << true << Command::Delete << Events::FileIsMade << Removed
+        << QStringList{Events::FileIsMade, Events::ReadBeyondEnd} << false << QByteArray();
     QTest::newRow("add: the file emptied while the confirmation is shown")
-        << false << Command::Add << Added << 0 << QStringList{Added} << true << QByteArray();
+        << false << Command::Add << Events::Added << 0 << QStringList{Events::Added} << true << QByteArray();
 }
 
 void TestVanishing::fileShrinksOrVanishes()
@@ -121,26 +115,7 @@ void TestVanishing::fileShrinksOrVanishes()
     ScratchDir dir;
     Fixture::writeFile(threeWords());
     WindowUser user;
-    switch (command) {
-    case Command::Add:
-        user.search("eel");
-        user.typeTranslation(QStringLiteral("угорь"));
-        QCOMPARE(user.caption(), QStringLiteral("Add"));
-        break;
-    case Command::Change:
-        user.search("bird");
-        QVERIFY(user.clickWord("bird"));
-        user.typeTranslation(QStringLiteral("пташка"));
-        QCOMPARE(user.caption(), QStringLiteral("Change"));
-        break;
-    case Command::Delete:
-        user.search("bird");
-        break;
-    case Command::ClickWord:
-        user.search("c");
-        QCOMPARE(user.listed(), QStringList{"cat"});
-        break;
-    }
+    user.prepare(command);
     if (startMissing)
         QFile::remove("Dic.dat");
     user.notifier.take();
@@ -153,21 +128,9 @@ void TestVanishing::fileShrinksOrVanishes()
                 shrink(shrinkTo);
         };
     }
-    switch (command) {
-    case Command::Add:
-        user.clickAction();
-        break;
-    case Command::Change:
-        user.clickAction();
-        break;
-    case Command::Delete:
-        user.clickDelete();
-        break;
-    case Command::ClickWord:
-        QVERIFY(user.clickWord("cat"));
+    user.carryOut(command);
+    if (command == Command::ClickWord)
         QCOMPARE(user.translation(), QString());
-        break;
-    }
     user.notifier.onEvent = nullptr;
 
     QCOMPARE(user.notifier.take(), events);

@@ -3,7 +3,6 @@
 #include "searchbox.h"
 #include "translationbox.h"
 #include "typing.h"
-#include "wordlist.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -11,10 +10,8 @@
 #include <QTest>
 
 WindowUser::WindowUser()
-    : form(notifier, layouts)
 {
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
+    if (!show())
         qFatal("the main window was not shown");
 }
 
@@ -57,42 +54,49 @@ void WindowUser::clickDelete()
     QTest::mouseClick(form.Button2, Qt::LeftButton);
 }
 
-QPoint WindowUser::placeOf(const QString &word) const
+void WindowUser::prepare(Command command, const QString &word)
 {
-    for (int row = 0; row < form.ListBox1->count(); ++row) {
-        if (form.ListBox1->item(row) == word)
-            return form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0)).center();
+    switch (command) {
+    case Command::LookUp:
+        break;
+    case Command::Add:
+        search("eel");
+        typeTranslation(QStringLiteral("угорь"));
+        QCOMPARE(caption(), QStringLiteral("Add"));
+        break;
+    case Command::Change:
+        search(word);
+        QVERIFY(clickWord(word));
+        typeTranslation(QStringLiteral("пташка"));
+        QCOMPARE(caption(), QStringLiteral("Change"));
+        break;
+    case Command::Delete:
+        search(word);
+        break;
+    case Command::ClickWord:
+        search("c");
+        QCOMPARE(listed(), QStringList{"cat"});
+        break;
     }
-    return {-1, -1};
 }
 
-bool WindowUser::clickWord(const QString &word)
+void WindowUser::carryOut(Command command)
 {
-    const QPoint place = placeOf(word);
-    if (place.x() < 0)
-        return false;
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place);
-    return true;
-}
-
-bool WindowUser::doubleClickWord(const QString &word)
-{
-    const QPoint place = placeOf(word);
-    if (place.x() < 0)
-        return false;
-    // A double click is a press, a release and then the second press.
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place);
-    QTest::mouseDClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place);
-    QTest::mouseRelease(form.ListBox1->viewport(), Qt::LeftButton, {}, place);
-    return true;
-}
-
-QStringList WindowUser::listed() const
-{
-    QStringList words;
-    for (int row = 0; row < form.ListBox1->count(); ++row)
-        words.append(form.ListBox1->item(row));
-    return words;
+    switch (command) {
+    case Command::LookUp:
+        search("c");
+        break;
+    case Command::Add:
+    case Command::Change:
+        clickAction();
+        break;
+    case Command::Delete:
+        clickDelete();
+        break;
+    case Command::ClickWord:
+        QVERIFY(clickWord("cat"));
+        break;
+    }
 }
 
 QString WindowUser::search() const
