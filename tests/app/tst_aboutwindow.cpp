@@ -50,10 +50,9 @@ struct Windows : MainWindowFixture
     // The control of the About window of that name, or the window itself.
     QWidget *aboutControl(const QString &name)
     {
-        const QHash<QString, QWidget *> controls{{"Panel1", form2.Panel1}, {"Label1", form2.Label1},
-                                                 {"Label2", form2.Label2}, {"Label3", form2.Label3},
-                                                 {"Image1", form2.Image1}, {"Button1", form2.Button1},
-                                                 {"Memo1", form2.Memo1},   {"window", &form2}};
+        const QHash<QString, QWidget *> controls{
+            {"Panel1", form2.Panel1}, {"Label1", form2.Label1},   {"Label2", form2.Label2}, {"Label3", form2.Label3},
+            {"Image1", form2.Image1}, {"Button1", form2.Button1}, {"Memo1", form2.Memo1},   {"window", &form2}};
         return controls.value(name);
     }
 };
@@ -99,12 +98,18 @@ void TestAboutWindow::controlsSitWhereTheyWereLaidOut_data()
     QTest::addColumn<QString>("on");
     QTest::addColumn<QRect>("place"); // an empty size: sized to its text
 
-    QTest::newRow("panel") << "Panel1" << "window" << QRect(8, 8, 265, 129);
-    QTest::newRow("product name") << "Label1" << "Panel1" << QRect(48, 8, 0, 0);
-    QTest::newRow("version") << "Label2" << "Panel1" << QRect(104, 40, 0, 0);
-    QTest::newRow("picture") << "Image1" << "Panel1" << QRect(106, 64, 33, 33);
-    QTest::newRow("Ok button") << "Button1" << "window" << QRect(104, 256, 75, 25);
-    QTest::newRow("text box") << "Memo1" << "window" << QRect(8, 144, 265, 105);
+    QTest::newRow("panel") << "Panel1"
+                           << "window" << QRect(8, 8, 265, 129);
+    QTest::newRow("product name") << "Label1"
+                                  << "Panel1" << QRect(48, 8, 0, 0);
+    QTest::newRow("version") << "Label2"
+                             << "Panel1" << QRect(104, 40, 0, 0);
+    QTest::newRow("picture") << "Image1"
+                             << "Panel1" << QRect(106, 64, 33, 33);
+    QTest::newRow("Ok button") << "Button1"
+                               << "window" << QRect(104, 256, 75, 25);
+    QTest::newRow("text box") << "Memo1"
+                              << "window" << QRect(8, 144, 265, 105);
 }
 
 void TestAboutWindow::controlsSitWhereTheyWereLaidOut()
@@ -131,12 +136,18 @@ void TestAboutWindow::fontsAndColours_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QColor>("textColour");
 
-    QTest::newRow("window") << "window" << "MS Sans Serif" << 11 << false << QColor(Qt::black);
-    QTest::newRow("Ok button, the window's font") << "Button1" << "MS Sans Serif" << 11 << false << QColor(Qt::black);
-    QTest::newRow("product name") << "Label1" << "Book Antiqua" << 21 << true << Blue;
-    QTest::newRow("version") << "Label2" << "Book Antiqua" << 15 << true << Blue;
-    QTest::newRow("maker line") << "Label3" << "Times New Roman" << 15 << true << QColor(Qt::black);
-    QTest::newRow("text box") << "Memo1" << "Times New Roman" << 13 << false << QColor(Qt::black);
+    QTest::newRow("window") << "window"
+                            << "MS Sans Serif" << 11 << false << QColor(Qt::black);
+    QTest::newRow("Ok button, the window's font") << "Button1"
+                                                  << "MS Sans Serif" << 11 << false << QColor(Qt::black);
+    QTest::newRow("product name") << "Label1"
+                                  << "Book Antiqua" << 21 << true << Blue;
+    QTest::newRow("version") << "Label2"
+                             << "Book Antiqua" << 15 << true << Blue;
+    QTest::newRow("maker line") << "Label3"
+                                << "Times New Roman" << 15 << true << QColor(Qt::black);
+    QTest::newRow("text box") << "Memo1"
+                              << "Times New Roman" << 13 << false << QColor(Qt::black);
 }
 
 void TestAboutWindow::fontsAndColours()

@@ -15,7 +15,7 @@ struct Failure
     int code = 0;
     QString message;
 
-    template<typename Operation>
+    template <typename Operation>
     static Failure of(Operation &&operation)
     {
         try {

@@ -137,8 +137,8 @@ void TestDictEntry::setKeepsFirstBytesUpToCapacity()
     QCOMPARE(bytesOf(word ? entry->Word() : entry->Translation()), kept);
     QCOMPARE(bytesOf(word ? entry->Translation() : entry->Word()), QByteArray::fromStdString(other));
     // The text of one field never runs into the next one's length byte or past the record.
-    const QByteArray expected = word ? Fixture::record(kept.toStdString(), other)
-                                     : Fixture::record(other, kept.toStdString());
+    const QByteArray expected =
+        word ? Fixture::record(kept.toStdString(), other) : Fixture::record(other, kept.toStdString());
     QCOMPARE(recordOf(*entry), expected);
 
     // And it reads back the same from the file.

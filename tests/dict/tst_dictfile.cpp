@@ -260,13 +260,17 @@ void TestDictFile::openExistingFailures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing file") << "" << "Dic.dat" << 2 << "File not found";
-    QTest::newRow("dangling symbolic link") << "link to missing" << "Dic.dat" << 2 << "File not found";
-    QTest::newRow("directory named Dic.dat") << "directory" << "Dic.dat" << 5 << "File access denied";
-    QTest::newRow("parent is a regular file") << "plain file" << "plain/Dic.dat" << 3 << "Invalid filename";
-    QTest::newRow("name longer than the system allows")
-        << "" << QString(300, u'd') + ".dat" << 3 << "Invalid filename";
-    QTest::newRow("read-only file") << "read-only" << "Dic.dat" << 5 << "File access denied";
+    QTest::newRow("missing file") << ""
+                                  << "Dic.dat" << 2 << "File not found";
+    QTest::newRow("dangling symbolic link") << "link to missing"
+                                            << "Dic.dat" << 2 << "File not found";
+    QTest::newRow("directory named Dic.dat") << "directory"
+                                             << "Dic.dat" << 5 << "File access denied";
+    QTest::newRow("parent is a regular file") << "plain file"
+                                              << "plain/Dic.dat" << 3 << "Invalid filename";
+    QTest::newRow("name longer than the system allows") << "" << QString(300, u'd') + ".dat" << 3 << "Invalid filename";
+    QTest::newRow("read-only file") << "read-only"
+                                    << "Dic.dat" << 5 << "File access denied";
 }
 
 void TestDictFile::openExistingFailures()
@@ -309,11 +313,13 @@ void TestDictFile::createEmptyFailures_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("directory named Dic.dat") << "directory" << "Dic.dat" << 5 << "File access denied";
-    QTest::newRow("parent is a regular file") << "plain file" << "plain/Dic.dat" << 3 << "Invalid filename";
-    QTest::newRow("parent directory missing") << "" << "nodir/Dic.dat" << 2 << "File not found";
-    QTest::newRow("name longer than the system allows")
-        << "" << QString(300, u'd') + ".dat" << 3 << "Invalid filename";
+    QTest::newRow("directory named Dic.dat") << "directory"
+                                             << "Dic.dat" << 5 << "File access denied";
+    QTest::newRow("parent is a regular file") << "plain file"
+                                              << "plain/Dic.dat" << 3 << "Invalid filename";
+    QTest::newRow("parent directory missing") << ""
+                                              << "nodir/Dic.dat" << 2 << "File not found";
+    QTest::newRow("name longer than the system allows") << "" << QString(300, u'd') + ".dat" << 3 << "Invalid filename";
 }
 
 void TestDictFile::createEmptyFailures()
@@ -346,8 +352,7 @@ void TestDictFile::createEmptyCreatesOrEmpties_data()
 
     QTest::newRow("missing file is created") << false << QByteArray();
     QTest::newRow("empty file stays empty") << true << QByteArray();
-    QTest::newRow("three records and stray bytes are removed")
-        << true << numberedRecords(3) + QByteArray(100, '\x7f');
+    QTest::newRow("three records and stray bytes are removed") << true << numberedRecords(3) + QByteArray(100, '\x7f');
 }
 
 void TestDictFile::createEmptyCreatesOrEmpties()
@@ -465,8 +470,7 @@ void TestDictFile::writeInsideOverwritesInPlace()
     QCOMPARE(file.Count(), 3);
     QCOMPARE(file.Position(), 2);
     file.Close();
-    QCOMPARE(Fixture::readFile(),
-             Fixture::records({{"w0", "t0"}, {"new", "nuevo"}, {"w2", "t2"}}));
+    QCOMPARE(Fixture::readFile(), Fixture::records({{"w0", "t0"}, {"new", "nuevo"}, {"w2", "t2"}}));
 }
 
 void TestDictFile::truncateHereCutsAtPosition_data()

@@ -59,7 +59,8 @@ void TestDictSearch::findsFirstMatchInFileOrder_data()
     QTest::newRow("first of two equal words") << cats << 0 << 0LL << QByteArray("cat") << QByteArray("kot") << 2LL;
     QTest::newRow("from a later position, the next equal word")
         << cats << 0 << 2LL << QByteArray("cat") << QByteArray("koshka") << 5LL;
-    QTest::newRow("capital letter is another word") << cats << 0 << 0LL << QByteArray("Cat") << QByteArray("Kot") << 3LL;
+    QTest::newRow("capital letter is another word")
+        << cats << 0 << 0LL << QByteArray("Cat") << QByteArray("Kot") << 3LL;
     QTest::newRow("trailing space is part of the word")
         << cats << 0 << 0LL << QByteArray("cat ") << QByteArray("spaced") << 4LL;
     QTest::newRow("first record") << cats << 0 << 0LL << QByteArray("ca") << QByteArray("calcium") << 1LL;
@@ -70,13 +71,14 @@ void TestDictSearch::findsFirstMatchInFileOrder_data()
     QTest::newRow("empty word") << Records{{"a", "1"}, {"", "none"}} << 0 << 0LL << QByteArray() << QByteArray("none")
                                 << 2LL;
 
-    QTest::newRow("miss: other case") << Records{{"cat", "kot"}} << 0 << 0LL << QByteArray("CAT") << QByteArray() << 1LL;
+    QTest::newRow("miss: other case") << Records{{"cat", "kot"}} << 0 << 0LL << QByteArray("CAT") << QByteArray()
+                                      << 1LL;
     QTest::newRow("miss: Cat against cat")
         << Records{{"cat", "kot"}, {"dog", "pes"}} << 0 << 0LL << QByteArray("Cat") << QByteArray() << 2LL;
     QTest::newRow("miss: cat with a trailing space against cat")
         << Records{{"cat", "kot"}} << 0 << 0LL << QByteArray("cat ") << QByteArray() << 1LL;
-    QTest::newRow("miss: a prefix is no match") << Records{{"cat", "kot"}} << 0 << 0LL << QByteArray("ca") << QByteArray()
-                                                << 1LL;
+    QTest::newRow("miss: a prefix is no match")
+        << Records{{"cat", "kot"}} << 0 << 0LL << QByteArray("ca") << QByteArray() << 1LL;
     QTest::newRow("miss: a longer word is no match")
         << Records{{"cat", "kot"}} << 0 << 0LL << QByteArray("cats") << QByteArray() << 1LL;
     QTest::newRow("miss: match only before the start")

@@ -20,10 +20,8 @@ constexpr int Rec = 302;
 
 QByteArray fourWords()
 {
-    return Fixture::records({{"apple", cp1251("яблоко")},
-                             {"bird", cp1251("птица")},
-                             {"cat", cp1251("кот")},
-                             {"dog", cp1251("собака")}});
+    return Fixture::records(
+        {{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}, {"cat", cp1251("кот")}, {"dog", cp1251("собака")}});
 }
 
 // Carries the command out while the dictionary may not grow past `limit` bytes.
@@ -174,8 +172,7 @@ void TestDiskFull::deleteMovingUp_data()
     const Fixture::Record apple{"apple", cp1251("яблоко")}, cat{"cat", cp1251("кот")}, dog{"dog", cp1251("собака")};
 
     // Moving records up and cutting the file off never makes it grow.
-    QTest::newRow("limit at the file's size")
-        << 4 * Rec << QStringList{Events::Deleted} << words({apple, cat, dog});
+    QTest::newRow("limit at the file's size") << 4 * Rec << QStringList{Events::Deleted} << words({apple, cat, dog});
     QTest::newRow("limit before the first move: nothing changed")
         << 1 * Rec << QStringList{Events::DiskFull} << fourWords();
     // The deleted record is gone, and the record moved last is there twice.

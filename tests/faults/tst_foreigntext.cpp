@@ -76,9 +76,10 @@ void TestForeignText::refusedAndNeverStored_data()
     QTest::newRow("translation box, pasted storable text")
         << false << Input::Pasted << QStringLiteral("ок\nёж") << QStringLiteral("коток\nёж");
     QTest::newRow("translation box, pasted no-break space")
-        << false << Input::Pasted << noBreakSpace + QStringLiteral("ёж") << QStringLiteral("кот") + noBreakSpace + QStringLiteral("ёж");
-    QTest::newRow("translation box, input method") << false << Input::InputMethod << QStringLiteral("ёж日")
-                                                   << QStringLiteral("кот");
+        << false << Input::Pasted << noBreakSpace + QStringLiteral("ёж")
+        << QStringLiteral("кот") + noBreakSpace + QStringLiteral("ёж");
+    QTest::newRow("translation box, input method")
+        << false << Input::InputMethod << QStringLiteral("ёж日") << QStringLiteral("кот");
     QTest::newRow("translation box, input method storable")
         << false << Input::InputMethod << QStringLiteral("ёж") << QStringLiteral("котёж");
 }

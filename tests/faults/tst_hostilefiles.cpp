@@ -66,9 +66,8 @@ void TestHostileFiles::recordBeyondCapacity_data()
     QTest::addColumn<QString>("translation");
 
     const QByteArray word = QByteArray("abcdefghij").repeated(5);
-    QTest::newRow("length bytes one over capacity")
-        << rawRecord(51, word, 251, QByteArray(250, '\xE1')) << "a" << QString::fromLatin1(word)
-        << repeated(QStringLiteral("б"), 250);
+    QTest::newRow("length bytes one over capacity") << rawRecord(51, word, 251, QByteArray(250, '\xE1')) << "a"
+                                                    << QString::fromLatin1(word) << repeated(QStringLiteral("б"), 250);
     QTest::newRow("a record of all 0xFF") << QByteArray(Rec, '\xFF') << QStringLiteral("я")
                                           << repeated(QStringLiteral("я"), 50) << repeated(QStringLiteral("я"), 250);
 }
@@ -110,8 +109,9 @@ void TestHostileFiles::nulBytesInsideTexts()
 {
     ScratchDir dir;
     const QByteArray dog = Fixture::record("dog", cp1251("собака"));
-    const QByteArray withNul = rawRecord(3, QByteArray("c\0t", 3), 3, QByteArray::fromStdString(cp1251("к")) + '\0'
-                                                                            + QByteArray::fromStdString(cp1251("т")));
+    const QByteArray withNul =
+        rawRecord(3, QByteArray("c\0t", 3), 3,
+                  QByteArray::fromStdString(cp1251("к")) + '\0' + QByteArray::fromStdString(cp1251("т")));
     Fixture::writeFile(dog + withNul + dog);
     WindowUser user;
     const QString word = QStringLiteral("c") + QChar(0) + QStringLiteral("t");
@@ -135,8 +135,7 @@ void TestHostileFiles::fileOfOneByte_data()
 
     QTest::newRow("look-up") << "look-up" << QStringList{} << QByteArray("\x7F");
     // The byte is no record: the new record takes its place.
-    QTest::newRow("add") << "add" << QStringList{Events::Added}
-                         << Fixture::record("eel", cp1251("угорь"));
+    QTest::newRow("add") << "add" << QStringList{Events::Added} << Fixture::record("eel", cp1251("угорь"));
     QTest::newRow("change") << "change" << QStringList{Events::ReadBeyondEnd} << QByteArray("\x7F");
     QTest::newRow("delete") << "delete" << QStringList{Events::ReadBeyondEnd} << QByteArray("\x7F");
 }
@@ -177,8 +176,8 @@ void TestHostileFiles::hundredThousandRecordsAndAPartialOne()
     const QByteArray translation = QByteArray::fromStdString(cp1251("слово"));
     for (int i = 0; i < Count; ++i) {
         const QByteArray word = "w" + QByteArray::number(i).rightJustified(6, '0');
-        file += rawRecord(static_cast<unsigned char>(word.size()), word,
-                          static_cast<unsigned char>(translation.size()), translation);
+        file += rawRecord(static_cast<unsigned char>(word.size()), word, static_cast<unsigned char>(translation.size()),
+                          translation);
     }
     const QByteArray partial(Rec - 1, '\x03');
     Fixture::writeFile(file + partial);

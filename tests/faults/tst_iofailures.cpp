@@ -94,7 +94,7 @@ QString snapshot()
     struct stat st;
     if (::lstat("Dic.dat", &st) != 0)
         return QStringLiteral("nothing");
-    QString kind = S_ISDIR(st.st_mode) ? QStringLiteral("directory")
+    QString kind = S_ISDIR(st.st_mode)   ? QStringLiteral("directory")
                    : S_ISLNK(st.st_mode) ? QStringLiteral("link")
                                          : QStringLiteral("file");
     if (S_ISDIR(st.st_mode) || !Fixture::exists())
@@ -173,8 +173,8 @@ void TestIoFailures::commandMeetsAnUnopenableDictionary()
         make(path);
         const QString before = snapshot();
         {
-            const bool asOtherUser = path == BadPath::UnwritableDirectory
-                                     || path == BadPath::ReadOnlyFileInUnwritableDirectory;
+            const bool asOtherUser =
+                path == BadPath::UnwritableDirectory || path == BadPath::ReadOnlyFileInUnwritableDirectory;
             std::optional<OtherUser> other;
             if (asOtherUser)
                 other.emplace();
@@ -212,8 +212,7 @@ void TestIoFailures::dictionaryMadeThroughADanglingLink_data()
     QTest::newRow("look-up") << Command::LookUp << QStringList{Events::Warning} << QByteArray();
     QTest::newRow("add") << Command::Add << QStringList{Events::FileIsMade, Events::Added}
                          << Fixture::record("eel", cp1251("угорь"));
-    QTest::newRow("delete") << Command::Delete
-                            << QStringList{Events::FileIsMade, Events::ReadBeyondEnd}
+    QTest::newRow("delete") << Command::Delete << QStringList{Events::FileIsMade, Events::ReadBeyondEnd}
                             << QByteArray();
 }
 

@@ -67,8 +67,7 @@ void TestVanishing::fileShrinksOrVanishes_data()
         << false << Command::ClickWord << QString() << Rec + 100 << QStringList{Events::ReadBeyondEnd} << true
         << all.left(Rec + 100);
     QTest::newRow("click after the file was removed")
-        << false << Command::ClickWord << QString() << Removed << QStringList{Events::NotOpen} << false
-        << QByteArray();
+        << false << Command::ClickWord << QString() << Removed << QStringList{Events::NotOpen} << false << QByteArray();
     QTest::newRow("change after the file was emptied")
         << false << Command::Change << QString() << 0 << QStringList{Events::ReadBeyondEnd} << true << QByteArray();
     QTest::newRow("change after its record was cut off: nothing found")

@@ -107,8 +107,9 @@ void TestCp1251::encodesText_data()
     QTest::newRow("capital and small io, numero") << QStringLiteral("Ёё№") << QByteArray("\xA8\xB8\xB9");
     QTest::newRow("first and last letters") << QStringLiteral("АаЯя") << QByteArray("\xC0\xE0\xDF\xFF");
     QTest::newRow("line break as CR LF") << QStringLiteral("кот\r\nпёс") << QByteArray("\xEA\xEE\xF2\r\n\xEF\xB8\xF1");
-    QTest::newRow("mixed scripts and punctuation")
-        << QStringLiteral("dog — «пёс» €5") << QByteArray("dog \x97 \xAB\xEF\xB8\xF1\xBB \x88" "5");
+    QTest::newRow("mixed scripts and punctuation") << QStringLiteral("dog — «пёс» €5")
+                                                   << QByteArray("dog \x97 \xAB\xEF\xB8\xF1\xBB \x88"
+                                                                 "5");
 }
 
 void TestCp1251::encodesText()

@@ -176,8 +176,8 @@ void TestKeyboardLayouts::switchCallsThePairInOrder_data()
                                          << QStringList{"load 00000409 0", "activate 00000409 0"} << Us;
     QTest::newRow("US English, flags 1") << QByteArray(KeyboardLayouts::UsEnglish) << 1u
                                          << QStringList{"load 00000409 1", "activate 00000409 1"} << Us;
-    QTest::newRow("unknown layout activates handle 0") << QByteArray("garbage") << 1u
-                                                       << QStringList{"load garbage 1", "activate 00000000 1"} << Ru;
+    QTest::newRow("unknown layout activates handle 0")
+        << QByteArray("garbage") << 1u << QStringList{"load garbage 1", "activate 00000000 1"} << Ru;
 }
 
 void TestKeyboardLayouts::switchCallsThePairInOrder()

@@ -19,10 +19,9 @@ bool MainWindowFixture::show()
 
 QWidget *MainWindowFixture::control(const QString &name) const
 {
-    const QHash<QString, QWidget *> controls{{"Edit1", form.Edit1},     {"ListBox1", form.ListBox1},
-                                             {"Memo1", form.Memo1},     {"Button1", form.Button1},
-                                             {"Button2", form.Button2}, {"Button3", form.Button3},
-                                             {"Button4", form.Button4}};
+    const QHash<QString, QWidget *> controls{
+        {"Edit1", form.Edit1},     {"ListBox1", form.ListBox1}, {"Memo1", form.Memo1},    {"Button1", form.Button1},
+        {"Button2", form.Button2}, {"Button3", form.Button3},   {"Button4", form.Button4}};
     return controls.value(name);
 }
 

@@ -71,8 +71,8 @@ struct Screen
 
 Screen screenOf(const MainWindowFixture &w)
 {
-    return {w.form.Edit1->text(), w.listed(), w.form.Memo1->text(), w.form.Button1->text(), w.form.windowTitle(),
-            Fixture::readFile()};
+    return {w.form.Edit1->text(),   w.listed(),           w.form.Memo1->text(),
+            w.form.Button1->text(), w.form.windowTitle(), Fixture::readFile()};
 }
 } // namespace
 
@@ -170,14 +170,16 @@ void TestAddChange::appendWritesANewRecordAtTheEnd_data()
         Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}, {"cat", cp1251("кот")}});
     const QByteArray four = three + Fixture::record("eel", cp1251("угорь"));
 
-    QTest::newRow("dog after three records")
-        << three << "dog" << "sobaka" << Fixture::record("dog", "sobaka") << "5";
-    QTest::newRow("over 100 stray bytes after four records")
-        << four + QByteArray(100, 'z') << "dog" << "sobaka" << Fixture::record("dog", "sobaka") << "6";
+    QTest::newRow("dog after three records") << three << "dog"
+                                             << "sobaka" << Fixture::record("dog", "sobaka") << "5";
+    QTest::newRow("over 100 stray bytes after four records") << four + QByteArray(100, 'z') << "dog"
+                                                             << "sobaka" << Fixture::record("dog", "sobaka") << "6";
     QTest::newRow("a stored word edited right after its look-up is stored again")
-        << three << "bird" << "vorobey" << Fixture::record("bird", "vorobey") << "5";
-    QTest::newRow("line breaks stored as 13 10")
-        << three << "dog" << "one\ntwo\n" << Fixture::record("dog", "one\r\ntwo\r\n") << "5";
+        << three << "bird"
+        << "vorobey" << Fixture::record("bird", "vorobey") << "5";
+    QTest::newRow("line breaks stored as 13 10") << three << "dog"
+                                                 << "one\ntwo\n"
+                                                 << Fixture::record("dog", "one\r\ntwo\r\n") << "5";
     QTest::newRow("translation of 250 characters stored whole")
         << three << "dog" << QString(250, u'w') << Fixture::record("dog", std::string(250, 'w')) << "5";
     QTest::newRow("word of 50 characters stored whole")
@@ -254,10 +256,8 @@ void TestAddChange::appendCreatesAMissingDictionary()
 void TestAddChange::changeRewritesOnlyTheFirstOfTwo()
 {
     ScratchDir dir;
-    const QByteArray before = Fixture::records({{"apple", cp1251("яблоко")},
-                                                {"bird", cp1251("птица")},
-                                                {"cat", cp1251("кот")},
-                                                {"bird", cp1251("пташка")}});
+    const QByteArray before = Fixture::records(
+        {{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}, {"cat", cp1251("кот")}, {"bird", cp1251("пташка")}});
     Fixture::writeFile(before);
     MainWindowFixture w;
     QVERIFY(w.show());
@@ -384,9 +384,12 @@ void TestAddChange::noCaptionAsksForAWord_data()
     QTest::addColumn<QString>("search");
     QTest::addColumn<QString>("translation");
 
-    QTest::newRow("fresh window, no dictionary") << false << "" << "";
-    QTest::newRow("new word typed without a translation") << true << "dog" << "";
-    QTest::newRow("translation typed and erased again") << true << "" << "x";
+    QTest::newRow("fresh window, no dictionary") << false << ""
+                                                 << "";
+    QTest::newRow("new word typed without a translation") << true << "dog"
+                                                          << "";
+    QTest::newRow("translation typed and erased again") << true << ""
+                                                        << "x";
 }
 
 void TestAddChange::noCaptionAsksForAWord()
@@ -428,16 +431,26 @@ void TestAddChange::failuresChangeNothingElse_data()
     QTest::addColumn<int>("atClick");
     QTest::addColumn<QStringList>("events");
 
-    QTest::newRow("change, Dic.dat removed") << "bird" << "" << "Change" << int(LeftOnDisk::Missing)
-                                             << QStringList{Events::FileIsMade, Events::ReadBeyondEnd};
+    QTest::newRow("change, Dic.dat removed")
+        << "bird"
+        << ""
+        << "Change" << int(LeftOnDisk::Missing) << QStringList{Events::FileIsMade, Events::ReadBeyondEnd};
     QTest::newRow("change, Dic.dat emptied")
-        << "bird" << "" << "Change" << int(LeftOnDisk::Empty) << QStringList{Events::ReadBeyondEnd};
+        << "bird"
+        << ""
+        << "Change" << int(LeftOnDisk::Empty) << QStringList{Events::ReadBeyondEnd};
     QTest::newRow("change, Dic.dat shorter than a record")
-        << "bird" << "" << "Change" << int(LeftOnDisk::Short) << QStringList{Events::ReadBeyondEnd};
+        << "bird"
+        << ""
+        << "Change" << int(LeftOnDisk::Short) << QStringList{Events::ReadBeyondEnd};
     QTest::newRow("change, Dic.dat is a directory")
-        << "bird" << "" << "Change" << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
+        << "bird"
+        << ""
+        << "Change" << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
     QTest::newRow("add, Dic.dat is a directory")
-        << "dog" << "sobaka" << "Add" << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
+        << "dog"
+        << "sobaka"
+        << "Add" << int(LeftOnDisk::Directory) << QStringList{Events::AccessDenied};
 }
 
 void TestAddChange::failuresChangeNothingElse()

@@ -51,10 +51,10 @@ void TestDelete::deletesTheFirstRecordWithTheWord_data()
     QTest::newRow("bird from apple bird cat dog")
         << four << "bird" << Apple + Cat + Dog << "4" << QStringList{Events::Deleted};
     QTest::newRow("the first record") << four << "apple" << Bird + Cat + Dog << "4" << QStringList{Events::Deleted};
-    QTest::newRow("the last record moves nothing") << four << "dog" << Apple + Bird + Cat << "4"
-                                                   << QStringList{Events::Deleted};
-    QTest::newRow("the only record leaves an empty file") << Bird << "bird" << QByteArray() << "1"
-                                                          << QStringList{Events::Deleted};
+    QTest::newRow("the last record moves nothing")
+        << four << "dog" << Apple + Bird + Cat << "4" << QStringList{Events::Deleted};
+    QTest::newRow("the only record leaves an empty file")
+        << Bird << "bird" << QByteArray() << "1" << QStringList{Events::Deleted};
     QTest::newRow("the second of four, 100 stray bytes cut off too")
         << four + stray << "bird" << Apple + Cat + Dog << "4" << QStringList{Events::Deleted};
     QTest::newRow("a word no record carries") << four << "eel" << four << "5" << QStringList{};

@@ -169,66 +169,102 @@ void TestKeyboard::switchPoints_data()
     const QStringList none;
     const QTestEventList nothing;
 
-    QTest::newRow("click into the search box") << true << Ru << "Memo1" << "Edit1" << "Edit1" << nothing
-                                               << toUsOnClick << Us << "Edit1";
-    QTest::newRow("click into the search box that has the focus")
-        << true << Ru << "Edit1" << "Edit1" << "Edit1" << nothing << toUsOnClick << Us << "Edit1";
-    QTest::newRow("click into the translation box")
-        << true << Us << "Edit1" << "Memo1" << "Memo1" << nothing << toRuOnClick << Ru << "Memo1";
+    QTest::newRow("click into the search box") << true << Ru << "Memo1"
+                                               << "Edit1"
+                                               << "Edit1" << nothing << toUsOnClick << Us << "Edit1";
+    QTest::newRow("click into the search box that has the focus") << true << Ru << "Edit1"
+                                                                  << "Edit1"
+                                                                  << "Edit1" << nothing << toUsOnClick << Us << "Edit1";
+    QTest::newRow("click into the translation box") << true << Us << "Edit1"
+                                                    << "Memo1"
+                                                    << "Memo1" << nothing << toRuOnClick << Ru << "Memo1";
     QTest::newRow("click into the translation box that has the focus")
-        << true << Us << "Memo1" << "Memo1" << "Memo1" << nothing << toRuOnClick << Ru << "Memo1";
+        << true << Us << "Memo1"
+        << "Memo1"
+        << "Memo1" << nothing << toRuOnClick << Ru << "Memo1";
 
-    QTest::newRow("Enter in the word list") << true << Ru << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Return)
-                                            << toUs << Us << "Edit1";
-    QTest::newRow("Shift+Enter in the word list") << true << Ru << "ListBox1" << "" << "ListBox1"
-                                                  << keys(Qt::Key_Return, Qt::ShiftModifier) << toUs << Us << "Edit1";
-    QTest::newRow("Ctrl+Enter in the word list") << true << Ru << "ListBox1" << "" << "ListBox1"
-                                                 << keys(Qt::Key_Return, Qt::ControlModifier) << toUs << Us << "Edit1";
-    QTest::newRow("Enter on the keypad in the word list") << true << Ru << "ListBox1" << "" << "ListBox1"
-                                                          << keys(Qt::Key_Enter) << toUs << Us << "Edit1";
-    QTest::newRow("Enter in an empty word list")
-        << false << Ru << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
+    QTest::newRow("Enter in the word list") << true << Ru << "ListBox1"
+                                            << ""
+                                            << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
+    QTest::newRow("Shift+Enter in the word list")
+        << true << Ru << "ListBox1"
+        << ""
+        << "ListBox1" << keys(Qt::Key_Return, Qt::ShiftModifier) << toUs << Us << "Edit1";
+    QTest::newRow("Ctrl+Enter in the word list")
+        << true << Ru << "ListBox1"
+        << ""
+        << "ListBox1" << keys(Qt::Key_Return, Qt::ControlModifier) << toUs << Us << "Edit1";
+    QTest::newRow("Enter on the keypad in the word list") << true << Ru << "ListBox1"
+                                                          << ""
+                                                          << "ListBox1" << keys(Qt::Key_Enter) << toUs << Us << "Edit1";
+    QTest::newRow("Enter in an empty word list") << false << Ru << "ListBox1"
+                                                 << ""
+                                                 << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
     QTest::newRow("Enter in the word list while English is active")
-        << true << Us << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
-    QTest::newRow("Right in the word list")
-        << true << Us << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Right) << toRu << Ru << "Memo1";
-    QTest::newRow("Shift+Right in the word list") << true << Us << "ListBox1" << "" << "ListBox1"
-                                                  << keys(Qt::Key_Right, Qt::ShiftModifier) << toRu << Ru << "Memo1";
-    QTest::newRow("Right in an empty word list")
-        << false << Us << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Right) << toRu << Ru << "Memo1";
-    QTest::newRow("Up in the word list")
-        << true << Ru << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Up) << none << Ru << "ListBox1";
-    QTest::newRow("Down in the word list")
-        << true << Ru << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
-    QTest::newRow("Left in the word list")
-        << true << Ru << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Left) << none << Ru << "ListBox1";
-    QTest::newRow("a letter in the word list")
-        << true << Ru << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_C) << none << Ru << "ListBox1";
+        << true << Us << "ListBox1"
+        << ""
+        << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
+    QTest::newRow("Right in the word list") << true << Us << "ListBox1"
+                                            << ""
+                                            << "ListBox1" << keys(Qt::Key_Right) << toRu << Ru << "Memo1";
+    QTest::newRow("Shift+Right in the word list")
+        << true << Us << "ListBox1"
+        << ""
+        << "ListBox1" << keys(Qt::Key_Right, Qt::ShiftModifier) << toRu << Ru << "Memo1";
+    QTest::newRow("Right in an empty word list") << false << Us << "ListBox1"
+                                                 << ""
+                                                 << "ListBox1" << keys(Qt::Key_Right) << toRu << Ru << "Memo1";
+    QTest::newRow("Up in the word list") << true << Ru << "ListBox1"
+                                         << ""
+                                         << "ListBox1" << keys(Qt::Key_Up) << none << Ru << "ListBox1";
+    QTest::newRow("Down in the word list") << true << Ru << "ListBox1"
+                                           << ""
+                                           << "ListBox1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
+    QTest::newRow("Left in the word list") << true << Ru << "ListBox1"
+                                           << ""
+                                           << "ListBox1" << keys(Qt::Key_Left) << none << Ru << "ListBox1";
+    QTest::newRow("a letter in the word list") << true << Ru << "ListBox1"
+                                               << ""
+                                               << "ListBox1" << keys(Qt::Key_C) << none << Ru << "ListBox1";
 
-    QTest::newRow("Enter in the search box")
-        << true << Ru << "Edit1" << "" << "Edit1" << keys(Qt::Key_Return) << none << Ru << "ListBox1";
-    QTest::newRow("Shift+Enter in the search box") << true << Ru << "Edit1" << "" << "Edit1"
-                                                   << keys(Qt::Key_Return, Qt::ShiftModifier) << none << Ru
-                                                   << "ListBox1";
-    QTest::newRow("Ctrl+Enter in the search box") << true << Ru << "Edit1" << "" << "Edit1"
-                                                  << keys(Qt::Key_Return, Qt::ControlModifier) << none << Ru
-                                                  << "ListBox1";
-    QTest::newRow("Down in the search box")
-        << true << Ru << "Edit1" << "" << "Edit1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
+    QTest::newRow("Enter in the search box") << true << Ru << "Edit1"
+                                             << ""
+                                             << "Edit1" << keys(Qt::Key_Return) << none << Ru << "ListBox1";
+    QTest::newRow("Shift+Enter in the search box")
+        << true << Ru << "Edit1"
+        << ""
+        << "Edit1" << keys(Qt::Key_Return, Qt::ShiftModifier) << none << Ru << "ListBox1";
+    QTest::newRow("Ctrl+Enter in the search box")
+        << true << Ru << "Edit1"
+        << ""
+        << "Edit1" << keys(Qt::Key_Return, Qt::ControlModifier) << none << Ru << "ListBox1";
+    QTest::newRow("Down in the search box") << true << Ru << "Edit1"
+                                            << ""
+                                            << "Edit1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
     QTest::newRow("Down in the search box with an empty list")
-        << false << Ru << "Edit1" << "" << "Edit1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
+        << false << Ru << "Edit1"
+        << ""
+        << "Edit1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
     QTest::newRow("Enter in the search box with an empty list")
-        << false << Us << "Edit1" << "" << "Edit1" << keys(Qt::Key_Return) << none << Us << "ListBox1";
-    QTest::newRow("Ctrl in the search box")
-        << true << Ru << "Edit1" << "" << "Edit1" << keys(Qt::Key_Control) << none << Ru << "Edit1";
+        << false << Us << "Edit1"
+        << ""
+        << "Edit1" << keys(Qt::Key_Return) << none << Us << "ListBox1";
+    QTest::newRow("Ctrl in the search box") << true << Ru << "Edit1"
+                                            << ""
+                                            << "Edit1" << keys(Qt::Key_Control) << none << Ru << "Edit1";
 
     QTest::newRow("Tab from the word list into the translation box")
-        << true << Us << "ListBox1" << "" << "ListBox1" << keys(Qt::Key_Tab) << none << Us << "Memo1";
+        << true << Us << "ListBox1"
+        << ""
+        << "ListBox1" << keys(Qt::Key_Tab) << none << Us << "Memo1";
     QTest::newRow("Tab from the About button into the search box")
-        << true << Ru << "Button4" << "" << "Button4" << keys(Qt::Key_Tab) << none << Ru << "Edit1";
+        << true << Ru << "Button4"
+        << ""
+        << "Button4" << keys(Qt::Key_Tab) << none << Ru << "Edit1";
     QTest::newRow("Shift+Tab from the translation box into the word list")
-        << true << Us << "Memo1" << "" << "Memo1" << keys(Qt::Key_Backtab, Qt::ShiftModifier) << none << Us
-        << "ListBox1";
+        << true << Us << "Memo1"
+        << ""
+        << "Memo1" << keys(Qt::Key_Backtab, Qt::ShiftModifier) << none << Us << "ListBox1";
 }
 
 void TestKeyboard::switchPoints()
@@ -431,14 +467,12 @@ void TestKeyboard::typingFollowsTheLayout_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Russian: the letter keys")
-        << "Memo1" << Ru << "qwertyuiop[]asdfghjkl;'zxcvbnm,./`"
-        << QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбю.ё");
-    QTest::newRow("Russian: the letter keys with Shift")
-        << "Memo1" << Ru << "QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?~"
-        << QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,Ё");
+    QTest::newRow("Russian: the letter keys") << "Memo1" << Ru << "qwertyuiop[]asdfghjkl;'zxcvbnm,./`"
+                                              << QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбю.ё");
+    QTest::newRow("Russian: the letter keys with Shift") << "Memo1" << Ru << "QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?~"
+                                                         << QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,Ё");
     QTest::newRow("Russian: the digit keys and the backslash") << "Memo1" << Ru << "1234567890-=\\"
-                                                                << "1234567890-=\\";
+                                                               << "1234567890-=\\";
     QTest::newRow("Russian: the digit keys with Shift")
         << "Memo1" << Ru << "!@#$%^&*()_+|" << QStringLiteral("!\"№;%:?*()_+/");
     QTest::newRow("Russian: the space stays") << "Memo1" << Ru << "ghbdtn vbh" << QStringLiteral("привет мир");
@@ -446,9 +480,10 @@ void TestKeyboard::typingFollowsTheLayout_data()
         << "Memo1" << Ru << QStringLiteral("привет Ёж") << QStringLiteral("привет Ёж");
     QTest::newRow("English: Cyrillic from a Russian system layout gives the US keys")
         << "Memo1" << Us << QStringLiteral("руддщ ЙЦУКЕНёЁхъжэбю№") << "hello QWERTY`~[];',.#";
-    QTest::newRow("English: signs that both layouts have stay as typed")
-        << "Memo1" << Us << "\";:?.,/1" << "\";:?.,/1";
-    QTest::newRow("English: Latin stays") << "Memo1" << Us << "Cat" << "Cat";
+    QTest::newRow("English: signs that both layouts have stay as typed") << "Memo1" << Us << "\";:?.,/1"
+                                                                         << "\";:?.,/1";
+    QTest::newRow("English: Latin stays") << "Memo1" << Us << "Cat"
+                                          << "Cat";
     QTest::newRow("the search box, Russian: the look-up switches to English after the first letter")
         << "Edit1" << Ru << "gh" << QStringLiteral("пh");
     QTest::newRow("the search box, English: Cyrillic gives the US keys")
@@ -489,8 +524,7 @@ void TestKeyboard::physicalKeyDecides_data()
     // X11 key codes: g 42, h 43, apostrophe 48, 2 11, 3 12, full stop 60, slash 61.
     QTest::newRow("Russian, US system layout: the g key") << Ru << 42u << "g" << false << QStringLiteral("п");
     QTest::newRow("Russian, US system layout: the full stop key") << Ru << 60u << "." << false << QStringLiteral("ю");
-    QTest::newRow("Russian, US system layout: the slash key gives the full stop")
-        << Ru << 61u << "/" << false << ".";
+    QTest::newRow("Russian, US system layout: the slash key gives the full stop") << Ru << 61u << "/" << false << ".";
     QTest::newRow("Russian, US system layout: Shift+2 gives the double quote") << Ru << 11u << "@" << true << "\"";
     QTest::newRow("Russian, US system layout: Shift+3 gives the number sign")
         << Ru << 12u << "#" << true << QStringLiteral("№");
@@ -566,7 +600,8 @@ void TestKeyboard::inputMethodCharactersFollowTheLayout_data()
 
     QTest::newRow("one character while Russian is active") << Ru << "g" << QStringLiteral("п");
     QTest::newRow("one Cyrillic character while English is active") << Us << QStringLiteral("р") << "h";
-    QTest::newRow("a word the input method made stays") << Ru << "ghbdtn" << "ghbdtn";
+    QTest::newRow("a word the input method made stays") << Ru << "ghbdtn"
+                                                        << "ghbdtn";
 }
 
 void TestKeyboard::inputMethodCharactersFollowTheLayout()
@@ -602,11 +637,13 @@ void TestKeyboard::altShiftSwitchesByHand_data()
         << QList<Stroke>{press(Qt::Key_Shift), press(Qt::Key_Meta, shift),
                          release(Qt::Key_Meta, shift | Qt::MetaModifier), release(Qt::Key_Shift, shift)}
         << true;
-    QTest::newRow("Alt+Shift with a letter is another shortcut")
-        << QList<Stroke>{press(Qt::Key_Alt), press(Qt::Key_Shift, alt), press(Qt::Key_F, alt | shift),
-                         release(Qt::Key_F, alt | shift), release(Qt::Key_Shift, alt | shift),
-                         release(Qt::Key_Alt, alt)}
-        << false;
+    QTest::newRow("Alt+Shift with a letter is another shortcut") << QList<Stroke>{press(Qt::Key_Alt),
+                                                                                  press(Qt::Key_Shift, alt),
+                                                                                  press(Qt::Key_F, alt | shift),
+                                                                                  release(Qt::Key_F, alt | shift),
+                                                                                  release(Qt::Key_Shift, alt | shift),
+                                                                                  release(Qt::Key_Alt, alt)}
+                                                                 << false;
     QTest::newRow("Shift alone") << QList<Stroke>{press(Qt::Key_Shift), release(Qt::Key_Shift, shift)} << false;
     QTest::newRow("Alt alone") << QList<Stroke>{press(Qt::Key_Alt), release(Qt::Key_Alt, alt)} << false;
     QTest::newRow("Ctrl+Shift") << QList<Stroke>{press(Qt::Key_Control), press(Qt::Key_Shift, Qt::ControlModifier),

@@ -56,8 +56,8 @@ void TestLookup::listsPrefixAndShowsExactMatch_data()
 
     QTest::newRow("one letter lists every word starting with it, case-sensitive")
         << "c" << QStringList{"c", "ca", "cat"} << QStringLiteral("си") << "Change";
-    QTest::newRow("prefix that is also a word") << "ca" << QStringList{"ca", "cat"} << QStringLiteral("кальций")
-                                                << "Change";
+    QTest::newRow("prefix that is also a word")
+        << "ca" << QStringList{"ca", "cat"} << QStringLiteral("кальций") << "Change";
     QTest::newRow("whole word lists only itself") << "cat" << QStringList{"cat"} << QStringLiteral("кот") << "Change";
     QTest::newRow("capital is another word") << "Cat" << QStringList{"Cat"} << QStringLiteral("Кот") << "Change";
     QTest::newRow("prefix without exact match") << "do" << QStringList{"dog"} << QString() << "";

@@ -39,10 +39,8 @@ void eraseSearch(TForm1 &form)
 // A small dictionary for the selection cases: "cab" has an empty translation.
 QByteArray cabsAndCats()
 {
-    return Fixture::records({{"ca", cp1251("кальций")},
-                             {"cab", ""},
-                             {"cat", cp1251("кот")},
-                             {"dog", cp1251("собака")}});
+    return Fixture::records(
+        {{"ca", cp1251("кальций")}, {"cab", ""}, {"cat", cp1251("кот")}, {"dog", cp1251("собака")}});
 }
 
 const QHash<QString, QString> CabsAndCatsTranslations{
@@ -127,9 +125,8 @@ void TestSelection::arrowKeysShowEachTranslationInTurn()
     QVERIFY(w.form.ListBox1->hasFocus());
 
     // The first Down in a list with nothing selected selects the first word.
-    const QList<std::pair<Qt::Key, QString>> moves{{Qt::Key_Down, "ca"}, {Qt::Key_Down, "cab"},
-                                                   {Qt::Key_Down, "cat"}, {Qt::Key_Up, "cab"},
-                                                   {Qt::Key_Up, "ca"}};
+    const QList<std::pair<Qt::Key, QString>> moves{
+        {Qt::Key_Down, "ca"}, {Qt::Key_Down, "cab"}, {Qt::Key_Down, "cat"}, {Qt::Key_Up, "cab"}, {Qt::Key_Up, "ca"}};
     for (const auto &[key, word] : moves) {
         QTest::keyClick(w.form.ListBox1, key);
         QCOMPARE(w.form.ListBox1->selectedText(), word);
@@ -153,10 +150,8 @@ void TestSelection::doubleClickLooksTheWordUp()
     QFETCH(QString, caption);
 
     ScratchDir dir;
-    Fixture::writeFile(Fixture::records({{"ca", cp1251("кальций")},
-                                         {"cat", cp1251("кот")},
-                                         {"catalog", cp1251("каталог")},
-                                         {"cab", cp1251("такси")}}));
+    Fixture::writeFile(Fixture::records(
+        {{"ca", cp1251("кальций")}, {"cat", cp1251("кот")}, {"catalog", cp1251("каталог")}, {"cab", cp1251("такси")}}));
     MainWindowFixture w;
     QVERIFY(w.show());
     QTest::keyClicks(w.form.Edit1, "ca");
@@ -227,8 +222,7 @@ void TestSelection::clickOnWordNoLongerReadable_data()
     QTest::newRow("Dic.dat removed") << true << QByteArray() << Events::NotOpen;
     QTest::newRow("Dic.dat emptied") << false << QByteArray() << Events::ReadBeyondEnd;
     QTest::newRow("the word no longer stored")
-        << false << Fixture::records({{"ca", cp1251("кальций")}, {"dog", cp1251("собака")}})
-        << Events::ReadBeyondEnd;
+        << false << Fixture::records({{"ca", cp1251("кальций")}, {"dog", cp1251("собака")}}) << Events::ReadBeyondEnd;
 }
 
 void TestSelection::clickOnWordNoLongerReadable()
@@ -288,15 +282,14 @@ void TestSelection::captionPaths_data()
     QTest::newRow("stored word clicked in the list and edited gives Change")
         << QStringList{"search bird", "click bird", "type s"} << "Change";
     QTest::newRow("edit right after a look-up gives Add") << QStringList{"search bird", "type s"} << "Add";
-    QTest::newRow("longer word clicked under its beginning gives Add") << QStringList{"search bi", "click bird"}
-                                                                        << "Add";
+    QTest::newRow("longer word clicked under its beginning gives Add")
+        << QStringList{"search bi", "click bird"} << "Add";
     QTest::newRow("empty search box and a typed translation give Change") << QStringList{"type abc"} << "Change";
     QTest::newRow("then erasing the whole translation gives none")
         << QStringList{"type abc", "erase translation"} << "";
     QTest::newRow("erasing the translation of a clicked word gives none")
         << QStringList{"search bird", "click bird", "erase translation"} << "";
-    QTest::newRow("search box emptied after a look-up gives none") << QStringList{"search bird", "erase search"}
-                                                                     << "";
+    QTest::newRow("search box emptied after a look-up gives none") << QStringList{"search bird", "erase search"} << "";
 }
 
 void TestSelection::captionPaths()

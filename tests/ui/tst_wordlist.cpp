@@ -55,8 +55,8 @@ void TestWordList::sortsCaseInsensitively_data()
     QTest::addColumn<QStringList>("inFileOrder");
     QTest::addColumn<QStringList>("listed");
 
-    QTest::newRow("capitals among small letters") << QStringList{"cherry", "Banana", "apple", "Date"}
-                                                  << QStringList{"apple", "Banana", "cherry", "Date"};
+    QTest::newRow("capitals among small letters")
+        << QStringList{"cherry", "Banana", "apple", "Date"} << QStringList{"apple", "Banana", "cherry", "Date"};
     QTest::newRow("equal but for case: capital first, every one kept")
         << QStringList{"cat", "CAT", "Cat", "cat"} << QStringList{"CAT", "Cat", "cat", "cat"};
     QTest::newRow("a word before the longer words it begins")
@@ -65,13 +65,13 @@ void TestWordList::sortsCaseInsensitively_data()
                                                      << QStringList{"ice", "ice cream", "ice-cold", "iceberg"};
     QTest::newRow("bracket and underscore before letters, which compare as small letters")
         << QStringList{"Zeta", "_under", "alpha", "[x"} << QStringList{"[x", "_under", "alpha", "Zeta"};
-    QTest::newRow("digits before letters") << QStringList{"b2", "a10", "A9", "10"}
-                                           << QStringList{"10", "a10", "A9", "b2"};
+    QTest::newRow("digits before letters")
+        << QStringList{"b2", "a10", "A9", "10"} << QStringList{"10", "a10", "A9", "b2"};
     QTest::newRow("Cyrillic after Latin, capitals with small letters, ё after я")
-        << QStringList{QStringLiteral("ёж"), QStringLiteral("Яблоко"), QStringLiteral("арбуз"),
-                       QStringLiteral("Ёлка"), QStringLiteral("zoo"), QStringLiteral("Арка")}
-        << QStringList{QStringLiteral("zoo"), QStringLiteral("арбуз"), QStringLiteral("Арка"),
-                       QStringLiteral("Яблоко"), QStringLiteral("ёж"), QStringLiteral("Ёлка")};
+        << QStringList{QStringLiteral("ёж"),   QStringLiteral("Яблоко"), QStringLiteral("арбуз"),
+                       QStringLiteral("Ёлка"), QStringLiteral("zoo"),    QStringLiteral("Арка")}
+        << QStringList{QStringLiteral("zoo"),    QStringLiteral("арбуз"), QStringLiteral("Арка"),
+                       QStringLiteral("Яблоко"), QStringLiteral("ёж"),    QStringLiteral("Ёлка")};
     QTest::newRow("words longer than eight letters that differ late")
         << QStringList{"interruptions", "Interruption", "interrupted", "interrupt"}
         << QStringList{"interrupt", "interrupted", "Interruption", "interruptions"};
@@ -121,8 +121,8 @@ void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
     std::vector<std::string> words;
     for (int b = 0; b < 256; ++b)
         words.push_back(byteWord({b}));
-    const std::vector<int> tricky{0x00, ' ', '-', '0', 'A', 'Z', '[', '_', 'a', 'z', 0x7F, 0x80, 0x8A, 0x9A,
-                                  0x98, 0xA0, 0xA8, 0xB8, 0xC0, 0xDF, 0xE0, 0xFF, 0xB2, 0xB3};
+    const std::vector<int> tricky{0x00, ' ',  '-',  '0',  'A',  'Z',  '[',  '_',  'a',  'z',  0x7F, 0x80,
+                                  0x8A, 0x9A, 0x98, 0xA0, 0xA8, 0xB8, 0xC0, 0xDF, 0xE0, 0xFF, 0xB2, 0xB3};
     for (const int a : tricky) {
         for (const int b : tricky)
             words.push_back(byteWord({a, b}));
