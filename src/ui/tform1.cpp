@@ -314,6 +314,17 @@ void TForm1::Memo1Click(QObject *)
     switchKeyboardLayout(m_layouts, KeyboardLayouts::Russian, 1);
 }
 
+void TForm1::openOrCreate(DictFile &file)
+{
+    try {
+        file.OpenExisting(FileName);
+    } catch (const DictIoError &) {
+        // A failure to create ends the command.
+        file.CreateEmpty(FileName);
+        m_notifier.message(FileIsMade);
+    }
+}
+
 void TForm1::Button1Click(QObject *)
 {
     if (Button1->text().isEmpty()) {
@@ -328,12 +339,7 @@ void TForm1::Button1Click(QObject *)
     buffer.SetTranslation(translation);
 
     DictFile file;
-    try {
-        file.OpenExisting(FileName);
-    } catch (const DictIoError &) {
-        file.CreateEmpty(FileName);
-        m_notifier.message(FileIsMade);
-    }
+    openOrCreate(file);
 
     if (Button1->text() == Add) {
         file.Seek(file.Count());
@@ -362,12 +368,7 @@ void TForm1::Button1Click(QObject *)
 void TForm1::Button2Click(QObject *)
 {
     DictFile file;
-    try {
-        file.OpenExisting(FileName);
-    } catch (const DictIoError &) {
-        file.CreateEmpty(FileName);
-        m_notifier.message(FileIsMade);
-    }
+    openOrCreate(file);
 
     file.Seek(0);
     if (DictSearch::findFirst(file, storedBytes(EntryText::wordBytes(Edit1->text())))) {

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class DictFile;
 class KeyboardLayouts;
 class Notifier;
 class QPushButton;
@@ -53,6 +54,8 @@ protected:
 private:
     void buildControls();
     void bindEvents();
+    // Opens the dictionary, or creates an empty one and tells the user so.
+    void openOrCreate(DictFile &file);
     // Runs a handler the way the event loop would: a failure that escapes it ends it and is
     // shown in the error box, and never reaches Qt.
     template <typename Handler>
