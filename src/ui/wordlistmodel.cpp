@@ -142,12 +142,6 @@ void WordListModel::clear()
     endResetModel();
 }
 
-bool WordListModel::lessThan(const QString &a, const QString &b)
-{
-    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-    return folded != 0 ? folded < 0 : a < b;
-}
-
 bool WordListModel::lessThan(std::string_view a, std::string_view b)
 {
     const int folded = compareRanks(order().folded, a, b);

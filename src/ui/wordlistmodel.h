@@ -49,9 +49,8 @@ public:
     void addWords(Batch words);
     QString word(int row) const;
 
-    // The list's order: case-insensitive, words equal but for case in binary order.
-    static bool lessThan(const QString &a, const QString &b);
-    // The same order on stored bytes, without decoding them.
+    // The list's order on stored bytes, without decoding them: that of QString's
+    // case-insensitive comparison, words equal but for case in binary order.
     static bool lessThan(std::string_view a, std::string_view b);
 
 private:

@@ -20,6 +20,14 @@
 using Fixture::cp1251;
 
 namespace {
+// The order the list must keep, said with the decoded texts: case-insensitive, words equal
+// but for case in binary order.
+bool textOrder(const QString &a, const QString &b)
+{
+    const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+    return folded != 0 ? folded < 0 : a < b;
+}
+
 WordListModel::Batch batchOf(const QStringList &words)
 {
     WordListModel::Batch batch;
@@ -132,10 +140,7 @@ void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
     for (const std::string &w : words)
         decoded.push_back(Cp1251::decode(w));
     std::vector<QString> expected = decoded;
-    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
-        const int folded = QString::compare(a, b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    std::stable_sort(expected.begin(), expected.end(), textOrder);
 
     WordListModel::Batch batch;
     for (const std::string &w : words)
@@ -168,8 +173,7 @@ void TestWordList::thousandsOfWordsComeInWithOneReset()
     QCOMPARE(inserts.count(), 0);
     QCOMPARE(list.count(), words.size());
     QStringList expected = words;
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const QString &a, const QString &b) { return WordListModel::lessThan(a, b); });
+    std::stable_sort(expected.begin(), expected.end(), textOrder);
     QCOMPARE(MainWindowFixture::wordsOf(list), expected);
     QCOMPARE(list.item(0), QStringLiteral("Word00000"));
     QCOMPARE(list.item(1), QStringLiteral("word00000"));
