@@ -1,6 +1,6 @@
 #include "dictionarymaker.h"
 
-#include "dictentry.h"
+#include "dict/dictentry.h"
 
 #include <algorithm>
 #include <array>
@@ -180,8 +180,8 @@ DictionaryMaker::Made DictionaryMaker::write(const std::string &path, std::size_
         throw std::runtime_error("cannot write " + path);
     for (const std::string &w : words) {
         DictEntry entry;
-        entry.SetWord(w);
-        entry.SetTranslation(translation());
+        entry.setWord(w);
+        entry.setTranslation(translation());
         out.write(reinterpret_cast<const char *>(entry.bytes().data()), DictEntry::RecordSize);
     }
     out.close();

@@ -10,16 +10,16 @@
 // look-up without the window, and for comparison a scan that reads one record per system
 // call. Each figure is the median of several runs. The parent prints the tables.
 
-#include "dictfile.h"
+#include "dict/dictfile.h"
 #include "dictionarymaker.h"
-#include "dictsearch.h"
-#include "keyboardlayouts.h"
-#include "searchbox.h"
+#include "dict/dictsearch.h"
+#include "platform/inputlanguage.h"
+#include "ui/searchbox.h"
 #include "silentnotifier.h"
-#include "tform1.h"
-#include "translationbox.h"
-#include "wordlist.h"
-#include "wordlistmodel.h"
+#include "ui/mainwindow.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
+#include "ui/wordlistmodel.h"
 
 #include <QApplication>
 #include <QDir>
@@ -88,15 +88,15 @@ void readWholeFile(std::vector<char> &buffer)
 std::size_t scanOnly(const std::string &prefix)
 {
     DictFile file;
-    file.OpenExisting(FileName);
+    file.openExisting(FileName);
     std::array<DictEntry, DictSearch::RunLength> run;
     std::size_t matches = 0;
-    while (!file.AtEnd()) {
-        const std::size_t read = file.ReadEntries(run.data(), run.size());
+    while (!file.atEnd()) {
+        const std::size_t read = file.readEntries(run.data(), run.size());
         for (std::size_t i = 0; i < read; ++i)
-            matches += DictSearch::beginsWith(run[i].Word(), prefix);
+            matches += DictSearch::beginsWith(run[i].word(), prefix);
     }
-    file.Close();
+    file.close();
     return matches;
 }
 
@@ -104,17 +104,17 @@ std::size_t scanOnly(const std::string &prefix)
 std::vector<std::string> matchesOf(const std::string &prefix)
 {
     DictFile file;
-    file.OpenExisting(FileName);
+    file.openExisting(FileName);
     std::array<DictEntry, DictSearch::RunLength> run;
     std::vector<std::string> words;
-    while (!file.AtEnd()) {
-        const std::size_t read = file.ReadEntries(run.data(), run.size());
+    while (!file.atEnd()) {
+        const std::size_t read = file.readEntries(run.data(), run.size());
         for (std::size_t i = 0; i < read; ++i) {
-            if (DictSearch::beginsWith(run[i].Word(), prefix))
-                words.emplace_back(run[i].Word());
+            if (DictSearch::beginsWith(run[i].word(), prefix))
+                words.emplace_back(run[i].word());
         }
     }
-    file.Close();
+    file.close();
     return words;
 }
 
@@ -123,11 +123,11 @@ std::vector<std::string> matchesOf(const std::string &prefix)
 std::size_t scanRecordByRecord(const std::string &prefix)
 {
     DictFile file;
-    file.OpenExisting(FileName);
+    file.openExisting(FileName);
     std::size_t matches = 0;
-    while (!file.AtEnd())
-        matches += DictSearch::beginsWith(file.ReadEntry().Word(), prefix);
-    file.Close();
+    while (!file.atEnd())
+        matches += DictSearch::beginsWith(file.readEntry().word(), prefix);
+    file.close();
     return matches;
 }
 
@@ -258,19 +258,19 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
     std::vector<double> deletes;
     for (int r = 0; r < runs; ++r) {
         DictFile file;
-        file.OpenExisting(FileName);
-        const std::int64_t count = file.Count();
-        const DictEntry firstEntry = file.ReadEntry();
-        file.Close();
+        file.openExisting(FileName);
+        const std::int64_t count = file.count();
+        const DictEntry firstEntry = file.readEntry();
+        file.close();
         w.type(QString());
-        w.type(r == 0 ? first : QString::fromLatin1(firstEntry.Word()));
+        w.type(r == 0 ? first : QString::fromLatin1(firstEntry.word()));
         deletes.push_back(timed([&] { QTest::mouseClick(w.form.Button2, Qt::LeftButton); }));
-        file.OpenExisting(FileName);
-        if (file.Count() != count - 1)
+        file.openExisting(FileName);
+        if (file.count() != count - 1)
             qFatal("the delete did not remove one record");
-        file.Seek(file.Count());
-        file.WriteEntry(firstEntry);
-        file.Close();
+        file.seek(file.count());
+        file.writeEntry(firstEntry);
+        file.close();
     }
     const double rssPeak = peakRssMb();
 
@@ -419,7 +419,7 @@ int compare(int argc, char **argv)
         std::printf(" %.1f | %.0f |\n", row.r["recordByRecord"], row.r["recordByRecord"] / read);
     }
     std::printf("\nread: the fastest of read() with 64 KiB, 256 KiB and 1 MiB buffers. Scan record by record: "
-                "one ReadEntry and one AtEnd per record, for comparison.\n");
+                "one readEntry and one AtEnd per record, for comparison.\n");
 
     std::printf("\nWhere a look-up's time goes (ms): the scan alone (read and test every record), collecting the "
                 "matches for the list, the list's fill (sort and merge, no view), the rest inside the window "

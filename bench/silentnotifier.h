@@ -4,7 +4,7 @@
 // commands run without stopping. Failures are counted, since a run that failed measured
 // something else.
 
-#include "notifier.h"
+#include "platform/notifier.h"
 
 #include <QStringList>
 

@@ -5,15 +5,15 @@
 // that begins with the search text, the translation of the last exact match, the number of
 // whole records in the title, and no error box, since the file is there and readable.
 
-#include "cp1251.h"
-#include "dictentry.h"
-#include "entrytext.h"
+#include "text/cp1251.h"
+#include "dict/dictentry.h"
+#include "text/entrytext.h"
 #include "recordinglayouts.h"
 #include "recordingnotifier.h"
-#include "searchbox.h"
-#include "tform1.h"
-#include "translationbox.h"
-#include "wordlist.h"
+#include "ui/searchbox.h"
+#include "ui/mainwindow.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,10 +108,10 @@ void checkLookUp(const std::vector<DictEntry> &records, const std::string &key)
     QStringList words;
     QString translation;
     for (const DictEntry &record : records) {
-        if (!record.Word().starts_with(key))
+        if (!record.word().starts_with(key))
             continue;
         words.append(EntryText::word(record));
-        if (record.Word().size() == key.size())
+        if (record.word().size() == key.size())
             translation = shownTranslation(record);
     }
     require(sorted(listed(*form.ListBox1)) == sorted(words), "the list holds every word that begins with the text");
@@ -143,8 +143,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     session->notifier.events.clear();
 
     std::string key = "a";
-    if (!records.empty() && !records.front().Word().empty()) {
-        const std::string_view word = records.front().Word();
+    if (!records.empty() && !records.front().word().empty()) {
+        const std::string_view word = records.front().word();
         const std::size_t length = size > 0 ? 1 + data[size - 1] % word.size() : word.size();
         key = std::string(word.substr(0, length));
     }
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::optional<std::string> wordBytes = EntryText::wordBytes(word);
         require(wordBytes.has_value(), "a listed word can be stored");
         const auto first =
-            std::find_if(records.begin(), records.end(), [&](const DictEntry &r) { return r.Word() == *wordBytes; });
+            std::find_if(records.begin(), records.end(), [&](const DictEntry &r) { return r.word() == *wordBytes; });
         require(first != records.end(), "a listed word is in the file");
 
         clickRow(*form.ListBox1, row, false);

@@ -2,9 +2,9 @@
 // their length bytes give them, then as the boxes show them and back to stored bytes. No text
 // may reach beyond its field, and every byte value must survive a decode and an encode.
 
-#include "cp1251.h"
-#include "dictentry.h"
-#include "entrytext.h"
+#include "text/cp1251.h"
+#include "dict/dictentry.h"
+#include "text/entrytext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::memcpy(entry.bytes().data(), data, std::min(size, DictEntry::RecordSize));
     const auto &bytes = entry.bytes();
 
-    const std::string_view word = entry.Word();
-    const std::string_view translation = entry.Translation();
+    const std::string_view word = entry.word();
+    const std::string_view translation = entry.translation();
     require(inside(word, entry, 1, DictEntry::WordCapacity), "the word reaches beyond its field");
     require(inside(translation, entry, DictEntry::TranslationOffset + 1, DictEntry::TranslationCapacity),
             "the translation reaches beyond its field");
@@ -63,16 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Changing the translation of the record read keeps every byte of its word field.
     DictEntry changed = entry;
-    changed.SetTranslation(*stored);
+    changed.setTranslation(*stored);
     require(std::equal(bytes.begin(), bytes.begin() + DictEntry::TranslationOffset, changed.bytes().begin()),
             "a change keeps the word's bytes");
-    require(changed.Translation() == std::string_view(*stored).substr(0, DictEntry::TranslationCapacity),
+    require(changed.translation() == std::string_view(*stored).substr(0, DictEntry::TranslationCapacity),
             "a stored translation reads back, cut to its field");
 
     // A new record from the shown texts reads back as the same texts.
     DictEntry fresh;
-    fresh.SetWord(*wordBack);
-    fresh.SetTranslation(*translationBack);
-    require(fresh.Word() == word && fresh.Translation() == translation, "a new record reads back its texts");
+    fresh.setWord(*wordBack);
+    fresh.setTranslation(*translationBack);
+    require(fresh.word() == word && fresh.translation() == translation, "a new record reads back its texts");
     return 0;
 }

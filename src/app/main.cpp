@@ -1,12 +1,12 @@
-// Start-up: the application object, the main window, the hidden About window, the event loop.
+// Start-up: the application object, the two windows and what connects them, the event loop.
 
-#include "appicon.h"
-#include "apptitle.h"
-#include "keyboardlayouts.h"
-#include "keyboardtranslator.h"
-#include "qtnotifier.h"
-#include "tform1.h"
-#include "tform2.h"
+#include "platform/apptitle.h"
+#include "platform/inputlanguage.h"
+#include "platform/keyboardtranslator.h"
+#include "platform/qtnotifier.h"
+#include "ui/aboutwindow.h"
+#include "ui/appicon.h"
+#include "ui/mainwindow.h"
 
 #include <QApplication>
 
@@ -21,15 +21,16 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     QApplication::setWindowIcon(AppIcon::icon());
     QtNotifier notifier(applicationTitle(QCoreApplication::applicationFilePath()));
-    KeyboardLayouts layouts;
-    // What is typed into any box of either window comes from the program's active layout.
-    KeyboardTranslator translator(layouts);
+    InputLanguage language;
+    // What is typed into any box of either window comes from the program's input language.
+    KeyboardTranslator translator(language);
     application.installEventFilter(&translator);
 
-    TForm1 form1(notifier, layouts);
-    TForm2 form2;
+    MainWindow mainWindow(notifier, language);
+    AboutWindow aboutWindow;
+    connectAboutWindow(mainWindow, aboutWindow);
 
-    form1.show();
+    mainWindow.show();
     application.exec();
     return 0;
 }

@@ -1,4 +1,4 @@
-#include "dictentry.h"
+#include "dict/dictentry.h"
 
 #include <algorithm>
 #include <cstring>

@@ -25,13 +25,13 @@ public:
 
     // The texts as their length bytes give them. A length byte above its field's capacity
     // (written by some other program) is cut to the capacity: nothing is read beyond a field.
-    std::string_view Word() const { return field(WordOffset, WordCapacity); }
-    std::string_view Translation() const { return field(TranslationOffset, TranslationCapacity); }
+    std::string_view word() const { return field(WordOffset, WordCapacity); }
+    std::string_view translation() const { return field(TranslationOffset, TranslationCapacity); }
 
     // Store the first 50 (250) bytes of the text: the length byte and the characters only,
     // the bytes after the text keep what they held.
-    void SetWord(std::string_view text) { setField(WordOffset, WordCapacity, text); }
-    void SetTranslation(std::string_view text) { setField(TranslationOffset, TranslationCapacity, text); }
+    void setWord(std::string_view text) { setField(WordOffset, WordCapacity, text); }
+    void setTranslation(std::string_view text) { setField(TranslationOffset, TranslationCapacity, text); }
 
     const std::array<unsigned char, RecordSize> &bytes() const { return m_bytes; }
     std::array<unsigned char, RecordSize> &bytes() { return m_bytes; }

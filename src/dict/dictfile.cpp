@@ -1,18 +1,14 @@
-#include "dictfile.h"
+#include "dict/dictfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 constexpr std::int64_t RecordSize = DictEntry::RecordSize;
-
-bool isDiskFull(int err)
-{
-    return err == ENOSPC || err == EFBIG || err == EDQUOT;
-}
 
 // Reads as many of `size` bytes at `offset` as the file holds; stops early only at its end.
 // A failure after at least `enough` bytes ends the read with what it has: the caller keeps
@@ -47,7 +43,7 @@ void writeFully(int fd, const void *buffer, std::size_t size, std::int64_t offse
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw isDiskFull(errno) ? DictIoError(DictIoError::DiskFull) : DictIoError::fromErrno(errno);
+            throw DictIoError::fromErrno(errno); // ENOSPC, EFBIG and EDQUOT give DiskFull
         }
         if (n == 0)
             throw DictIoError(DictIoError::DiskFull);
@@ -61,6 +57,23 @@ DictFile::~DictFile()
     // A command that a failure ended does not close its handle; it is released here.
     if (m_fd >= 0)
         ::close(m_fd);
+}
+
+DictFile::DictFile(DictFile &&other) noexcept
+    : m_fd(std::exchange(other.m_fd, -1))
+    , m_offset(std::exchange(other.m_offset, 0))
+{
+}
+
+DictFile &DictFile::operator=(DictFile &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_offset = std::exchange(other.m_offset, 0);
+    }
+    return *this;
 }
 
 void DictFile::open(const std::string &name, int flags)
@@ -81,12 +94,12 @@ void DictFile::open(const std::string &name, int flags)
     m_offset = 0;
 }
 
-void DictFile::OpenExisting(const std::string &name)
+void DictFile::openExisting(const std::string &name)
 {
     open(name, 0);
 }
 
-void DictFile::CreateEmpty(const std::string &name)
+void DictFile::createEmpty(const std::string &name)
 {
     open(name, O_CREAT | O_TRUNC);
 }
@@ -97,7 +110,7 @@ void DictFile::requireOpen() const
         throw DictIoError(DictIoError::NotOpen);
 }
 
-void DictFile::Seek(std::int64_t record)
+void DictFile::seek(std::int64_t record)
 {
     requireOpen();
     // A place before the file's start, or past any offset the system can address, is invalid.
@@ -106,13 +119,13 @@ void DictFile::Seek(std::int64_t record)
     m_offset = record * RecordSize;
 }
 
-std::int64_t DictFile::Position() const
+std::int64_t DictFile::position() const
 {
     requireOpen();
     return m_offset / RecordSize;
 }
 
-std::int64_t DictFile::Count() const
+std::int64_t DictFile::count() const
 {
     requireOpen();
     struct stat st;
@@ -121,19 +134,19 @@ std::int64_t DictFile::Count() const
     return st.st_size / RecordSize;
 }
 
-bool DictFile::AtEnd() const
+bool DictFile::atEnd() const
 {
-    return Position() >= Count();
+    return position() >= count();
 }
 
-DictEntry DictFile::ReadEntry()
+DictEntry DictFile::readEntry()
 {
     DictEntry entry;
-    ReadEntries(&entry, 1);
+    readEntries(&entry, 1);
     return entry;
 }
 
-std::size_t DictFile::ReadEntries(DictEntry *out, std::size_t max)
+std::size_t DictFile::readEntries(DictEntry *out, std::size_t max)
 {
     requireOpen();
     if (max == 0)
@@ -146,28 +159,28 @@ std::size_t DictFile::ReadEntries(DictEntry *out, std::size_t max)
     return records;
 }
 
-void DictFile::WriteEntry(const DictEntry &entry)
+void DictFile::writeEntry(const DictEntry &entry)
 {
-    WriteEntries(&entry, 1);
+    writeEntries(&entry, 1);
 }
 
-void DictFile::WriteEntries(const DictEntry *entries, std::size_t count)
+void DictFile::writeEntries(const DictEntry *entries, std::size_t count)
 {
     // A handle that is not open is a handle not open for writing.
     if (m_fd < 0)
-        throw DictIoError(5);
+        throw DictIoError(DictIoError::AccessDenied);
     std::size_t written = 0;
     try {
         writeFully(m_fd, entries, count * DictEntry::RecordSize, m_offset, written);
     } catch (const DictIoError &) {
-        // As after that many WriteEntry calls: past the records written whole, not the torn one.
+        // As after that many writeEntry calls: past the records written whole, not the torn one.
         m_offset += static_cast<std::int64_t>(written / DictEntry::RecordSize) * RecordSize;
         throw;
     }
     m_offset += static_cast<std::int64_t>(count) * RecordSize;
 }
 
-void DictFile::TruncateHere()
+void DictFile::truncateHere()
 {
     requireOpen();
     int rc;
@@ -178,7 +191,7 @@ void DictFile::TruncateHere()
         throw DictIoError::fromErrno(errno);
 }
 
-void DictFile::Close()
+void DictFile::close()
 {
     requireOpen();
     const int fd = m_fd;

@@ -5,8 +5,8 @@
 // every other handle as soon as the write returns. Handles never lock the file: several may
 // be open on it together, each with its own position. Every failure raises DictIoError.
 
-#include "dictentry.h"
-#include "dictioerror.h"
+#include "dict/dictentry.h"
+#include "dict/dictioerror.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -19,34 +19,37 @@ public:
     ~DictFile();
     DictFile(const DictFile &) = delete;
     DictFile &operator=(const DictFile &) = delete;
+    // A moved-from handle is not open.
+    DictFile(DictFile &&other) noexcept;
+    DictFile &operator=(DictFile &&other) noexcept;
 
-    void OpenExisting(const std::string &name);
-    void CreateEmpty(const std::string &name);
+    void openExisting(const std::string &name);
+    void createEmpty(const std::string &name);
 
-    void Seek(std::int64_t record);
-    std::int64_t Position() const;
-    std::int64_t Count() const;
-    bool AtEnd() const;
+    void seek(std::int64_t record);
+    std::int64_t position() const;
+    std::int64_t count() const;
+    bool atEnd() const;
 
-    DictEntry ReadEntry();
-    void WriteEntry(const DictEntry &entry);
-    void TruncateHere();
-    void Close();
+    DictEntry readEntry();
+    void writeEntry(const DictEntry &entry);
+    void truncateHere();
+    void close();
 
     // Runs of records with one system call each, so that a scan of the whole file costs about
     // what one sequential read of it does, where a call per record costs many times that.
-    // Each is the same as that many ReadEntry (WriteEntry) calls, which read and write the
+    // Each is the same as that many readEntry (writeEntry) calls, which read and write the
     // file at once too, so nothing is kept once it returns and every other handle sees its
     // writes as soon as it returns.
     //
     // Reads up to `max` whole records from the position and advances past them; returns how
     // many were read. Fails with ReadBeyondEnd when not one whole record remains; a read that
     // fails after some whole records returns those, and the next call meets the failure.
-    std::size_t ReadEntries(DictEntry *out, std::size_t max);
+    std::size_t readEntries(DictEntry *out, std::size_t max);
     // Writes `count` records from the position on, in ascending order, and advances past
     // them. A failure part-way leaves the records before it written and the position past
     // the last one written whole.
-    void WriteEntries(const DictEntry *entries, std::size_t count);
+    void writeEntries(const DictEntry *entries, std::size_t count);
 
     bool isOpen() const { return m_fd >= 0; }
 

@@ -1,12 +1,6 @@
-#include "dictioerror.h"
+#include "dict/dictioerror.h"
 
 #include <cerrno>
-
-namespace {
-// Error numbers without a message of their own are shown as "I/O error" with this offset
-// added, which keeps them apart from the codes that do have one (2..5, 100..106).
-constexpr int UnmappedErrnoBase = 1000;
-} // namespace
 
 DictIoError::DictIoError(int code)
     : m_code(code)
@@ -18,19 +12,19 @@ int DictIoError::codeForErrno(int err)
 {
     switch (err) {
     case ENOENT:
-        return 2;
+        return FileNotFound;
     case ENOTDIR:
     case ENAMETOOLONG:
-        return 3;
+        return InvalidFilename;
     case EMFILE:
     case ENFILE:
-        return 4;
+        return TooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EROFS:
     case EISDIR:
     case ETXTBSY:
-        return 5;
+        return AccessDenied;
     case ENOSPC:
     case EFBIG:
     case EDQUOT:
@@ -43,19 +37,19 @@ int DictIoError::codeForErrno(int err)
 std::string DictIoError::messageFor(int code)
 {
     switch (code) {
-    case 2:
+    case FileNotFound:
         return "File not found";
-    case 3:
+    case InvalidFilename:
         return "Invalid filename";
-    case 4:
+    case TooManyOpenFiles:
         return "Too many open files";
-    case 5:
+    case AccessDenied:
         return "File access denied";
     case ReadBeyondEnd:
         return "Read beyond end of file";
     case DiskFull:
         return "Disk full";
-    case 106:
+    case InvalidNumericInput:
         return "Invalid numeric input";
     default:
         return "I/O error " + std::to_string(code);

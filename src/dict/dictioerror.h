@@ -8,24 +8,32 @@
 class DictIoError : public std::exception
 {
 public:
-    // Codes of the file layer's own checks.
-    static constexpr int ReadBeyondEnd = 100;
-    static constexpr int DiskFull = 101;
-    static constexpr int NotOpen = 103;
+    // Codes with a message of their own. The first four stand for operating-system errors
+    // (see codeForErrno), the others for the file layer's own checks.
+    enum Code {
+        FileNotFound = 2,
+        InvalidFilename = 3,
+        TooManyOpenFiles = 4,
+        AccessDenied = 5,
+        ReadBeyondEnd = 100, // fewer than a whole record left to read
+        DiskFull = 101,      // fewer than a whole record could be written
+        NotOpen = 103,
+        InvalidNumericInput = 106,
+    };
+    // Operating-system errors without a message of their own get this plus their number, a
+    // code that no message uses, so the user never reads a wrong cause ("I/O error 1005").
+    static constexpr int UnmappedErrnoBase = 1000;
 
     explicit DictIoError(int code);
 
-    // The code for an operating-system error number. Numbers that mean "no such file",
-    // "bad name", "too many files", "access denied" and "disk full" get the codes whose
-    // messages say so; any other number gets a code that no message of the table uses,
-    // so the user never reads a wrong cause.
+    // The code for an operating-system error number.
     static int codeForErrno(int err);
     static DictIoError fromErrno(int err) { return DictIoError(codeForErrno(err)); }
 
     static std::string messageFor(int code);
 
-    int Code() const { return m_code; }
-    const std::string &Message() const { return m_message; }
+    int code() const { return m_code; }
+    const std::string &message() const { return m_message; }
     const char *what() const noexcept override { return m_message.c_str(); }
 
 private:

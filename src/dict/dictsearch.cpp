@@ -1,4 +1,4 @@
-#include "dictsearch.h"
+#include "dict/dictsearch.h"
 
 #include <array>
 
@@ -6,15 +6,15 @@ std::optional<DictEntry> DictSearch::findFirst(DictFile &file, std::string_view 
 {
     std::array<DictEntry, RunLength> run;
     for (;;) {
-        const std::int64_t start = file.Position();
-        const std::size_t read = file.ReadEntries(run.data(), run.size());
+        const std::int64_t start = file.position();
+        const std::size_t read = file.readEntries(run.data(), run.size());
         for (std::size_t i = 0; i < read; ++i) {
-            if (run[i].Word() == word) {
-                file.Seek(start + static_cast<std::int64_t>(i) + 1);
+            if (run[i].word() == word) {
+                file.seek(start + static_cast<std::int64_t>(i) + 1);
                 return run[i];
             }
         }
-        if (file.AtEnd())
+        if (file.atEnd())
             return std::nullopt;
     }
 }
@@ -22,11 +22,11 @@ std::optional<DictEntry> DictSearch::findFirst(DictFile &file, std::string_view 
 void DictSearch::moveUp(DictFile &file)
 {
     std::array<DictEntry, RunLength> run;
-    while (!file.AtEnd()) {
-        const std::int64_t from = file.Position();
-        const std::size_t read = file.ReadEntries(run.data(), run.size());
-        file.Seek(from - 1);
-        file.WriteEntries(run.data(), read);
-        file.Seek(from + static_cast<std::int64_t>(read));
+    while (!file.atEnd()) {
+        const std::int64_t from = file.position();
+        const std::size_t read = file.readEntries(run.data(), run.size());
+        file.seek(from - 1);
+        file.writeEntries(run.data(), read);
+        file.seek(from + static_cast<std::int64_t>(read));
     }
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 // Scans over a DictFile that read (and write) whole runs of records with one system call
-// each. They read exactly the records that one ReadEntry after another would, fail where
+// each. They read exactly the records that one readEntry after another would, fail where
 // those would fail, and keep nothing once they return.
 
-#include "dictfile.h"
+#include "dict/dictfile.h"
 
 #include <cstddef>
 #include <optional>
@@ -28,7 +28,7 @@ inline bool beginsWith(std::string_view word, std::string_view prefix)
 std::optional<DictEntry> findFirst(DictFile &file, std::string_view word);
 
 // Moves every record from the position to the last one place up, in ascending order, and
-// leaves the position at the end: what ReadEntry, Seek to Position - 2, WriteEntry and Seek
+// leaves the position at the end: what readEntry, Seek to Position - 2, writeEntry and Seek
 // to Position + 1 do record by record, a run at a time. Each run is read whole before it is
 // written one place up, over the place its first record leaves, so no record is written over
 // before it has been read. A failure part-way leaves every move before it done: the records

@@ -1,21 +1,21 @@
 #pragma once
 
-// The program's own keyboard layout. Linux gives a program no input language of its own, so
-// the characters typed into the program's text boxes are translated here to the layout that
-// KeyboardLayouts holds active: with Russian active a key gives its character in the standard
-// Russian layout (the key of Latin q gives й), with US English active Cyrillic typed from a
-// system Russian layout gives the US character of the same key. Keys are taken by their
-// physical place where the window system reports it, else by the US character they carry.
-// A character an input method commits on its own is taken by its character too. Text that
-// arrives by pasting comes as neither and so is never translated.
+// Types in the program's input language. Linux gives a program no input language of its own,
+// so the characters typed into the program's text boxes are translated here to the layout of
+// the language that InputLanguage holds active (see RussianLayout): with Russian active a key
+// gives its character in the standard Russian layout (the key of Latin q gives й), with US
+// English active Cyrillic typed from a system Russian layout gives the US character of the
+// same key. Keys are taken by their physical place where the window system reports it, else
+// by the US character they carry. A character an input method commits on its own is taken by
+// its character too. Text that arrives by pasting comes as neither and so is never translated.
 //
-// Alt+Shift (either order, switched on release) changes the program's layout by hand.
+// Alt+Shift (either order, switched on release) changes the program's input language by hand.
 //
 // Installed once on the application object, it sees every key event of both windows.
 
 #include <QObject>
 
-class KeyboardLayouts;
+class InputLanguage;
 class QInputMethodEvent;
 class QKeyEvent;
 
@@ -30,8 +30,8 @@ public:
     };
 
     // Takes the numbering from the platform the application runs on.
-    explicit KeyboardTranslator(KeyboardLayouts &layouts, QObject *parent = nullptr);
-    KeyboardTranslator(KeyboardLayouts &layouts, KeyCodes codes, QObject *parent = nullptr);
+    explicit KeyboardTranslator(InputLanguage &language, QObject *parent = nullptr);
+    KeyboardTranslator(InputLanguage &language, KeyCodes codes, QObject *parent = nullptr);
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -40,7 +40,7 @@ private:
     bool translate(QObject *watched, QKeyEvent *event);
     bool translateCommit(QObject *watched, QInputMethodEvent *event);
 
-    KeyboardLayouts &m_layouts;
+    InputLanguage &m_language;
     KeyCodes m_codes;
     bool m_switchArmed = false;          // Alt and Shift are down together, with no other key since
     const QEvent *m_forwarded = nullptr; // the translated copy on its way to its box

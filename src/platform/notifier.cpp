@@ -1,3 +1,3 @@
-#include "notifier.h"
+#include "platform/notifier.h"
 
 Notifier::~Notifier() = default;

@@ -1,4 +1,4 @@
-#include "qtnotifier.h"
+#include "platform/qtnotifier.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notifier.h"
+#include "platform/notifier.h"
 
 // Message boxes made with QMessageBox, centred on the screen, with the application's title
 // as caption.

@@ -1,7 +1,6 @@
-#include "searchbox.h"
+#include "ui/searchbox.h"
 
-#include "cp1251.h"
-#include "virtualkey.h"
+#include "text/cp1251.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -33,11 +32,7 @@ void SearchBox::mouseReleaseEvent(QMouseEvent *event)
 
 void SearchBox::keyPressEvent(QKeyEvent *event)
 {
-    const quint16 original = VirtualKey::of(event);
-    quint16 key = original;
-    emit keyDown(key, event->modifiers());
-    if (original != 0 && key == 0)
-        return;
+    emit keyDown(event->key());
 
     const QString text = event->text();
     if (text.size() == 1) {
@@ -45,7 +40,7 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
         if (!byte)
             return; // refused: the file has no byte for it
         char ch = byte->front();
-        emit keyPress(ch);
+        emit characterTyped(ch);
         if (ch == 0)
             return;
     }

@@ -18,10 +18,10 @@ public:
 
 signals:
     void clicked();
-    // A handler may set `key` to 0 to keep the box from handling the key.
-    void keyDown(quint16 &key, Qt::KeyboardModifiers shift);
+    // A key went down (Qt's key code), before the box handles it.
+    void keyDown(int key);
     // The typed character as its stored byte; a handler may set it to 0 to discard it.
-    void keyPress(char &key);
+    void characterTyped(char &byte);
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;

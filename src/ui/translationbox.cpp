@@ -1,7 +1,7 @@
-#include "translationbox.h"
+#include "ui/translationbox.h"
 
-#include "cp1251.h"
-#include "entrytext.h"
+#include "text/cp1251.h"
+#include "text/entrytext.h"
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>

@@ -1,6 +1,5 @@
-#include "wordlist.h"
+#include "ui/wordlist.h"
 
-#include "virtualkey.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -93,11 +92,7 @@ void WordList::focusInEvent(QFocusEvent *event)
 
 void WordList::keyPressEvent(QKeyEvent *event)
 {
-    const quint16 original = VirtualKey::of(event);
-    quint16 key = original;
-    emit keyDown(key, event->modifiers());
-    if (original != 0 && key == 0)
-        return;
+    emit keyDown(event->key());
     const int before = selectedRow();
     QListView::keyPressEvent(event);
     if (selectedRow() != before)

@@ -5,7 +5,7 @@
 // `selectedByUser`, a double click anywhere in the list by `doubleClickedInList`, every key by `keyDown`
 // before the list handles it.
 
-#include "wordlistmodel.h"
+#include "ui/wordlistmodel.h"
 
 #include <QListView>
 
@@ -27,8 +27,8 @@ public:
 signals:
     void selectedByUser();
     void doubleClickedInList();
-    // A handler may set `key` to 0 to keep the list from handling the key.
-    void keyDown(quint16 &key, Qt::KeyboardModifiers shift);
+    // A key went down (Qt's key code), before the list handles it.
+    void keyDown(int key);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -1,75 +1,13 @@
-#include "wordlistmodel.h"
+#include "ui/wordlistmodel.h"
 
-#include "cp1251.h"
+#include "text/cp1251.h"
+#include "text/wordorder.h"
 
 #include <algorithm>
 #include <array>
-#include <stdexcept>
 #include <utility>
 
 namespace {
-// The list's order on single bytes. QString's case-insensitive comparison compares the case
-// folding of each character; `folded` ranks each byte's folded character, so comparing ranks
-// byte by byte gives that order, the shorter of two words first where one begins the other.
-// Words equal but for case fall back to their characters, ranked in `exact`. Folded ranks
-// start at 1, so that 0 can pad the quick keys of short words; folding joins at least the
-// capitals with their small letters, so they fit a byte.
-struct Order
-{
-    std::array<std::uint8_t, 256> folded{};
-    std::array<std::uint8_t, 256> exact{};
-
-    Order()
-    {
-        std::array<char16_t, 256> fold{}, code{};
-        for (int b = 0; b < 256; ++b) {
-            const QChar ch = Cp1251::decode(static_cast<unsigned char>(b));
-            code[b] = ch.unicode();
-            fold[b] = ch.toCaseFolded().unicode();
-        }
-        using Values = std::array<char16_t, 256>;
-        const auto rank = [](const Values &values, int first, std::array<std::uint8_t, 256> &ranks) {
-            Values sorted = values;
-            std::sort(sorted.begin(), sorted.end());
-            const auto end = std::unique(sorted.begin(), sorted.end());
-            if (end - sorted.begin() + first > 256)
-                throw std::logic_error("the code page has too many distinct characters to rank in a byte");
-            for (int b = 0; b < 256; ++b) {
-                const auto at = std::lower_bound(sorted.begin(), end, values[b]) - sorted.begin();
-                ranks[b] = static_cast<std::uint8_t>(at + first);
-            }
-        };
-        rank(fold, 1, folded);
-        rank(code, 0, exact);
-    }
-};
-
-const Order &order()
-{
-    static const Order o;
-    return o;
-}
-
-int compareRanks(const std::array<std::uint8_t, 256> &ranks, std::string_view a, std::string_view b)
-{
-    const std::size_t n = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ra = ranks[static_cast<unsigned char>(a[i])];
-        const int rb = ranks[static_cast<unsigned char>(b[i])];
-        if (ra != rb)
-            return ra - rb;
-    }
-    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
-}
-
-std::uint64_t quickKey(std::string_view word)
-{
-    const auto &folded = order().folded;
-    std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = (key << 8) | (i < word.size() ? folded[static_cast<unsigned char>(word[i])] : 0);
-    return key;
-}
 // Sorts rows by their quick keys, a byte at a time from the last (a radix sort: a few passes
 // over the rows where comparison sorts take many mispredicted branches per row), leaving out
 // the bytes that all keys share, such as the typed prefix. Rows whose keys are equal, words
@@ -110,7 +48,7 @@ void sortRows(Rows &rows, Less less)
 
 void WordListModel::Batch::append(std::string_view storedWord)
 {
-    m_rows.push_back({quickKey(storedWord), m_bytes.size(), storedWord.size()});
+    m_rows.push_back({WordOrder::quickKey(storedWord), m_bytes.size(), storedWord.size()});
     m_bytes.append(storedWord);
 }
 
@@ -142,12 +80,6 @@ void WordListModel::clear()
     endResetModel();
 }
 
-bool WordListModel::lessThan(std::string_view a, std::string_view b)
-{
-    const int folded = compareRanks(order().folded, a, b);
-    return folded != 0 ? folded < 0 : compareRanks(order().exact, a, b) < 0;
-}
-
 void WordListModel::addWords(Batch words)
 {
     if (words.isEmpty())
@@ -156,7 +88,7 @@ void WordListModel::addWords(Batch words)
         return [bytes](const Row &a, const Row &b) {
             if (a.key != b.key)
                 return a.key < b.key;
-            return lessThan(std::string_view(bytes + a.offset, a.length), std::string_view(bytes + b.offset, b.length));
+            return WordOrder::lessThan(std::string_view(bytes + a.offset, a.length), std::string_view(bytes + b.offset, b.length));
         };
     };
     // Dictionaries are mostly appended in order, so a batch is often sorted already.

@@ -49,10 +49,6 @@ public:
     void addWords(Batch words);
     QString word(int row) const;
 
-    // The list's order on stored bytes, without decoding them: that of QString's
-    // case-insensitive comparison, words equal but for case in binary order.
-    static bool lessThan(std::string_view a, std::string_view b);
-
 private:
     std::string m_bytes;
     std::vector<Row> m_rows;

@@ -1,6 +1,6 @@
 // The application's title, the caption of every box, and the text of the error box.
 
-#include "apptitle.h"
+#include "platform/apptitle.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 #include "mainwindowfixture.h"
 
-#include "searchbox.h"
-#include "translationbox.h"
-#include "wordlist.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
 
 #include <QHash>
 #include <QPushButton>

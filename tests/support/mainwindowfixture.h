@@ -5,7 +5,7 @@
 
 #include "recordinglayouts.h"
 #include "recordingnotifier.h"
-#include "tform1.h"
+#include "ui/mainwindow.h"
 
 #include <QPoint>
 #include <QString>

@@ -3,7 +3,7 @@
 // A Notifier that shows nothing: it records every box and beep in order, answers warning
 // boxes from a script, and lets a test look at the window while a box is "open".
 
-#include "notifier.h"
+#include "platform/notifier.h"
 
 #include <QList>
 #include <QStringList>

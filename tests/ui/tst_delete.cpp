@@ -3,13 +3,13 @@
 // Every case is checked on the bytes of Dic.dat.
 
 #include "dictfixture.h"
-#include "keyboardlayouts.h"
+#include "platform/inputlanguage.h"
 #include "leftondisk.h"
 #include "mainwindowfixture.h"
 #include "recordedevents.h"
-#include "searchbox.h"
-#include "translationbox.h"
-#include "wordlist.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -3,12 +3,12 @@
 // own keyboard layout, which turns what is typed into the active layout's characters.
 
 #include "dictfixture.h"
-#include "keyboardtranslator.h"
+#include "platform/keyboardtranslator.h"
 #include "mainwindowfixture.h"
-#include "searchbox.h"
-#include "translationbox.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
 #include "typing.h"
-#include "wordlist.h"
+#include "ui/wordlist.h"
 
 #include <QApplication>
 #include <QClipboard>

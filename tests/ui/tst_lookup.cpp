@@ -4,9 +4,9 @@
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
 #include "recordedevents.h"
-#include "searchbox.h"
-#include "translationbox.h"
-#include "wordlist.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
 
 #include <QDir>
 #include <QPushButton>

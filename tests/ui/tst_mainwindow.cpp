@@ -3,10 +3,10 @@
 
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
-#include "searchbox.h"
-#include "translationbox.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
 #include "typing.h"
-#include "wordlist.h"
+#include "ui/wordlist.h"
 
 #include <QApplication>
 #include <QClipboard>

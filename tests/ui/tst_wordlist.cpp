@@ -3,12 +3,12 @@
 // their characters, every equal word kept; thousands of words come in with one reset of the
 // view, never an insertion per word.
 
-#include "cp1251.h"
+#include "text/cp1251.h"
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
-#include "searchbox.h"
-#include "wordlist.h"
-#include "wordlistmodel.h"
+#include "ui/searchbox.h"
+#include "ui/wordlist.h"
+#include "ui/wordlistmodel.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Cp1251: every byte survives a read and a write, the Cyrillic letters sit where Windows-1251
 // puts them, and characters the code page cannot hold are refused rather than replaced.
 
-#include "cp1251.h"
+#include "text/cp1251.h"
 
 #include <QSet>
 #include <QTest>

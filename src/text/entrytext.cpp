@@ -1,15 +1,15 @@
-#include "entrytext.h"
+#include "text/entrytext.h"
 
-#include "cp1251.h"
+#include "text/cp1251.h"
 
 QString EntryText::word(const DictEntry &entry)
 {
-    return Cp1251::decode(entry.Word());
+    return Cp1251::decode(entry.word());
 }
 
 QString EntryText::translation(const DictEntry &entry)
 {
-    QString text = Cp1251::decode(entry.Translation());
+    QString text = Cp1251::decode(entry.translation());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }

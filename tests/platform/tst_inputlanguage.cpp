@@ -1,7 +1,7 @@
 // KeyboardLayouts: the pair LoadKeyboardLayoutA / ActivateKeyboardLayout makes the named
 // layout the program's input language with either flags value; unknown names change nothing.
 
-#include "keyboardlayouts.h"
+#include "platform/inputlanguage.h"
 #include "recordinglayouts.h"
 
 #include <QSignalSpy>

@@ -3,7 +3,7 @@
 // The boundary between the window's boxes (Unicode) and the stored entry (Windows-1251).
 // The translation box breaks lines with "\n"; the file keeps every break as the bytes 13 10.
 
-#include "dictentry.h"
+#include "dict/dictentry.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
 // The About window: its controls and looks, its places, and the swap with the main window,
 // which both windows survive with their content and focus.
 
-#include "appicon.h"
+#include "ui/appicon.h"
 #include "dictfixture.h"
-#include "keyboardtranslator.h"
+#include "platform/keyboardtranslator.h"
 #include "mainwindowfixture.h"
-#include "searchbox.h"
-#include "tform2.h"
-#include "translationbox.h"
-#include "wordlist.h"
+#include "ui/searchbox.h"
+#include "ui/aboutwindow.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
 
 #include <QApplication>
 #include <QFrame>

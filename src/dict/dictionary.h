@@ -1,0 +1,88 @@
+#pragma once
+
+// The dictionary's commands on its file, for any front end: the look-up, the first record
+// with a word, append, change a translation in place, delete a word. Every command works on
+// a DictFile that the front end opened for it and closes after it, so nothing is kept from
+// one command to the next and every command sees the file as it is on disk at that moment.
+// The front end chooses what to do when the file cannot be opened, and where a command must
+// pause between two of its steps (Change rewrites its record only when told to), the command
+// hands back an object that holds its place until then.
+
+#include "dict/dictentry.h"
+#include "dict/dictfile.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// What a look-up finds, handed over record by record in file order.
+class LookupSink
+{
+public:
+    virtual ~LookupSink();
+    // A record whose word equals the prefix; called before `matched` for the same record.
+    virtual void exactMatch(const DictEntry &entry) = 0;
+    // The stored word of a record that begins with the prefix.
+    virtual void matched(std::string_view word) = 0;
+};
+
+class Dictionary
+{
+public:
+    static constexpr const char *FileName = "Dic.dat";
+
+    // The dictionary in `path`, by default Dic.dat in the current directory at each open.
+    explicit Dictionary(std::string path = FileName);
+    const std::string &path() const { return m_path; }
+
+    // Opens the existing file for reading and writing, other handles on it allowed.
+    DictFile openExisting() const;
+    // Creates the file, or empties it, and opens it the same way.
+    DictFile createEmpty() const;
+
+    // Reads every record from the first to the end, testing for the end before each read, and
+    // hands each whose word begins with `prefix` to `sink`. The end is the file's size as it
+    // is when asked, so a file that shrinks while it is read ends the look-up there. A file
+    // without records gives none and no failure.
+    void lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const;
+
+    // The first record in file order whose word is `word`, reading each record before testing
+    // it from the first; nothing when the last record read did not match. With no whole record
+    // in the file the first read fails with ReadBeyondEnd.
+    std::optional<DictEntry> findFirst(DictFile &file, std::string_view word) const;
+
+    // Writes `entry` after the last whole record, over any stray bytes that follow it.
+    void append(DictFile &file, const DictEntry &entry) const;
+
+    // The record that a change rewrites, found and not yet written.
+    class FoundRecord
+    {
+    public:
+        // The record's number counted from 1: its place plus one.
+        std::int64_t number() const { return m_place + 1; }
+        const DictEntry &entry() const { return m_entry; }
+        // Writes the record back in its place with `translation`; every other byte of it, the
+        // word included, stays as it was read.
+        void rewriteTranslation(std::string_view translation);
+
+    private:
+        friend class Dictionary;
+        FoundRecord(DictFile &file, std::int64_t place, const DictEntry &entry);
+
+        DictFile &m_file;
+        std::int64_t m_place;
+        DictEntry m_entry;
+    };
+    // Finds the record a change of `word` rewrites: the first one with that word, as findFirst.
+    std::optional<FoundRecord> findForChange(DictFile &file, std::string_view word) const;
+
+    // Deletes the first record whose word is `word`, found as findFirst does: every later record
+    // moves up one place and the last place is cut off, stray bytes after it too. False, with
+    // the file unchanged, when no record has the word. A failure part-way leaves every move
+    // before it done.
+    bool deleteFirst(DictFile &file, std::string_view word) const;
+
+private:
+    std::string m_path;
+};

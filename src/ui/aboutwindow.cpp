@@ -1,0 +1,110 @@
+#include "ui/aboutwindow.h"
+
+#include "ui/appicon.h"
+#include "ui/looks.h"
+#include "ui/mainwindow.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace {
+// Client area at the design size of 286 by 320 outside, less the frame and caption bar.
+constexpr QSize ClientSize(278, 293);
+} // namespace
+
+AboutWindow::AboutWindow(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setWindowTitle(QStringLiteral("About"));
+    setWindowIcon(AppIcon::icon());
+    resize(ClientSize);
+    setFont(Looks::font(Looks::SansSerif, 11, false));
+    Looks::paintNavy(this);
+
+    m_panel = new QFrame(this);
+    m_panel->setGeometry(8, 8, 265, 129);
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QPalette cream = m_panel->palette();
+    cream.setColor(QPalette::Window, Looks::Cream);
+    m_panel->setPalette(cream);
+    m_panel->setAutoFillBackground(true);
+
+    const auto label = [this](const QString &text, QPoint place, const QFont &f, const QColor &colour) {
+        auto *l = new QLabel(text, m_panel);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, colour);
+        l->setPalette(p);
+        l->move(place);
+        l->adjustSize();
+        return l;
+    };
+    m_titleLabel =
+        label(QStringLiteral("TarloDictionary"), {48, 8}, Looks::font(Looks::BookAntiqua, 21, true), Looks::Blue);
+    m_versionLabel = label(QStringLiteral("V 1.0"), {104, 40}, Looks::font(Looks::BookAntiqua, 15, true), Looks::Blue);
+    m_makerLabel = label(QStringLiteral("Freeware, made at home"), {0, 102}, Looks::font(Looks::TimesNewRoman, 15, true),
+                         QColor(Qt::black));
+    m_makerLabel->move((m_panel->width() - m_makerLabel->width()) / 2, 102);
+
+    m_picture = new QLabel(m_panel);
+    m_picture->setGeometry(106, 64, 33, 33);
+    m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_picture->setPixmap(AppIcon::pixmap(AppIcon::Large));
+
+    m_okButton = new QPushButton(QStringLiteral("Ok"), this);
+    m_okButton->setGeometry(104, 256, 75, 25);
+    m_okButton->setAutoDefault(false);
+    m_okButton->setCursor(Qt::PointingHandCursor);
+
+    m_notesBox = new QPlainTextEdit(this);
+    m_notesBox->setGeometry(8, 144, 265, 105);
+    m_notesBox->setFont(Looks::font(Looks::TimesNewRoman, 13, false));
+    m_notesBox->setTabChangesFocus(true);
+    m_notesBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_notesBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_notesBox->setPlainText(QString(18, u' ') + QStringLiteral("English - Russian Dictionary"));
+
+    setTabOrder(m_okButton, m_notesBox);
+    m_okButton->setFocus(Qt::OtherFocusReason);
+
+    connect(m_okButton, &QPushButton::clicked, this, &AboutWindow::dismissed);
+}
+
+void AboutWindow::showOver(const QWidget &main)
+{
+    if (!m_placed) {
+        m_placed = true;
+        // This window has not been framed yet, so its frame is taken to be the main window's,
+        // which has the same kind.
+        const QRect mainFrame = main.frameGeometry();
+        const QSize outer = size() + (mainFrame.size() - main.size());
+        move(std::max(0, mainFrame.x() + (mainFrame.width() - outer.width()) / 2),
+             std::max(0, mainFrame.y() + (mainFrame.height() - outer.height()) / 2));
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void AboutWindow::closeEvent(QCloseEvent *event)
+{
+    event->ignore();
+    emit dismissed();
+}
+
+void connectAboutWindow(MainWindow &main, AboutWindow &about)
+{
+    QObject::connect(&main, &MainWindow::aboutRequested, &about, [&main, &about] {
+        main.hide();
+        about.showOver(main);
+    });
+    QObject::connect(&about, &AboutWindow::dismissed, &main, [&main, &about] {
+        about.hide();
+        main.show();
+        main.raise();
+        main.activateWindow();
+    });
+}

@@ -1,0 +1,362 @@
+#include "ui/mainwindow.h"
+
+#include "platform/apptitle.h"
+#include "platform/inputlanguage.h"
+#include "platform/notifier.h"
+#include "text/entrytext.h"
+#include "ui/looks.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include <stdexcept>
+
+namespace {
+const QString Add = QStringLiteral("Add");
+const QString Change = QStringLiteral("Change");
+const QString WarningCaption = QStringLiteral("Warning");
+const QString DictionaryNotFound = QStringLiteral("Словарь не найден!\rБудет создан новый словарь!!!");
+const QString FileIsMade = QStringLiteral("File is Made");
+const QString EnterWord = QStringLiteral("В в е д и т е    с л о в о");
+const QString Added = QStringLiteral("Д о б а в л е н о");
+const QString Corrected = QStringLiteral("И с п р а в л е н о");
+const QString Deleted = QStringLiteral("У д а л е н о");
+
+// Client area at the window's design size: 290 by 359 outside, less the sizeable frame
+// (4 pixels each side) and the caption bar of the system it was laid out on.
+constexpr QSize ClientSize(282, 332);
+
+// The stored bytes of a box's text. The boxes take no character that the file cannot store,
+// so this fails only for a text that reached a box some other way.
+std::string storedBytes(const std::optional<std::string> &bytes)
+{
+    if (!bytes)
+        throw std::runtime_error("The text holds a character that the dictionary cannot store");
+    return *bytes;
+}
+
+// The title shows one more than the records the file holds.
+QString titleFor(std::int64_t count)
+{
+    return QString::number(count + 1);
+}
+
+// Takes a look-up's finds into the window: the translation box gets the translation of each
+// record whose word equals the search text, so it ends with the last one's; the words go to
+// the list in one batch, also when a failure ends the look-up, so the words found until then
+// are listed.
+class ListFill : public LookupSink
+{
+public:
+    ListFill(WordList &list, TranslationBox &translationBox)
+        : m_list(list)
+        , m_translationBox(translationBox)
+    {
+    }
+    ~ListFill() override { flush(); }
+    void exactMatch(const DictEntry &entry) override { m_translationBox.setText(EntryText::translation(entry)); }
+    void matched(std::string_view word) override { m_words.append(word); }
+    void flush()
+    {
+        m_list.addWords(std::move(m_words));
+        m_words = {};
+    }
+
+private:
+    WordList &m_list;
+    TranslationBox &m_translationBox;
+    WordListModel::Batch m_words;
+};
+} // namespace
+
+MainWindow::MainWindow(Notifier &notifier, InputLanguage &language, Dictionary dictionary, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_notifier(notifier)
+    , m_language(language)
+    , m_dictionary(std::move(dictionary))
+{
+    buildControls();
+    connectControls();
+    // The program starts with the search box, and so in English.
+    m_language.set(InputLanguage::English);
+}
+
+void MainWindow::buildControls()
+{
+    setWindowTitle(QStringLiteral("TarloDictionary"));
+    resize(ClientSize);
+    setFont(Looks::font(Looks::SansSerif, 11));
+    Looks::paintNavy(this);
+
+    const auto boxLook = [](QWidget *box) {
+        QPalette p = box->palette();
+        p.setColor(QPalette::Base, Looks::Cream);
+        box->setPalette(p);
+        box->setFont(Looks::font(Looks::SansSerif, 13));
+    };
+
+    m_searchBox = new SearchBox(this);
+    m_searchBox->setGeometry(8, 8, 265, 24);
+    boxLook(m_searchBox);
+
+    m_wordList = new WordList(this);
+    m_wordList->setGeometry(8, 32, 265, 121);
+    boxLook(m_wordList);
+
+    m_translationBox = new TranslationBox(this);
+    m_translationBox->setGeometry(8, 160, 265, 129);
+    boxLook(m_translationBox);
+
+    const auto button = [this](const QString &caption, QRect place) {
+        auto *b = new QPushButton(caption, this);
+        b->setGeometry(place);
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        b->setCursor(Qt::PointingHandCursor);
+        return b;
+    };
+    m_actionButton = button(QString(), {8, 296, 61, 25});
+    m_actionButton->setFont(Looks::font(Looks::SansSerif, 11, true));
+    m_exitButton = button(QStringLiteral("Выход"), {216, 296, 57, 25});
+    m_exitButton->setFont(Looks::font(Looks::SansSerif, 11, true));
+    m_deleteButton = button(QStringLiteral("Delete"), {72, 296, 61, 25});
+    m_aboutButton = button(QStringLiteral("About"), {136, 296, 61, 25});
+
+    // Tab goes from the action button to Exit, then back to Delete and About.
+    setTabOrder(m_searchBox, m_wordList);
+    setTabOrder(m_wordList, m_translationBox);
+    setTabOrder(m_translationBox, m_actionButton);
+    setTabOrder(m_actionButton, m_exitButton);
+    setTabOrder(m_exitButton, m_deleteButton);
+    setTabOrder(m_deleteButton, m_aboutButton);
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::connectControls()
+{
+    connect(m_searchBox, &QLineEdit::textChanged, this, [this] { guarded([this] { lookUp(); }); });
+    connect(m_searchBox, &SearchBox::clicked, this, [this] { guarded([this] { switchToEnglish(); }); });
+    connect(m_searchBox, &SearchBox::keyDown, this,
+            [this](int key) { guarded([this, key] { navigateFromSearchBox(key); }); });
+    connect(m_searchBox, &SearchBox::characterTyped, this,
+            [this](char &typed) { guarded([&] { refuseLeadingSpace(typed); }); });
+    connect(m_wordList, &WordList::selectedByUser, this, [this] { guarded([this] { showSelectedTranslation(); }); });
+    connect(m_wordList, &WordList::doubleClickedInList, this, [this] { guarded([this] { searchSelectedWord(); }); });
+    connect(m_wordList, &WordList::keyDown, this,
+            [this](int key) { guarded([this, key] { navigateFromWordList(key); }); });
+    connect(m_translationBox, &TranslationBox::changed, this, [this] { guarded([this] { updateActionCaption(); }); });
+    connect(m_translationBox, &TranslationBox::clicked, this, [this] { guarded([this] { switchToRussian(); }); });
+    connect(m_actionButton, &QPushButton::clicked, this, [this] { guarded([this] { addOrChange(); }); });
+    connect(m_deleteButton, &QPushButton::clicked, this, [this] { guarded([this] { deleteWord(); }); });
+    connect(m_exitButton, &QPushButton::clicked, this, [this] { guarded([this] { exit(); }); });
+    connect(m_aboutButton, &QPushButton::clicked, this, [this] { guarded([this] { showAbout(); }); });
+}
+
+template <typename Command>
+void MainWindow::guarded(Command &&command)
+{
+    try {
+        command();
+    } catch (const DictIoError &failure) {
+        m_notifier.error(errorBoxText(QString::fromStdString(failure.message())));
+    } catch (const std::exception &failure) {
+        m_notifier.error(errorBoxText(QString::fromLocal8Bit(failure.what())));
+    } catch (...) {
+        m_notifier.error(errorBoxText(QStringLiteral("Unknown failure")));
+    }
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    // Centred on the screen the first time it is shown; afterwards it stays where it is.
+    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QSize outer = frameGeometry().size().expandedTo(DesignOuterSize);
+        const QRect area = screen->geometry();
+        move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+             area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    }
+}
+
+void MainWindow::lookUp()
+{
+    m_language.set(InputLanguage::English);
+    m_wordList->clear();
+    m_translationBox->clear();
+    const QString search = m_searchBox->text();
+    if (!search.isEmpty()) {
+        DictFile file;
+        try {
+            file = m_dictionary.openExisting();
+        } catch (const DictIoError &) {
+            if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
+                if (!isActiveWindow())
+                    activateWindow();
+                try {
+                    file = m_dictionary.createEmpty();
+                } catch (const DictIoError &) {
+                    // The handle stays not open; the title's count below reports it.
+                }
+            }
+        }
+        setWindowTitle(titleFor(file.count()));
+
+        ListFill fill(*m_wordList, *m_translationBox);
+        m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
+        fill.flush();
+        file.close();
+    }
+
+    // Change only for a word the file has a translation of. No "Add" is offered here: it
+    // would store the word without a translation.
+    if (!search.isEmpty() && !m_translationBox->text().isEmpty())
+        m_actionButton->setText(Change);
+    else
+        m_actionButton->setText(QString());
+}
+
+void MainWindow::switchToEnglish()
+{
+    m_language.set(InputLanguage::English);
+}
+
+void MainWindow::switchToRussian()
+{
+    m_language.set(InputLanguage::Russian);
+}
+
+void MainWindow::navigateFromSearchBox(int key)
+{
+    if (key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)
+        m_wordList->setFocus(Qt::OtherFocusReason);
+    if (key == Qt::Key_Control)
+        m_searchBox->selectAll();
+}
+
+void MainWindow::refuseLeadingSpace(char &typed)
+{
+    if (m_searchBox->text().isEmpty() && typed == ' ')
+        typed = 0;
+}
+
+void MainWindow::showSelectedTranslation()
+{
+    const QString selected = m_wordList->selectedText();
+    DictFile file;
+    try {
+        file = m_dictionary.openExisting();
+    } catch (const DictIoError &) {
+        // Ignored: the first read on the handle that is not open reports it.
+    }
+    m_translationBox->clear();
+    const std::optional<DictEntry> found = m_dictionary.findFirst(file, storedBytes(EntryText::wordBytes(selected)));
+    // There is no end test: the read after the last record is the one that fails.
+    if (!found)
+        throw DictIoError(DictIoError::ReadBeyondEnd);
+    m_translationBox->setText(EntryText::translation(*found));
+    file.close();
+}
+
+void MainWindow::searchSelectedWord()
+{
+    m_searchBox->setText(m_wordList->selectedText());
+}
+
+void MainWindow::navigateFromWordList(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        m_searchBox->setFocus(Qt::OtherFocusReason);
+        m_language.set(InputLanguage::English);
+    }
+    if (key == Qt::Key_Right) {
+        m_translationBox->setFocus(Qt::OtherFocusReason);
+        m_language.set(InputLanguage::Russian);
+    }
+}
+
+void MainWindow::updateActionCaption()
+{
+    const QString selected = m_wordList->selectedText();
+    if (m_translationBox->text().isEmpty())
+        m_actionButton->setText(QString());
+    else if (m_searchBox->text() == selected)
+        m_actionButton->setText(Change);
+    else
+        m_actionButton->setText(Add);
+}
+
+DictFile MainWindow::openOrCreate()
+{
+    try {
+        return m_dictionary.openExisting();
+    } catch (const DictIoError &) {
+        // A failure to create ends the command.
+        DictFile file = m_dictionary.createEmpty();
+        m_notifier.message(FileIsMade);
+        return file;
+    }
+}
+
+void MainWindow::addOrChange()
+{
+    if (m_actionButton->text().isEmpty()) {
+        m_notifier.message(EnterWord);
+        return;
+    }
+
+    const std::string search = storedBytes(EntryText::wordBytes(m_searchBox->text()));
+    const std::string translation = storedBytes(EntryText::translationBytes(m_translationBox->text()));
+
+    DictFile file = openOrCreate();
+    if (m_actionButton->text() == Add) {
+        DictEntry entry;
+        entry.setWord(search);
+        entry.setTranslation(translation);
+        m_dictionary.append(file, entry);
+        m_notifier.message(Added);
+        setWindowTitle(titleFor(file.count()));
+    } else if (std::optional<Dictionary::FoundRecord> found = m_dictionary.findForChange(file, search)) {
+        m_notifier.beep();
+        // The search box shows the record's number, which runs a look-up of it, nested, on a
+        // handle of its own, before the record is written.
+        m_searchBox->setText(QString::number(found->number()));
+        found->rewriteTranslation(translation);
+        m_notifier.message(Corrected);
+    }
+
+    file.close();
+    m_searchBox->setText(QString());
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::deleteWord()
+{
+    DictFile file = openOrCreate();
+    if (m_dictionary.deleteFirst(file, storedBytes(EntryText::wordBytes(m_searchBox->text())))) {
+        m_notifier.message(Deleted);
+        setWindowTitle(titleFor(file.count()));
+    }
+
+    file.close();
+    m_searchBox->setText(QString());
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+    m_searchBox->selectAll();
+}
+
+void MainWindow::exit()
+{
+    QCoreApplication::exit(0);
+}
+
+void MainWindow::showAbout()
+{
+    emit aboutRequested();
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The main window: search box, word list, translation box and four buttons, and what their
+// events do. The window keeps no state of its own beyond its controls: each command works on
+// the controls' content, the title and the dictionary file, which it opens afresh.
+
+#include "dict/dictionary.h"
+
+#include <QWidget>
+
+class InputLanguage;
+class Notifier;
+class QPushButton;
+class SearchBox;
+class TranslationBox;
+class WordList;
+
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    // The window's outer size as it was laid out, frame and caption bar included.
+    static constexpr QSize DesignOuterSize{290, 359};
+
+    MainWindow(Notifier &notifier, InputLanguage &language, Dictionary dictionary = Dictionary(),
+               QWidget *parent = nullptr);
+
+    SearchBox *searchBox() const { return m_searchBox; }
+    WordList *wordList() const { return m_wordList; }
+    TranslationBox *translationBox() const { return m_translationBox; }
+    QPushButton *actionButton() const { return m_actionButton; }
+    QPushButton *deleteButton() const { return m_deleteButton; }
+    QPushButton *exitButton() const { return m_exitButton; }
+    QPushButton *aboutButton() const { return m_aboutButton; }
+
+signals:
+    // The About button was pressed: the window has hidden itself for the About window.
+    void aboutRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void buildControls();
+    void connectControls();
+
+    // The search box's text changed: list every word that begins with it and show the
+    // translation of the one that equals it.
+    void lookUp();
+    void switchToEnglish();
+    void switchToRussian();
+    void navigateFromSearchBox(int key);
+    void refuseLeadingSpace(char &typed);
+    // A word of the list was selected: show the translation of its first record.
+    void showSelectedTranslation();
+    // A word of the list was double-clicked: search for it.
+    void searchSelectedWord();
+    void navigateFromWordList(int key);
+    // The translation changed: offer Add for a new word, Change for the listed one.
+    void updateActionCaption();
+    void addOrChange();
+    void deleteWord();
+    void exit();
+    void showAbout();
+
+    // Opens the dictionary for a command that writes it, or creates an empty one and tells
+    // the user so.
+    DictFile openOrCreate();
+    // Runs a command the way the event loop would: a failure that escapes it ends it and is
+    // shown in the error box, and never reaches Qt.
+    template <typename Command>
+    void guarded(Command &&command);
+
+    Notifier &m_notifier;
+    InputLanguage &m_language;
+    Dictionary m_dictionary;
+    bool m_placed = false;
+
+    SearchBox *m_searchBox;
+    WordList *m_wordList;
+    TranslationBox *m_translationBox;
+    QPushButton *m_actionButton;
+    QPushButton *m_deleteButton;
+    QPushButton *m_exitButton;
+    QPushButton *m_aboutButton;
+};
