@@ -11,12 +11,12 @@
 // call. Each figure is the median of several runs. The parent prints the tables.
 
 #include "dict/dictfile.h"
-#include "dictionarymaker.h"
 #include "dict/dictsearch.h"
+#include "dictionarymaker.h"
 #include "platform/inputlanguage.h"
-#include "ui/searchbox.h"
 #include "silentnotifier.h"
 #include "ui/mainwindow.h"
+#include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
@@ -134,8 +134,8 @@ std::size_t scanRecordByRecord(const std::string &prefix)
 struct Window
 {
     SilentNotifier notifier;
-    KeyboardLayouts layouts;
-    TForm1 form{notifier, layouts};
+    InputLanguage language;
+    MainWindow form{notifier, language};
 
     void settle()
     {
@@ -144,7 +144,7 @@ struct Window
     }
     void type(const QString &text)
     {
-        form.Edit1->setText(text);
+        form.searchBox()->setText(text);
         settle();
     }
     // The search box's text goes from empty to `text`: the whole look-up of one keystroke.
@@ -152,7 +152,7 @@ struct Window
     double lookup(const QString &text, double &paint)
     {
         type(QString());
-        const double ms = timed([&] { form.Edit1->setText(text); });
+        const double ms = timed([&] { form.searchBox()->setText(text); });
         paint = timed([&] {
             settle();
             form.repaint();
@@ -161,8 +161,8 @@ struct Window
     }
     int rowOf(const QString &word) const
     {
-        for (int row = 0; row < form.ListBox1->count(); ++row) {
-            if (form.ListBox1->item(row) == word)
+        for (int row = 0; row < form.wordList()->count(); ++row) {
+            if (form.wordList()->item(row) == word)
                 return row;
         }
         return -1;
@@ -207,7 +207,7 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
         for (qsizetype i = 0; i < prefixes.size(); ++i) {
             lookups[i].push_back(w.lookup(prefixes[i], paint));
             paints[i].push_back(paint);
-            matches[i] = w.form.ListBox1->count();
+            matches[i] = w.form.wordList()->count();
         }
         w.type(QString());
         for (qsizetype i = 0; i < prefixes.size(); ++i) {
@@ -233,12 +233,12 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
         const int row = w.rowOf(last);
         if (row < 0)
             qFatal("the last record's word is not listed");
-        const QModelIndex index = w.form.ListBox1->model()->index(row, 0);
-        w.form.ListBox1->scrollTo(index);
+        const QModelIndex index = w.form.wordList()->model()->index(row, 0);
+        w.form.wordList()->scrollTo(index);
         w.settle();
-        const QPoint at = w.form.ListBox1->visualRect(index).center();
-        clicks.push_back(timed([&] { QTest::mouseClick(w.form.ListBox1->viewport(), Qt::LeftButton, {}, at); }));
-        if (w.form.Memo1->text().isEmpty())
+        const QPoint at = w.form.wordList()->visualRect(index).center();
+        clicks.push_back(timed([&] { QTest::mouseClick(w.form.wordList()->viewport(), Qt::LeftButton, {}, at); }));
+        if (w.form.translationBox()->text().isEmpty())
             qFatal("the click showed no translation");
     }
 
@@ -248,9 +248,9 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
     for (int r = 0; r < runs; ++r) {
         w.type(QString());
         w.type(last);
-        if (w.form.Button1->text() != QLatin1String("Change"))
+        if (w.form.actionButton()->text() != QLatin1String("Change"))
             qFatal("the last record's word does not give \"Change\"");
-        changes.push_back(timed([&] { QTest::mouseClick(w.form.Button1, Qt::LeftButton); }));
+        changes.push_back(timed([&] { QTest::mouseClick(w.form.actionButton(), Qt::LeftButton); }));
     }
 
     // A delete of the first record moves every other record up one place. The deleted record
@@ -264,7 +264,7 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
         file.close();
         w.type(QString());
         w.type(r == 0 ? first : QString::fromLatin1(firstEntry.word()));
-        deletes.push_back(timed([&] { QTest::mouseClick(w.form.Button2, Qt::LeftButton); }));
+        deletes.push_back(timed([&] { QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton); }));
         file.openExisting(FileName);
         if (file.count() != count - 1)
             qFatal("the delete did not remove one record");
@@ -313,7 +313,7 @@ int repeatLookup(int argc, char **argv, const QString &prefix, int times)
     for (int i = 0; i < times; ++i)
         lookups.push_back(w.lookup(prefix, paint));
     print("lookup", median(lookups));
-    print("matches", w.form.ListBox1->count());
+    print("matches", w.form.wordList()->count());
     for (const QString &e : w.notifier.errors)
         std::fprintf(stderr, "error box: %s\n", qPrintable(e));
     return w.notifier.errors.isEmpty() ? 0 : 1;

@@ -5,13 +5,13 @@
 // that begins with the search text, the translation of the last exact match, the number of
 // whole records in the title, and no error box, since the file is there and readable.
 
-#include "text/cp1251.h"
 #include "dict/dictentry.h"
-#include "text/entrytext.h"
-#include "recordinglayouts.h"
+#include "platform/inputlanguage.h"
 #include "recordingnotifier.h"
-#include "ui/searchbox.h"
+#include "text/cp1251.h"
+#include "text/entrytext.h"
 #include "ui/mainwindow.h"
+#include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
 
@@ -34,8 +34,8 @@ struct Session
 {
     QTemporaryDir dir;
     RecordingNotifier notifier;
-    RecordingLayouts layouts;
-    TForm1 *form = nullptr;
+    InputLanguage language;
+    MainWindow *form = nullptr;
 };
 
 // Lives as long as the process: a window and its application are made once, not per input.
@@ -84,7 +84,7 @@ QStringList listed(const WordList &list)
 
 void writeDictionary(const std::uint8_t *data, std::size_t size)
 {
-    QFile file(QString::fromLatin1(TForm1::FileName));
+    QFile file(QString::fromLatin1(MainWindow::FileName));
     require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write Dic.dat");
     require(file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) == static_cast<qint64>(size),
             "cannot write Dic.dat");
@@ -104,7 +104,7 @@ void clickRow(WordList &list, int row, bool twice)
 
 void checkLookUp(const std::vector<DictEntry> &records, const std::string &key)
 {
-    TForm1 &form = *session->form;
+    MainWindow &form = *session->form;
     QStringList words;
     QString translation;
     for (const DictEntry &record : records) {
@@ -114,8 +114,8 @@ void checkLookUp(const std::vector<DictEntry> &records, const std::string &key)
         if (record.word().size() == key.size())
             translation = shownTranslation(record);
     }
-    require(sorted(listed(*form.ListBox1)) == sorted(words), "the list holds every word that begins with the text");
-    require(form.Memo1->text() == translation, "the translation box shows the last exact match");
+    require(sorted(listed(*form.wordList())) == sorted(words), "the list holds every word that begins with the text");
+    require(form.translationBox()->text() == translation, "the translation box shows the last exact match");
     require(form.windowTitle() == QString::number(records.size() + 1), "the title counts the whole records");
 }
 } // namespace
@@ -129,7 +129,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     new QApplication(qtArgc, qtArgv);
     session = new Session;
     require(session->dir.isValid() && QDir::setCurrent(session->dir.path()), "no temporary directory");
-    session->form = new TForm1(session->notifier, session->layouts);
+    session->form = new MainWindow(session->notifier, session->language);
     session->form->show();
     require(QTest::qWaitForWindowExposed(session->form), "the window was not shown");
     return 0;
@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    TForm1 &form = *session->form;
+    MainWindow &form = *session->form;
     writeDictionary(data, size);
     const std::vector<DictEntry> records = recordsOf(data, size);
     session->notifier.events.clear();
@@ -148,34 +148,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t length = size > 0 ? 1 + data[size - 1] % word.size() : word.size();
         key = std::string(word.substr(0, length));
     }
-    form.Edit1->setText(Cp1251::decode(key));
+    form.searchBox()->setText(Cp1251::decode(key));
     require(session->notifier.events.isEmpty(), "a look-up over a readable file shows no box");
     checkLookUp(records, key);
 
-    if (form.ListBox1->count() > 0) {
-        const int row = size > 0 ? data[0] % form.ListBox1->count() : 0;
-        const QString word = form.ListBox1->item(row);
+    if (form.wordList()->count() > 0) {
+        const int row = size > 0 ? data[0] % form.wordList()->count() : 0;
+        const QString word = form.wordList()->item(row);
         const std::optional<std::string> wordBytes = EntryText::wordBytes(word);
         require(wordBytes.has_value(), "a listed word can be stored");
         const auto first =
             std::find_if(records.begin(), records.end(), [&](const DictEntry &r) { return r.word() == *wordBytes; });
         require(first != records.end(), "a listed word is in the file");
 
-        clickRow(*form.ListBox1, row, false);
+        clickRow(*form.wordList(), row, false);
         require(session->notifier.events.isEmpty(), "a click on a listed word shows no box");
-        require(form.ListBox1->selectedText() == word, "the click selects the word");
-        require(form.Memo1->text() == shownTranslation(*first), "a click shows the first record's translation");
+        require(form.wordList()->selectedText() == word, "the click selects the word");
+        require(form.translationBox()->text() == shownTranslation(*first),
+                "a click shows the first record's translation");
 
-        clickRow(*form.ListBox1, row, true);
+        clickRow(*form.wordList(), row, true);
         require(session->notifier.events.isEmpty(), "a double click on a listed word shows no box");
-        require(form.Edit1->text() == word, "a double click puts the word in the search box");
+        require(form.searchBox()->text() == word, "a double click puts the word in the search box");
         // The search box already holding the word, the double click runs no look-up.
         if (*wordBytes == key)
-            require(form.Memo1->text() == shownTranslation(*first), "the click's translation stays");
+            require(form.translationBox()->text() == shownTranslation(*first), "the click's translation stays");
         else
             checkLookUp(records, *wordBytes);
     }
 
-    form.Edit1->setText(QString());
+    form.searchBox()->setText(QString());
     return 0;
 }

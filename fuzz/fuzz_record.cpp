@@ -2,8 +2,8 @@
 // their length bytes give them, then as the boxes show them and back to stored bytes. No text
 // may reach beyond its field, and every byte value must survive a decode and an encode.
 
-#include "text/cp1251.h"
 #include "dict/dictentry.h"
+#include "text/cp1251.h"
 #include "text/entrytext.h"
 
 #include <algorithm>

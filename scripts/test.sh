@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the unit and window tests offscreen, then the real
-# program under Xvfb, then every test again under the sanitizers, then the fuzzers.
+# Sets up, checks the formatting, builds and runs every test: the unit and window tests
+# offscreen, then the real program under Xvfb, then every test again under the sanitizers,
+# then the fuzzers.
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" test
+
+# The sources follow .clang-format.
+(cd "$root" && git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run -Werror)
+
 "$root/scripts/build.sh" "$root/build" -DTARLO_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen

@@ -39,7 +39,7 @@ public:
     friend bool operator==(const DictEntry &, const DictEntry &) = default;
 
 private:
-    // Inline: a look-up takes the Word of every record in the file.
+    // Inline: a look-up takes the word of every record in the file.
     std::string_view field(std::size_t offset, std::size_t capacity) const
     {
         const std::size_t length = m_bytes[offset] < capacity ? m_bytes[offset] : capacity;

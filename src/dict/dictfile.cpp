@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
-#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr std::int64_t RecordSize = DictEntry::RecordSize;

@@ -21,15 +21,15 @@ inline bool beginsWith(std::string_view word, std::string_view prefix)
     return prefix.empty() || (word.size() >= prefix.size() && word[0] == prefix[0] && word.starts_with(prefix));
 }
 
-// Reads from the position, each record before it is tested, until one whose Word equals
+// Reads from the position, each record before it is tested, until one whose word equals
 // `word`; leaves the position just after it and returns it. Returns nothing when the last
 // record was read without a match. With no record left at the position, the first read
 // fails with ReadBeyondEnd.
 std::optional<DictEntry> findFirst(DictFile &file, std::string_view word);
 
 // Moves every record from the position to the last one place up, in ascending order, and
-// leaves the position at the end: what readEntry, Seek to Position - 2, writeEntry and Seek
-// to Position + 1 do record by record, a run at a time. Each run is read whole before it is
+// leaves the position at the end: what readEntry, seek to position - 2, writeEntry and seek
+// to position + 1 do record by record, a run at a time. Each run is read whole before it is
 // written one place up, over the place its first record leaves, so no record is written over
 // before it has been read. A failure part-way leaves every move before it done: the records
 // moved so far one place up, the last of them still in its old place too, the rest where

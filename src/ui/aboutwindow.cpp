@@ -45,8 +45,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_titleLabel =
         label(QStringLiteral("TarloDictionary"), {48, 8}, Looks::font(Looks::BookAntiqua, 21, true), Looks::Blue);
     m_versionLabel = label(QStringLiteral("V 1.0"), {104, 40}, Looks::font(Looks::BookAntiqua, 15, true), Looks::Blue);
-    m_makerLabel = label(QStringLiteral("Freeware, made at home"), {0, 102}, Looks::font(Looks::TimesNewRoman, 15, true),
-                         QColor(Qt::black));
+    m_makerLabel = label(QStringLiteral("Freeware, made at home"), {0, 102},
+                         Looks::font(Looks::TimesNewRoman, 15, true), QColor(Qt::black));
     m_makerLabel->move((m_panel->width() - m_makerLabel->width()) / 2, 102);
 
     m_picture = new QLabel(m_panel);

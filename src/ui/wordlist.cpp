@@ -1,6 +1,5 @@
 #include "ui/wordlist.h"
 
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>

@@ -88,7 +88,8 @@ void WordListModel::addWords(Batch words)
         return [bytes](const Row &a, const Row &b) {
             if (a.key != b.key)
                 return a.key < b.key;
-            return WordOrder::lessThan(std::string_view(bytes + a.offset, a.length), std::string_view(bytes + b.offset, b.length));
+            return WordOrder::lessThan(std::string_view(bytes + a.offset, a.length),
+                                       std::string_view(bytes + b.offset, b.length));
         };
     };
     // Dictionaries are mostly appended in order, so a batch is often sorted already.

@@ -3,7 +3,7 @@
 // What a file operation raised: the code and message of its DictIoError, or code 0 and no
 // message when it succeeded.
 
-#include "dictioerror.h"
+#include "dict/dictioerror.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +21,7 @@ struct Failure
         try {
             operation();
         } catch (const DictIoError &error) {
-            return {error.Code(), QString::fromStdString(error.Message())};
+            return {error.code(), QString::fromStdString(error.message())};
         }
         return {};
     }

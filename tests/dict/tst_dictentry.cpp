@@ -1,8 +1,8 @@
 // DictEntry: the 302-byte record byte for byte, the capacities of both texts, the bytes a
 // change leaves alone, and records from other programs whose length bytes overrun a field.
 
-#include "dictentry.h"
-#include "dictfile.h"
+#include "dict/dictentry.h"
+#include "dict/dictfile.h"
 #include "dictfixture.h"
 #include "failure.h"
 
@@ -30,9 +30,9 @@ std::string pattern(int length, char first = 'a')
 std::unique_ptr<DictEntry> readBack()
 {
     DictFile file;
-    file.OpenExisting("Dic.dat");
-    auto entry = std::make_unique<DictEntry>(file.ReadEntry());
-    file.Close();
+    file.openExisting("Dic.dat");
+    auto entry = std::make_unique<DictEntry>(file.readEntry());
+    file.close();
     return entry;
 }
 } // namespace
@@ -62,8 +62,8 @@ void TestDictEntry::catRecordLayout()
     QCOMPARE(translation.size(), 4u);
 
     DictEntry entry;
-    entry.SetWord("cat");
-    entry.SetTranslation(translation);
+    entry.setWord("cat");
+    entry.setTranslation(translation);
 
     const QByteArray bytes = recordOf(entry);
     QCOMPARE(bytes.size(), 302);
@@ -79,10 +79,10 @@ void TestDictEntry::catRecordLayout()
     const QByteArray before = Fixture::record("dog", Fixture::cp1251("пёс"));
     Fixture::writeFile(before);
     DictFile file;
-    file.OpenExisting("Dic.dat");
-    file.Seek(file.Count());
-    file.WriteEntry(entry);
-    file.Close();
+    file.openExisting("Dic.dat");
+    file.seek(file.count());
+    file.writeEntry(entry);
+    file.close();
     QCOMPARE(Fixture::readFile(), before + bytes);
 }
 
@@ -90,8 +90,8 @@ void TestDictEntry::newEntryIsEmpty()
 {
     const DictEntry entry;
     QCOMPARE(recordOf(entry), QByteArray(302, '\0'));
-    QVERIFY(entry.Word().empty());
-    QVERIFY(entry.Translation().empty());
+    QVERIFY(entry.word().empty());
+    QVERIFY(entry.translation().empty());
 }
 
 void TestDictEntry::setKeepsFirstBytesUpToCapacity_data()
@@ -126,16 +126,16 @@ void TestDictEntry::setKeepsFirstBytesUpToCapacity()
     const std::string other = word ? "translation" : "word";
     auto entry = std::make_unique<DictEntry>();
     if (word) {
-        entry->SetWord(text);
-        entry->SetTranslation(other);
+        entry->setWord(text);
+        entry->setTranslation(other);
     } else {
-        entry->SetTranslation(text);
-        entry->SetWord(other);
+        entry->setTranslation(text);
+        entry->setWord(other);
     }
 
     const QByteArray kept = QByteArray::fromStdString(text.substr(0, std::size_t(stored)));
-    QCOMPARE(bytesOf(word ? entry->Word() : entry->Translation()), kept);
-    QCOMPARE(bytesOf(word ? entry->Translation() : entry->Word()), QByteArray::fromStdString(other));
+    QCOMPARE(bytesOf(word ? entry->word() : entry->translation()), kept);
+    QCOMPARE(bytesOf(word ? entry->translation() : entry->word()), QByteArray::fromStdString(other));
     // The text of one field never runs into the next one's length byte or past the record.
     const QByteArray expected =
         word ? Fixture::record(kept.toStdString(), other) : Fixture::record(other, kept.toStdString());
@@ -143,9 +143,9 @@ void TestDictEntry::setKeepsFirstBytesUpToCapacity()
 
     // And it reads back the same from the file.
     DictFile file;
-    file.CreateEmpty("Dic.dat");
-    file.WriteEntry(*entry);
-    file.Close();
+    file.createEmpty("Dic.dat");
+    file.writeEntry(*entry);
+    file.close();
     QCOMPARE(Fixture::readFile(), expected);
     QVERIFY(*readBack() == *entry);
 }
@@ -172,9 +172,9 @@ void TestDictEntry::setLeavesBytesAfterTheTextAlone()
     entry->bytes().fill(0xAA);
     const std::string text = pattern(length, 'A');
     if (word)
-        entry->SetWord(text);
+        entry->setWord(text);
     else
-        entry->SetTranslation(text);
+        entry->setTranslation(text);
 
     QByteArray expected(302, '\xAA');
     const int offset = word ? 0 : 51;
@@ -196,8 +196,8 @@ void TestDictEntry::readerTakesOnlyLengthBytes()
     Fixture::writeFile(record);
 
     const auto entry = readBack();
-    QCOMPARE(bytesOf(entry->Word()), QByteArray("cat"));
-    QCOMPARE(bytesOf(entry->Translation()), QByteArray("ko"));
+    QCOMPARE(bytesOf(entry->word()), QByteArray("cat"));
+    QCOMPARE(bytesOf(entry->translation()), QByteArray("ko"));
     QCOMPARE(recordOf(*entry), record);
 }
 
@@ -227,8 +227,8 @@ void TestDictEntry::overlongLengthBytesAreCutToTheField()
     Fixture::writeFile(record);
 
     const auto entry = readBack();
-    const std::string_view word = entry->Word();
-    const std::string_view translation = entry->Translation();
+    const std::string_view word = entry->word();
+    const std::string_view translation = entry->translation();
     const auto *start = reinterpret_cast<const char *>(entry->bytes().data());
 
     QCOMPARE(bytesOf(word), record.mid(1, std::min(wordLength, 50)));
@@ -252,17 +252,17 @@ void TestDictEntry::everyByteValueSurvivesFile()
         translation.push_back(char((50 + i) % 256));
 
     DictEntry entry;
-    entry.SetWord(word);
-    entry.SetTranslation(translation);
+    entry.setWord(word);
+    entry.setTranslation(translation);
     DictFile file;
-    file.CreateEmpty("Dic.dat");
-    file.WriteEntry(entry);
-    file.Close();
+    file.createEmpty("Dic.dat");
+    file.writeEntry(entry);
+    file.close();
 
     QCOMPARE(Fixture::readFile(), Fixture::record(word, translation));
     const auto back = readBack();
-    QCOMPARE(bytesOf(back->Word()), QByteArray::fromStdString(word));
-    QCOMPARE(bytesOf(back->Translation()), QByteArray::fromStdString(translation));
+    QCOMPARE(bytesOf(back->word()), QByteArray::fromStdString(word));
+    QCOMPARE(bytesOf(back->translation()), QByteArray::fromStdString(translation));
 }
 
 void TestDictEntry::rewrittenRecordKeepsItsOtherBytes()
@@ -277,12 +277,12 @@ void TestDictEntry::rewrittenRecordKeepsItsOtherBytes()
     Fixture::writeFile(record + last);
 
     DictFile file;
-    file.OpenExisting("Dic.dat");
-    DictEntry entry = file.ReadEntry();
-    entry.SetTranslation("kot");
-    file.Seek(0);
-    file.WriteEntry(entry);
-    file.Close();
+    file.openExisting("Dic.dat");
+    DictEntry entry = file.readEntry();
+    entry.setTranslation("kot");
+    file.seek(0);
+    file.writeEntry(entry);
+    file.close();
 
     QByteArray expected = record;
     expected[51] = 3;

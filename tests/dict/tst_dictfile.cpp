@@ -2,7 +2,7 @@
 // the failures of opening, partial records, appending and cutting, two handles at once and
 // the run read.
 
-#include "dictfile.h"
+#include "dict/dictfile.h"
 #include "dictfixture.h"
 #include "failure.h"
 
@@ -28,8 +28,8 @@ QByteArray twoRecords()
 DictEntry entry(const std::string &word, const std::string &translation)
 {
     DictEntry e;
-    e.SetWord(word);
-    e.SetTranslation(translation);
+    e.setWord(word);
+    e.setTranslation(translation);
     return e;
 }
 
@@ -37,7 +37,7 @@ QByteArray wordsOf(const DictEntry *entries, std::size_t count)
 {
     QByteArray words;
     for (std::size_t i = 0; i < count; ++i)
-        words += (i ? " " : "") + bytesOf(entries[i].Word());
+        words += (i ? " " : "") + bytesOf(entries[i].word());
     return words;
 }
 
@@ -50,49 +50,49 @@ QByteArray numberedRecords(int count)
     return Fixture::records(entries);
 }
 
-const QStringList Operations{"OpenExisting", "CreateEmpty", "Seek",       "Position",     "Count", "AtEnd",
-                             "ReadEntry",    "ReadEntries", "WriteEntry", "TruncateHere", "Close"};
+const QStringList Operations{"openExisting", "createEmpty", "seek",       "position",     "count", "atEnd",
+                             "readEntry",    "readEntries", "writeEntry", "truncateHere", "close"};
 
 // Runs one operation and gives its result as text: a number, "true"/"false", the words read.
 QByteArray perform(DictFile &file, const QString &operation)
 {
-    if (operation == u"OpenExisting") {
-        file.OpenExisting(FileName);
+    if (operation == u"openExisting") {
+        file.openExisting(FileName);
         return {};
     }
-    if (operation == u"CreateEmpty") {
-        file.CreateEmpty(FileName);
+    if (operation == u"createEmpty") {
+        file.createEmpty(FileName);
         return {};
     }
-    if (operation == u"Seek") {
-        file.Seek(2);
+    if (operation == u"seek") {
+        file.seek(2);
         return {};
     }
-    if (operation == u"Position")
-        return QByteArray::number(file.Position());
-    if (operation == u"Count")
-        return QByteArray::number(file.Count());
-    if (operation == u"AtEnd")
-        return file.AtEnd() ? "true" : "false";
-    if (operation == u"ReadEntry") {
-        const DictEntry read = file.ReadEntry();
-        return bytesOf(read.Word());
+    if (operation == u"position")
+        return QByteArray::number(file.position());
+    if (operation == u"count")
+        return QByteArray::number(file.count());
+    if (operation == u"atEnd")
+        return file.atEnd() ? "true" : "false";
+    if (operation == u"readEntry") {
+        const DictEntry read = file.readEntry();
+        return bytesOf(read.word());
     }
-    if (operation == u"ReadEntries") {
+    if (operation == u"readEntries") {
         std::array<DictEntry, 8> run;
-        const std::size_t read = file.ReadEntries(run.data(), run.size());
+        const std::size_t read = file.readEntries(run.data(), run.size());
         return QByteArray::number(qulonglong(read)) + ": " + wordsOf(run.data(), read);
     }
-    if (operation == u"WriteEntry") {
-        file.WriteEntry(entry("new", "nuevo"));
+    if (operation == u"writeEntry") {
+        file.writeEntry(entry("new", "nuevo"));
         return {};
     }
-    if (operation == u"TruncateHere") {
-        file.TruncateHere();
+    if (operation == u"truncateHere") {
+        file.truncateHere();
         return {};
     }
-    if (operation == u"Close") {
-        file.Close();
+    if (operation == u"close") {
+        file.close();
         return {};
     }
     qFatal("unknown operation %s", qPrintable(operation));
@@ -139,18 +139,18 @@ void TestDictFile::operationsOnOpenHandle_data()
     const QByteArray both = twoRecords();
 
     // The handle is open on two records and stands at record 1.
-    QTest::newRow("OpenExisting reopens at record 0") << "OpenExisting" << QByteArray() << 0LL << both;
-    QTest::newRow("CreateEmpty empties the file") << "CreateEmpty" << QByteArray() << 0LL << QByteArray();
-    QTest::newRow("Seek to Count") << "Seek" << QByteArray() << 2LL << both;
-    QTest::newRow("Position") << "Position" << QByteArray("1") << 1LL << both;
-    QTest::newRow("Count") << "Count" << QByteArray("2") << 1LL << both;
-    QTest::newRow("AtEnd before the last record") << "AtEnd" << QByteArray("false") << 1LL << both;
-    QTest::newRow("ReadEntry reads the record at the position") << "ReadEntry" << QByteArray("two") << 2LL << both;
-    QTest::newRow("ReadEntries reads what remains") << "ReadEntries" << QByteArray("1: two") << 2LL << both;
-    QTest::newRow("WriteEntry overwrites the record at the position")
-        << "WriteEntry" << QByteArray() << 2LL << one + Fixture::record("new", "nuevo");
-    QTest::newRow("TruncateHere cuts at the position") << "TruncateHere" << QByteArray() << 1LL << one;
-    QTest::newRow("Close leaves the file as it was") << "Close" << QByteArray() << -1LL << both;
+    QTest::newRow("openExisting reopens at record 0") << "openExisting" << QByteArray() << 0LL << both;
+    QTest::newRow("createEmpty empties the file") << "createEmpty" << QByteArray() << 0LL << QByteArray();
+    QTest::newRow("seek to count") << "seek" << QByteArray() << 2LL << both;
+    QTest::newRow("position") << "position" << QByteArray("1") << 1LL << both;
+    QTest::newRow("count") << "count" << QByteArray("2") << 1LL << both;
+    QTest::newRow("AtEnd before the last record") << "atEnd" << QByteArray("false") << 1LL << both;
+    QTest::newRow("readEntry reads the record at the position") << "readEntry" << QByteArray("two") << 2LL << both;
+    QTest::newRow("readEntries reads what remains") << "readEntries" << QByteArray("1: two") << 2LL << both;
+    QTest::newRow("writeEntry overwrites the record at the position")
+        << "writeEntry" << QByteArray() << 2LL << one + Fixture::record("new", "nuevo");
+    QTest::newRow("truncateHere cuts at the position") << "truncateHere" << QByteArray() << 1LL << one;
+    QTest::newRow("close leaves the file as it was") << "close" << QByteArray() << -1LL << both;
 }
 
 void TestDictFile::operationsOnOpenHandle()
@@ -163,8 +163,8 @@ void TestDictFile::operationsOnOpenHandle()
     ScratchDir dir;
     Fixture::writeFile(twoRecords());
     DictFile file;
-    file.OpenExisting(FileName);
-    file.Seek(1);
+    file.openExisting(FileName);
+    file.seek(1);
 
     QByteArray got;
     const Failure failure = Failure::of([&] { got = perform(file, operation); });
@@ -173,8 +173,8 @@ void TestDictFile::operationsOnOpenHandle()
     QCOMPARE(got, result);
     QCOMPARE(file.isOpen(), positionAfter >= 0);
     if (positionAfter >= 0)
-        QCOMPARE(file.Position(), positionAfter);
-    // Nothing is kept back in the handle: the file holds the result before Close.
+        QCOMPARE(file.position(), positionAfter);
+    // Nothing is kept back in the handle: the file holds the result before close().
     QCOMPARE(Fixture::readFile(), fileAfter);
 }
 
@@ -195,17 +195,17 @@ void TestDictFile::operationsOnHandleNotOpen_data()
         const bool missing = state == u"open failed";
         const QByteArray file = missing ? QByteArray() : twoRecords();
         for (const QString &operation : Operations) {
-            int code = operation == u"WriteEntry" ? 5 : 103;
-            QString message = code == 5 ? denied : notOpen;
+            int code = operation == u"writeEntry" ? DictIoError::AccessDenied : DictIoError::NotOpen;
+            QString message = code == DictIoError::AccessDenied ? denied : notOpen;
             bool existsAfter = !missing;
             QByteArray fileAfter = file;
-            if (operation == u"OpenExisting" && missing) {
-                code = 2;
+            if (operation == u"openExisting" && missing) {
+                code = DictIoError::FileNotFound;
                 message = QStringLiteral("File not found");
-            } else if (operation == u"OpenExisting") {
+            } else if (operation == u"openExisting") {
                 code = 0;
                 message.clear();
-            } else if (operation == u"CreateEmpty") {
+            } else if (operation == u"createEmpty") {
                 code = 0;
                 message.clear();
                 existsAfter = true;
@@ -229,16 +229,16 @@ void TestDictFile::operationsOnHandleNotOpen()
     ScratchDir dir;
     DictFile file;
     if (state == u"open failed") {
-        QCOMPARE(Failure::of([&] { file.OpenExisting(FileName); }).code, 2);
+        QCOMPARE(Failure::of([&] { file.openExisting(FileName); }).code, DictIoError::FileNotFound);
     } else {
         Fixture::writeFile(twoRecords());
         if (state == u"closed") {
-            file.OpenExisting(FileName);
-            file.Close();
+            file.openExisting(FileName);
+            file.close();
         } else if (state == u"open handle whose reopen failed") {
-            file.OpenExisting(FileName);
-            file.Seek(1);
-            QCOMPARE(Failure::of([&] { file.OpenExisting("missing.dat"); }).code, 2);
+            file.openExisting(FileName);
+            file.seek(1);
+            QCOMPARE(Failure::of([&] { file.openExisting("missing.dat"); }).code, DictIoError::FileNotFound);
         }
     }
     QVERIFY(!file.isOpen());
@@ -248,7 +248,7 @@ void TestDictFile::operationsOnHandleNotOpen()
     QCOMPARE(failure.code, code);
     QCOMPARE(file.isOpen(), code == 0);
     if (code == 0)
-        QCOMPARE(file.Position(), 0);
+        QCOMPARE(file.position(), 0);
     QCOMPARE(Fixture::exists(), existsAfter);
     QCOMPARE(Fixture::readFile(), fileAfter);
 }
@@ -295,11 +295,11 @@ void TestDictFile::openExistingFailures()
     }
 
     DictFile file;
-    const Failure failure = Failure::of([&] { file.OpenExisting(name.toStdString()); });
+    const Failure failure = Failure::of([&] { file.openExisting(name.toStdString()); });
     QCOMPARE(failure.message, message);
     QCOMPARE(failure.code, code);
     QVERIFY(!file.isOpen());
-    QCOMPARE(Failure::of([&] { file.Count(); }).code, 103);
+    QCOMPARE(Failure::of([&] { file.count(); }).code, DictIoError::NotOpen);
     if (setup == u"directory")
         QVERIFY(QFileInfo("Dic.dat").isDir());
     if (setup == u"read-only")
@@ -336,11 +336,11 @@ void TestDictFile::createEmptyFailures()
         Fixture::writeFile(twoRecords(), "plain");
 
     DictFile file;
-    const Failure failure = Failure::of([&] { file.CreateEmpty(name.toStdString()); });
+    const Failure failure = Failure::of([&] { file.createEmpty(name.toStdString()); });
     QCOMPARE(failure.message, message);
     QCOMPARE(failure.code, code);
     QVERIFY(!file.isOpen());
-    QCOMPARE(Failure::of([&] { file.ReadEntry(); }).code, 103);
+    QCOMPARE(Failure::of([&] { file.readEntry(); }).code, DictIoError::NotOpen);
     if (setup == u"plain file")
         QCOMPARE(Fixture::readFile("plain"), twoRecords());
 }
@@ -365,20 +365,20 @@ void TestDictFile::createEmptyCreatesOrEmpties()
         Fixture::writeFile(before);
 
     DictFile file;
-    file.CreateEmpty(FileName);
+    file.createEmpty(FileName);
     QVERIFY(file.isOpen());
     QVERIFY(Fixture::exists());
     QCOMPARE(QFileInfo("Dic.dat").size(), 0);
-    QCOMPARE(file.Count(), 0);
-    QCOMPARE(file.Position(), 0);
-    QVERIFY(file.AtEnd());
+    QCOMPARE(file.count(), 0);
+    QCOMPARE(file.position(), 0);
+    QVERIFY(file.atEnd());
 
     // Opened for writing too, with a handle another one can share.
-    file.WriteEntry(entry("cat", "kot"));
+    file.writeEntry(entry("cat", "kot"));
     DictFile other;
-    other.OpenExisting(FileName);
-    QCOMPARE(bytesOf(other.ReadEntry().Word()), QByteArray("cat"));
-    file.Close();
+    other.openExisting(FileName);
+    QCOMPARE(bytesOf(other.readEntry().word()), QByteArray("cat"));
+    file.close();
     QCOMPARE(Fixture::readFile(), Fixture::record("cat", "kot"));
 }
 
@@ -388,12 +388,12 @@ void TestDictFile::emptyFileHasNoRecord()
     Fixture::writeFile({});
 
     DictFile file;
-    file.OpenExisting(FileName);
-    QCOMPARE(file.Count(), 0);
-    QVERIFY(file.AtEnd());
-    const Failure failure = Failure::of([&] { file.ReadEntry(); });
+    file.openExisting(FileName);
+    QCOMPARE(file.count(), 0);
+    QVERIFY(file.atEnd());
+    const Failure failure = Failure::of([&] { file.readEntry(); });
     QCOMPARE(failure.message, QStringLiteral("Read beyond end of file"));
-    QCOMPARE(failure.code, 100);
+    QCOMPARE(failure.code, DictIoError::ReadBeyondEnd);
     QCOMPARE(Fixture::readFile(), QByteArray());
 }
 
@@ -405,21 +405,21 @@ void TestDictFile::strayBytesAfterLastRecordAreNoRecord()
     Fixture::writeFile(bytes);
 
     DictFile file;
-    file.OpenExisting(FileName);
-    QCOMPARE(file.Count(), 3);
+    file.openExisting(FileName);
+    QCOMPARE(file.count(), 3);
 
     // Test, then read: exactly the three whole records.
     QByteArray words;
-    while (!file.AtEnd())
-        words += bytesOf(file.ReadEntry().Word());
+    while (!file.atEnd())
+        words += bytesOf(file.readEntry().word());
     QCOMPARE(words, QByteArray("abc"));
-    QCOMPARE(file.Position(), 3);
+    QCOMPARE(file.position(), 3);
 
-    file.Seek(3);
-    const Failure failure = Failure::of([&] { file.ReadEntry(); });
+    file.seek(3);
+    const Failure failure = Failure::of([&] { file.readEntry(); });
     QCOMPARE(failure.message, QStringLiteral("Read beyond end of file"));
-    QCOMPARE(failure.code, 100);
-    file.Close();
+    QCOMPARE(failure.code, DictIoError::ReadBeyondEnd);
+    file.close();
     QCOMPARE(Fixture::readFile(), bytes);
 }
 
@@ -441,21 +441,21 @@ void TestDictFile::writeAtCountAppends()
     ScratchDir dir;
     Fixture::writeFile(before);
     DictFile file;
-    file.OpenExisting(FileName);
-    QCOMPARE(file.Count(), count);
+    file.openExisting(FileName);
+    QCOMPARE(file.count(), count);
 
-    file.Seek(file.Count());
-    file.WriteEntry(entry("cat", Fixture::cp1251("киса")));
-    QCOMPARE(file.Count(), count + 1);
-    QCOMPARE(file.Position(), count + 1);
-    QVERIFY(file.AtEnd());
+    file.seek(file.count());
+    file.writeEntry(entry("cat", Fixture::cp1251("киса")));
+    QCOMPARE(file.count(), count + 1);
+    QCOMPARE(file.position(), count + 1);
+    QVERIFY(file.atEnd());
 
     // The new record is the last one, right after the last whole record.
     const QByteArray after = Fixture::readFile();
     QCOMPARE(after.size(), (count + 1) * 302);
     QCOMPARE(after.left(count * 302), before.left(count * 302));
     QCOMPARE(after.mid(count * 302), Fixture::record("cat", Fixture::cp1251("киса")));
-    file.Close();
+    file.close();
 }
 
 void TestDictFile::writeInsideOverwritesInPlace()
@@ -463,13 +463,13 @@ void TestDictFile::writeInsideOverwritesInPlace()
     ScratchDir dir;
     Fixture::writeFile(numberedRecords(3));
     DictFile file;
-    file.OpenExisting(FileName);
+    file.openExisting(FileName);
 
-    file.Seek(1);
-    file.WriteEntry(entry("new", "nuevo"));
-    QCOMPARE(file.Count(), 3);
-    QCOMPARE(file.Position(), 2);
-    file.Close();
+    file.seek(1);
+    file.writeEntry(entry("new", "nuevo"));
+    QCOMPARE(file.count(), 3);
+    QCOMPARE(file.position(), 2);
+    file.close();
     QCOMPARE(Fixture::readFile(), Fixture::records({{"w0", "t0"}, {"new", "nuevo"}, {"w2", "t2"}}));
 }
 
@@ -497,14 +497,14 @@ void TestDictFile::truncateHereCutsAtPosition()
     ScratchDir dir;
     Fixture::writeFile(before);
     DictFile file;
-    file.OpenExisting(FileName);
-    file.Seek(cutAt);
-    file.TruncateHere();
-    QCOMPARE(file.Count(), cutAt);
-    QCOMPARE(file.Position(), cutAt);
-    QVERIFY(file.AtEnd());
+    file.openExisting(FileName);
+    file.seek(cutAt);
+    file.truncateHere();
+    QCOMPARE(file.count(), cutAt);
+    QCOMPARE(file.position(), cutAt);
+    QVERIFY(file.atEnd());
     QCOMPARE(Fixture::readFile(), after);
-    file.Close();
+    file.close();
 }
 
 void TestDictFile::secondHandleSeesWritesAtOnce()
@@ -513,33 +513,33 @@ void TestDictFile::secondHandleSeesWritesAtOnce()
     Fixture::writeFile(Fixture::record("a", "1"));
 
     DictFile first;
-    first.OpenExisting(FileName);
-    first.Seek(first.Count());
-    first.WriteEntry(entry("b", "2"));
+    first.openExisting(FileName);
+    first.seek(first.count());
+    first.writeEntry(entry("b", "2"));
 
     // Opened while the first handle is open: nothing locks the file.
     DictFile second;
-    second.OpenExisting(FileName);
-    QCOMPARE(second.Count(), 2);
+    second.openExisting(FileName);
+    QCOMPARE(second.count(), 2);
 
-    first.WriteEntry(entry("c", "3"));
-    QCOMPARE(second.Count(), 3);
-    second.Seek(2);
-    QCOMPARE(bytesOf(second.ReadEntry().Word()), QByteArray("c"));
+    first.writeEntry(entry("c", "3"));
+    QCOMPARE(second.count(), 3);
+    second.seek(2);
+    QCOMPARE(bytesOf(second.readEntry().word()), QByteArray("c"));
 
     // And the other way round; each handle keeps its own position.
-    second.Seek(0);
-    second.WriteEntry(entry("z", "26"));
-    QCOMPARE(first.Position(), 3);
-    QCOMPARE(second.Position(), 1);
-    first.Seek(0);
-    const DictEntry seen = first.ReadEntry();
-    QCOMPARE(bytesOf(seen.Word()), QByteArray("z"));
-    QCOMPARE(bytesOf(seen.Translation()), QByteArray("26"));
+    second.seek(0);
+    second.writeEntry(entry("z", "26"));
+    QCOMPARE(first.position(), 3);
+    QCOMPARE(second.position(), 1);
+    first.seek(0);
+    const DictEntry seen = first.readEntry();
+    QCOMPARE(bytesOf(seen.word()), QByteArray("z"));
+    QCOMPARE(bytesOf(seen.translation()), QByteArray("26"));
 
-    first.Close();
-    QCOMPARE(bytesOf(second.ReadEntry().Word()), QByteArray("b"));
-    second.Close();
+    first.close();
+    QCOMPARE(bytesOf(second.readEntry().word()), QByteArray("b"));
+    second.close();
     QCOMPARE(Fixture::readFile(), Fixture::records({{"z", "26"}, {"b", "2"}, {"c", "3"}}));
 }
 
@@ -556,13 +556,13 @@ void TestDictFile::seekOutsideTheFileIsRefused()
     ScratchDir dir;
     Fixture::writeFile(twoRecords());
     DictFile file;
-    file.OpenExisting(FileName);
-    file.Seek(1);
-    const Failure failure = Failure::of([&] { file.Seek(record); });
+    file.openExisting(FileName);
+    file.seek(1);
+    const Failure failure = Failure::of([&] { file.seek(record); });
     QCOMPARE(failure.code, DictIoError::codeForErrno(EINVAL));
     QCOMPARE(failure.message, QStringLiteral("I/O error %1").arg(failure.code));
     // The handle keeps its place.
-    QCOMPARE(file.Position(), 1);
+    QCOMPARE(file.position(), 1);
 }
 
 void TestDictFile::readEntriesReadsWholeRecordsOnly_data()
@@ -599,40 +599,40 @@ void TestDictFile::readEntriesReadsWholeRecordsOnly()
     Fixture::writeFile(bytes);
 
     DictFile runs;
-    runs.OpenExisting(FileName);
-    runs.Seek(start);
+    runs.openExisting(FileName);
+    runs.seek(start);
     std::vector<DictEntry> run(static_cast<std::size_t>(max));
     std::size_t read = 0;
-    const Failure failure = Failure::of([&] { read = runs.ReadEntries(run.data(), run.size()); });
+    const Failure failure = Failure::of([&] { read = runs.readEntries(run.data(), run.size()); });
 
     // The same place read one record at a time.
     DictFile single;
-    single.OpenExisting(FileName);
-    single.Seek(start);
+    single.openExisting(FileName);
+    single.seek(start);
     std::vector<DictEntry> one;
     Failure singleFailure;
     while (one.size() < run.size()) {
-        singleFailure = Failure::of([&] { one.push_back(single.ReadEntry()); });
+        singleFailure = Failure::of([&] { one.push_back(single.readEntry()); });
         if (singleFailure.code != 0)
             break;
     }
 
     if (expected < 0) {
         QCOMPARE(failure.message, QStringLiteral("Read beyond end of file"));
-        QCOMPARE(failure.code, 100);
+        QCOMPARE(failure.code, DictIoError::ReadBeyondEnd);
         QVERIFY(one.empty());
-        QCOMPARE(singleFailure.code, 100);
+        QCOMPARE(singleFailure.code, DictIoError::ReadBeyondEnd);
         return;
     }
     QCOMPARE(failure.code, 0);
     QCOMPARE(read, std::size_t(expected));
-    QCOMPARE(runs.Position(), start + expected);
+    QCOMPARE(runs.position(), start + expected);
     QCOMPARE(one.size(), read);
     for (std::size_t i = 0; i < read; ++i) {
         QVERIFY(run[i] == one[i]);
         const auto number = std::to_string(start + qint64(i));
-        QCOMPARE(bytesOf(run[i].Word()), QByteArray::fromStdString("w" + number));
-        QCOMPARE(bytesOf(run[i].Translation()), QByteArray::fromStdString("t" + number));
+        QCOMPARE(bytesOf(run[i].word()), QByteArray::fromStdString("w" + number));
+        QCOMPARE(bytesOf(run[i].translation()), QByteArray::fromStdString("t" + number));
     }
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(run.data()), expected * 302),
              bytes.mid(start * 302, expected * 302));

@@ -1,7 +1,7 @@
 // DictIoError: the message for each code, and which code each system error number gets, so
 // that no message names a cause the system did not report.
 
-#include "dictioerror.h"
+#include "dict/dictioerror.h"
 
 #include <QList>
 #include <QSet>
@@ -64,8 +64,8 @@ void TestDictIoError::messageForEachCode()
     QFETCH(QString, message);
 
     const DictIoError error(code);
-    QCOMPARE(error.Code(), code);
-    QCOMPARE(QString::fromStdString(error.Message()), message);
+    QCOMPARE(error.code(), code);
+    QCOMPARE(QString::fromStdString(error.message()), message);
     QCOMPARE(QString::fromUtf8(error.what()), message);
     QCOMPARE(messageOf(code), message);
 }
@@ -99,8 +99,8 @@ void TestDictIoError::mappedErrnoGetsItsCode()
 
     QCOMPARE(DictIoError::codeForErrno(err), code);
     const DictIoError error = DictIoError::fromErrno(err);
-    QCOMPARE(error.Code(), code);
-    QCOMPARE(QString::fromStdString(error.Message()), message);
+    QCOMPARE(error.code(), code);
+    QCOMPARE(QString::fromStdString(error.message()), message);
 }
 
 void TestDictIoError::unmappedErrnoNamesNoOtherCause_data()

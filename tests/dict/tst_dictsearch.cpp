@@ -1,9 +1,9 @@
 // DictSearch::findFirst: the first record in file order whose Word equals the text byte for
 // byte, the position it leaves, and its failures, across the runs it reads at once.
 
-#include "dictfile.h"
+#include "dict/dictfile.h"
+#include "dict/dictsearch.h"
 #include "dictfixture.h"
-#include "dictsearch.h"
 #include "failure.h"
 
 #include <QTest>
@@ -117,24 +117,24 @@ void TestDictSearch::findsFirstMatchInFileOrder()
     Fixture::writeFile(bytes);
 
     DictFile file;
-    file.OpenExisting("Dic.dat");
-    file.Seek(start);
+    file.openExisting("Dic.dat");
+    file.seek(start);
     std::optional<DictEntry> found;
     const Failure failure = Failure::of([&] { found = DictSearch::findFirst(file, word.toStdString()); });
     QCOMPARE(failure.message, QString());
     QCOMPARE(found.has_value(), !translation.isEmpty());
     if (found) {
-        QCOMPARE(bytesOf(found->Word()), word);
-        QCOMPARE(bytesOf(found->Translation()), translation);
+        QCOMPARE(bytesOf(found->word()), word);
+        QCOMPARE(bytesOf(found->translation()), translation);
     }
-    QCOMPARE(file.Position(), positionAfter);
+    QCOMPARE(file.position(), positionAfter);
 
     // Reading goes on right after the match.
-    if (found && positionAfter < file.Count()) {
+    if (found && positionAfter < file.count()) {
         const auto &next = records.at(std::size_t(positionAfter));
-        QCOMPARE(bytesOf(file.ReadEntry().Word()), QByteArray::fromStdString(next.first));
+        QCOMPARE(bytesOf(file.readEntry().word()), QByteArray::fromStdString(next.first));
     }
-    file.Close();
+    file.close();
     QCOMPARE(Fixture::readFile(), bytes);
 }
 
@@ -157,11 +157,11 @@ void TestDictSearch::failsWithNoRecordLeft()
     ScratchDir dir;
     Fixture::writeFile(bytes);
     DictFile file;
-    file.OpenExisting("Dic.dat");
-    file.Seek(start);
+    file.openExisting("Dic.dat");
+    file.seek(start);
     const Failure failure = Failure::of([&] { DictSearch::findFirst(file, "cat"); });
     QCOMPARE(failure.message, QStringLiteral("Read beyond end of file"));
-    QCOMPARE(failure.code, 100);
+    QCOMPARE(failure.code, DictIoError::ReadBeyondEnd);
     QCOMPARE(Fixture::readFile(), bytes);
 }
 
@@ -169,10 +169,10 @@ void TestDictSearch::failsOnHandleNotOpen()
 {
     ScratchDir dir;
     DictFile file;
-    QCOMPARE(Failure::of([&] { file.OpenExisting("Dic.dat"); }).code, 2);
+    QCOMPARE(Failure::of([&] { file.openExisting("Dic.dat"); }).code, DictIoError::FileNotFound);
     const Failure failure = Failure::of([&] { DictSearch::findFirst(file, "cat"); });
     QCOMPARE(failure.message, QStringLiteral("I/O error 103"));
-    QCOMPARE(failure.code, 103);
+    QCOMPARE(failure.code, DictIoError::NotOpen);
 }
 
 void TestDictSearch::seesRecordJustWrittenByAnotherHandle()
@@ -181,22 +181,22 @@ void TestDictSearch::seesRecordJustWrittenByAnotherHandle()
     Fixture::writeFile(Fixture::records(numbered(300)));
 
     DictFile writer;
-    writer.OpenExisting("Dic.dat");
-    writer.Seek(writer.Count());
+    writer.openExisting("Dic.dat");
+    writer.seek(writer.count());
     DictEntry cat;
-    cat.SetWord("cat");
-    cat.SetTranslation("kot");
-    writer.WriteEntry(cat);
+    cat.setWord("cat");
+    cat.setTranslation("kot");
+    writer.writeEntry(cat);
 
     DictFile reader;
-    reader.OpenExisting("Dic.dat");
+    reader.openExisting("Dic.dat");
     const std::optional<DictEntry> found = DictSearch::findFirst(reader, "cat");
     QVERIFY(found.has_value());
     QVERIFY(*found == cat);
-    QCOMPARE(reader.Position(), 301);
-    QVERIFY(reader.AtEnd());
-    reader.Close();
-    writer.Close();
+    QCOMPARE(reader.position(), 301);
+    QVERIFY(reader.atEnd());
+    reader.close();
+    writer.close();
 }
 
 QTEST_GUILESS_MAIN(TestDictSearch)

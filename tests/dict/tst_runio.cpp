@@ -3,9 +3,9 @@
 // is the size on disk when asked, stray bytes after the last record are never a record, and a
 // move of records that fails part-way leaves every move before the failure done.
 
-#include "dictfile.h"
+#include "dict/dictfile.h"
+#include "dict/dictsearch.h"
 #include "dictfixture.h"
-#include "dictsearch.h"
 #include "failure.h"
 
 #include <QTest>
@@ -45,8 +45,8 @@ QByteArray numbered(int count)
 DictEntry entry(const std::string &word)
 {
     DictEntry e;
-    e.SetWord(word);
-    e.SetTranslation(std::string("new ").append(word));
+    e.setWord(word);
+    e.setTranslation(std::string("new ").append(word));
     return e;
 }
 
@@ -58,11 +58,11 @@ QByteArray bytesOf(const DictEntry &e)
 // The move up one record at a time, as the delete's steps describe it.
 void moveUpRecordByRecord(DictFile &file)
 {
-    while (!file.AtEnd()) {
-        const DictEntry moved = file.ReadEntry();
-        file.Seek(file.Position() - 2);
-        file.WriteEntry(moved);
-        file.Seek(file.Position() + 1);
+    while (!file.atEnd()) {
+        const DictEntry moved = file.readEntry();
+        file.seek(file.position() - 2);
+        file.writeEntry(moved);
+        file.seek(file.position() + 1);
     }
 }
 
@@ -99,8 +99,8 @@ Moved afterMoveUp(const QByteArray &bytes, qint64 start, qint64 limit, Move move
 {
     Fixture::writeFile(bytes);
     DictFile file;
-    file.OpenExisting(FileName);
-    file.Seek(start);
+    file.openExisting(FileName);
+    file.seek(start);
     Moved moved;
     {
         std::optional<FileSizeLimit> fileSize;
@@ -108,8 +108,8 @@ Moved afterMoveUp(const QByteArray &bytes, qint64 start, qint64 limit, Move move
             fileSize.emplace(static_cast<rlim_t>(limit));
         moved.failure = Failure::of([&] { move(file); });
     }
-    moved.position = file.Position();
-    file.Close();
+    moved.position = file.position();
+    file.close();
     moved.file = Fixture::readFile();
     return moved;
 }
@@ -173,35 +173,35 @@ void TestRunIo::writeEntriesIsThatManyWriteEntries()
 
     Fixture::writeFile(before);
     DictFile single;
-    single.OpenExisting(FileName);
-    single.Seek(start);
+    single.openExisting(FileName);
+    single.seek(start);
     for (const DictEntry &e : run)
-        single.WriteEntry(e);
-    const qint64 singlePosition = single.Position();
-    single.Close();
+        single.writeEntry(e);
+    const qint64 singlePosition = single.position();
+    single.close();
     const QByteArray expected = Fixture::readFile();
 
     Fixture::writeFile(before);
     DictFile runs;
-    runs.OpenExisting(FileName);
-    runs.Seek(start);
-    runs.WriteEntries(run.data(), run.size());
-    QCOMPARE(runs.Position(), singlePosition);
-    QCOMPARE(runs.Position(), start + count);
+    runs.openExisting(FileName);
+    runs.seek(start);
+    runs.writeEntries(run.data(), run.size());
+    QCOMPARE(runs.position(), singlePosition);
+    QCOMPARE(runs.position(), start + count);
     QCOMPARE(Fixture::readFile(), expected);
 
     // Another handle reads the run back at once, and counts it.
     DictFile other;
-    other.OpenExisting(FileName);
-    QCOMPARE(other.Count(), qint64(expected.size() / Rec));
+    other.openExisting(FileName);
+    QCOMPARE(other.count(), qint64(expected.size() / Rec));
     if (count > 0) {
-        other.Seek(start);
+        other.seek(start);
         std::vector<DictEntry> back(run.size());
-        QCOMPARE(other.ReadEntries(back.data(), back.size()), run.size());
+        QCOMPARE(other.readEntries(back.data(), back.size()), run.size());
         QVERIFY(back == run);
     }
-    other.Close();
-    runs.Close();
+    other.close();
+    runs.close();
 }
 
 void TestRunIo::everyHandleSeesARunAtOnce()
@@ -210,38 +210,38 @@ void TestRunIo::everyHandleSeesARunAtOnce()
     Fixture::writeFile(numbered(2 * Run));
 
     DictFile scanner;
-    scanner.OpenExisting(FileName);
+    scanner.openExisting(FileName);
     DictFile writer;
-    writer.OpenExisting(FileName);
+    writer.openExisting(FileName);
 
     // The scanner reads its first run; then the writer changes records of the second run and
     // appends: the scanner's next runs read the new bytes, and its Count counts the new record.
     std::vector<DictEntry> run(static_cast<std::size_t>(Run));
-    QCOMPARE(scanner.ReadEntries(run.data(), run.size()), run.size());
+    QCOMPARE(scanner.readEntries(run.data(), run.size()), run.size());
     const std::vector<DictEntry> changed{entry("changed a"), entry("changed b")};
-    writer.Seek(Run);
-    writer.WriteEntries(changed.data(), changed.size());
-    writer.Seek(writer.Count());
-    writer.WriteEntry(entry("appended"));
-    QCOMPARE(scanner.Count(), qint64(2 * Run + 1));
+    writer.seek(Run);
+    writer.writeEntries(changed.data(), changed.size());
+    writer.seek(writer.count());
+    writer.writeEntry(entry("appended"));
+    QCOMPARE(scanner.count(), qint64(2 * Run + 1));
 
-    QCOMPARE(scanner.ReadEntries(run.data(), run.size()), run.size());
+    QCOMPARE(scanner.readEntries(run.data(), run.size()), run.size());
     QVERIFY(run[0] == changed[0]);
     QVERIFY(run[1] == changed[1]);
     QCOMPARE(bytesOf(run[2]), numbered(Run + 3).mid((Run + 2) * Rec));
-    QVERIFY(!scanner.AtEnd());
-    QCOMPARE(scanner.ReadEntries(run.data(), run.size()), std::size_t(1));
+    QVERIFY(!scanner.atEnd());
+    QCOMPARE(scanner.readEntries(run.data(), run.size()), std::size_t(1));
     QVERIFY(run[0] == entry("appended"));
-    QVERIFY(scanner.AtEnd());
+    QVERIFY(scanner.atEnd());
 
     // What the scanner writes, the writer reads at once.
-    scanner.Seek(0);
-    scanner.WriteEntries(changed.data(), changed.size());
-    writer.Seek(0);
+    scanner.seek(0);
+    scanner.writeEntries(changed.data(), changed.size());
+    writer.seek(0);
     QVERIFY(DictSearch::findFirst(writer, "changed b").has_value());
-    QCOMPARE(writer.Position(), 2);
-    scanner.Close();
-    writer.Close();
+    QCOMPARE(writer.position(), 2);
+    scanner.close();
+    writer.close();
 }
 
 void TestRunIo::countIsTheSizeOnDiskWhenAsked()
@@ -249,24 +249,24 @@ void TestRunIo::countIsTheSizeOnDiskWhenAsked()
     ScratchDir dir;
     Fixture::writeFile(numbered(5));
     DictFile file;
-    file.OpenExisting(FileName);
-    QCOMPARE(file.Count(), 5);
+    file.openExisting(FileName);
+    QCOMPARE(file.count(), 5);
 
     // Changes made behind the handle's back, by another program, count at once.
     Fixture::writeFile(numbered(9) + QByteArray(301, 'x'));
-    QCOMPARE(file.Count(), 9);
-    QVERIFY(!file.AtEnd());
-    file.Seek(8);
+    QCOMPARE(file.count(), 9);
+    QVERIFY(!file.atEnd());
+    file.seek(8);
     std::vector<DictEntry> run(4);
-    QCOMPARE(file.ReadEntries(run.data(), run.size()), std::size_t(1));
-    QVERIFY(file.AtEnd());
+    QCOMPARE(file.readEntries(run.data(), run.size()), std::size_t(1));
+    QVERIFY(file.atEnd());
 
     Fixture::writeFile(numbered(2));
-    QCOMPARE(file.Count(), 2);
-    file.Seek(0);
-    QCOMPARE(file.ReadEntries(run.data(), run.size()), std::size_t(2));
-    QCOMPARE(Failure::of([&] { file.ReadEntries(run.data(), run.size()); }).code, 100);
-    file.Close();
+    QCOMPARE(file.count(), 2);
+    file.seek(0);
+    QCOMPARE(file.readEntries(run.data(), run.size()), std::size_t(2));
+    QCOMPARE(Failure::of([&] { file.readEntries(run.data(), run.size()); }).code, DictIoError::ReadBeyondEnd);
+    file.close();
 }
 
 void TestRunIo::strayBytesAreNeverARecord_data()
@@ -289,28 +289,28 @@ void TestRunIo::strayBytesAreNeverARecord()
     Fixture::writeFile(bytes);
 
     DictFile file;
-    file.OpenExisting(FileName);
-    QCOMPARE(file.Count(), records);
+    file.openExisting(FileName);
+    QCOMPARE(file.count(), records);
 
     // A scan in runs, as the look-up does it, reads exactly the whole records.
     std::vector<DictEntry> run(static_cast<std::size_t>(Run) * 2);
     int read = 0;
-    while (!file.AtEnd())
-        read += static_cast<int>(file.ReadEntries(run.data(), run.size()));
+    while (!file.atEnd())
+        read += static_cast<int>(file.readEntries(run.data(), run.size()));
     QCOMPARE(read, records);
-    QCOMPARE(file.Position(), records);
-    QCOMPARE(Failure::of([&] { file.ReadEntries(run.data(), run.size()); }).code, 100);
+    QCOMPARE(file.position(), records);
+    QCOMPARE(Failure::of([&] { file.readEntries(run.data(), run.size()); }).code, DictIoError::ReadBeyondEnd);
 
     // A search that finds nothing stops at the last whole record.
-    file.Seek(0);
+    file.seek(0);
     QVERIFY(!DictSearch::findFirst(file, "w").has_value());
-    QCOMPARE(file.Position(), records);
+    QCOMPARE(file.position(), records);
 
     // A move up after the first record moves the whole records only.
-    file.Seek(1);
+    file.seek(1);
     DictSearch::moveUp(file);
-    QCOMPARE(file.Position(), records);
-    file.Close();
+    QCOMPARE(file.position(), records);
+    file.close();
     QCOMPARE(Fixture::readFile(), bytes.mid(Rec, (records - 1) * Rec) + bytes.mid((records - 1) * Rec));
 }
 
@@ -383,8 +383,8 @@ void TestRunIo::moveUpFailingPartWayKeepsEveryMoveDone()
     const Moved expected = afterMoveUp(bytes, start, limit, moveUpRecordByRecord);
     const Moved moved = afterMoveUp(bytes, start, limit, DictSearch::moveUp);
 
-    QCOMPARE(expected.failure.code, 101);
-    QCOMPARE(moved.failure.code, 101);
+    QCOMPARE(expected.failure.code, DictIoError::DiskFull);
+    QCOMPARE(moved.failure.code, DictIoError::DiskFull);
     QCOMPARE(moved.failure.message, QStringLiteral("Disk full"));
     QCOMPARE(moved.file, expected.file);
     // Every byte before the limit is moved up one place, every byte from it on is where it was.
@@ -404,17 +404,17 @@ void TestRunIo::writeEntriesFailingPartWayKeepsTheRecordsWritten()
         run.push_back(entry(numberedText("new", i)));
 
     DictFile file;
-    file.OpenExisting(FileName);
-    file.Seek(1);
+    file.openExisting(FileName);
+    file.seek(1);
     Failure failure;
     {
         const FileSizeLimit fileSize(3 * Rec + 50);
-        failure = Failure::of([&] { file.WriteEntries(run.data(), run.size()); });
+        failure = Failure::of([&] { file.writeEntries(run.data(), run.size()); });
     }
-    QCOMPARE(failure.code, 101);
-    // As after the same WriteEntry calls: past the two records written whole.
-    QCOMPARE(file.Position(), 3);
-    file.Close();
+    QCOMPARE(failure.code, DictIoError::DiskFull);
+    // As after the same writeEntry calls: past the two records written whole.
+    QCOMPARE(file.position(), 3);
+    file.close();
     QCOMPARE(Fixture::readFile(), before.left(Rec) + bytesOf(run[0]) + bytesOf(run[1]) + bytesOf(run[2]).left(50));
 }
 
@@ -426,22 +426,22 @@ void TestRunIo::nestedScanSeesTheFileAsOnDisk()
     Fixture::writeFile(numbered(Run + 10));
 
     DictFile change;
-    change.OpenExisting(FileName);
+    change.openExisting(FileName);
     const std::optional<DictEntry> found = DictSearch::findFirst(change, numberedText("w", Run + 5));
     QVERIFY(found.has_value());
-    QCOMPARE(change.Position(), Run + 6);
+    QCOMPARE(change.position(), Run + 6);
 
     const auto scan = [] {
         DictFile lookup;
-        lookup.OpenExisting(FileName);
+        lookup.openExisting(FileName);
         std::vector<std::string> words;
         std::vector<DictEntry> run(static_cast<std::size_t>(Run));
-        while (!lookup.AtEnd()) {
-            const std::size_t read = lookup.ReadEntries(run.data(), run.size());
+        while (!lookup.atEnd()) {
+            const std::size_t read = lookup.readEntries(run.data(), run.size());
             for (std::size_t i = 0; i < read; ++i)
-                words.emplace_back(run[i].Translation());
+                words.emplace_back(run[i].translation());
         }
-        lookup.Close();
+        lookup.close();
         return words;
     };
     const std::vector<std::string> before = scan();
@@ -449,12 +449,12 @@ void TestRunIo::nestedScanSeesTheFileAsOnDisk()
     QCOMPARE(before[Run + 5], numberedText("t", Run + 5));
 
     DictEntry changed = *found;
-    changed.SetTranslation("changed");
-    change.Seek(change.Position() - 1);
-    change.WriteEntry(changed);
+    changed.setTranslation("changed");
+    change.seek(change.position() - 1);
+    change.writeEntry(changed);
     const std::vector<std::string> after = scan();
     QCOMPARE(after[Run + 5], std::string("changed"));
-    change.Close();
+    change.close();
 }
 
 QTEST_GUILESS_MAIN(TestRunIo)

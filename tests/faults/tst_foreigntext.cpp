@@ -4,9 +4,9 @@
 
 #include "dictfixture.h"
 #include "recordedevents.h"
-#include "searchbox.h"
-#include "translationbox.h"
 #include "typing.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
 #include "windowuser.h"
 
 #include <QCoreApplication>
@@ -96,10 +96,10 @@ void TestForeignText::refusedAndNeverStored()
 
     user.search("cat");
     if (inSearchBox)
-        enter(user, user.form.Edit1, how, text);
+        enter(user, user.form.searchBox(), how, text);
     user.typeTranslation(QStringLiteral("кот"));
     if (!inSearchBox)
-        enter(user, user.form.Memo1, how, text);
+        enter(user, user.form.translationBox(), how, text);
 
     const QString word = inSearchBox ? box : QStringLiteral("cat");
     const QString translation = inSearchBox ? QStringLiteral("кот") : box;

@@ -5,7 +5,7 @@
 
 #include "dictfixture.h"
 #include "recordedevents.h"
-#include "searchbox.h"
+#include "ui/searchbox.h"
 #include "windowuser.h"
 
 #include <QFile>
@@ -84,7 +84,7 @@ void TestHostileFiles::recordBeyondCapacity()
     WindowUser user;
 
     // The text arrives pasted: the keyboard may not have the letter.
-    user.paste(user.form.Edit1, prefix);
+    user.paste(user.form.searchBox(), prefix);
     verifyReadsBack(user, word, translation);
     QCOMPARE(user.caption(), QStringLiteral("Change"));
 
@@ -99,7 +99,7 @@ void TestHostileFiles::recordBeyondCapacity()
     changed.replace(52, 5, QByteArray::fromStdString(cp1251("новый")));
     QCOMPARE(Fixture::readFile(), cat + changed + cat);
 
-    user.paste(user.form.Edit1, word);
+    user.paste(user.form.searchBox(), word);
     user.clickDelete();
     QCOMPARE(user.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), cat + cat);

@@ -127,7 +127,7 @@ void TestIoFailures::commandMeetsAnUnopenableDictionary_data()
     {
         const char *name;
         BadPath path;
-        const char *message; // of the failure of CreateEmpty, after OpenExisting failed
+        const char *message; // of the failure of createEmpty, after openExisting failed
     };
     const Case cases[] = {
         {"a directory", BadPath::Directory, "File access denied."},

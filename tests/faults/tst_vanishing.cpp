@@ -4,7 +4,7 @@
 
 #include "dictfixture.h"
 #include "recordedevents.h"
-#include "translationbox.h"
+#include "ui/translationbox.h"
 #include "windowuser.h"
 
 #include <QFile>
@@ -147,7 +147,7 @@ void TestVanishing::fileEmptiedWhileTheLookUpScans()
         entries.push_back({"cat" + std::to_string(1000 + i), cp1251("кошка")});
     Fixture::writeFile(Fixture::records(entries));
     WindowUser user;
-    QObject::connect(user.form.Memo1, &TranslationBox::changed, [] { shrink(0); });
+    QObject::connect(user.form.translationBox(), &TranslationBox::changed, [] { shrink(0); });
 
     user.search("cat");
     QCOMPARE(user.notifier.take(), QStringList{});

@@ -1,8 +1,8 @@
 #include "windowuser.h"
 
-#include "searchbox.h"
-#include "translationbox.h"
 #include "typing.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,25 +17,25 @@ WindowUser::WindowUser()
 
 void WindowUser::search(const QString &text)
 {
-    QTest::mouseClick(form.Edit1, Qt::LeftButton, {}, QPoint(5, form.Edit1->height() / 2));
-    if (!form.Edit1->text().isEmpty())
-        QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
-    Typing::type(form.Edit1, text);
+    QTest::mouseClick(form.searchBox(), Qt::LeftButton, {}, QPoint(5, form.searchBox()->height() / 2));
+    if (!form.searchBox()->text().isEmpty())
+        QTest::keyClick(form.searchBox(), Qt::Key_A, Qt::ControlModifier);
+    Typing::type(form.searchBox(), text);
 }
 
 void WindowUser::clearSearch()
 {
-    QTest::mouseClick(form.Edit1, Qt::LeftButton, {}, QPoint(5, form.Edit1->height() / 2));
-    QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+    QTest::mouseClick(form.searchBox(), Qt::LeftButton, {}, QPoint(5, form.searchBox()->height() / 2));
+    QTest::keyClick(form.searchBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.searchBox(), Qt::Key_Backspace);
 }
 
 void WindowUser::typeTranslation(const QString &text)
 {
-    QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    if (!form.Memo1->text().isEmpty())
-        QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-    Typing::type(form.Memo1, text);
+    QTest::mouseClick(form.translationBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    if (!form.translationBox()->text().isEmpty())
+        QTest::keyClick(form.translationBox(), Qt::Key_A, Qt::ControlModifier);
+    Typing::type(form.translationBox(), text);
 }
 
 void WindowUser::paste(QWidget *box, const QString &text)
@@ -46,12 +46,12 @@ void WindowUser::paste(QWidget *box, const QString &text)
 
 void WindowUser::clickAction()
 {
-    QTest::mouseClick(form.Button1, Qt::LeftButton);
+    QTest::mouseClick(form.actionButton(), Qt::LeftButton);
 }
 
 void WindowUser::clickDelete()
 {
-    QTest::mouseClick(form.Button2, Qt::LeftButton);
+    QTest::mouseClick(form.deleteButton(), Qt::LeftButton);
 }
 
 void WindowUser::prepare(Command command, const QString &word)
@@ -101,17 +101,17 @@ void WindowUser::carryOut(Command command)
 
 QString WindowUser::search() const
 {
-    return form.Edit1->text();
+    return form.searchBox()->text();
 }
 
 QString WindowUser::translation() const
 {
-    return form.Memo1->text();
+    return form.translationBox()->text();
 }
 
 QString WindowUser::caption() const
 {
-    return form.Button1->text();
+    return form.actionButton()->text();
 }
 
 QString WindowUser::title() const

@@ -20,14 +20,16 @@ bool MainWindowFixture::show()
 QWidget *MainWindowFixture::control(const QString &name) const
 {
     const QHash<QString, QWidget *> controls{
-        {"Edit1", form.Edit1},     {"ListBox1", form.ListBox1}, {"Memo1", form.Memo1},    {"Button1", form.Button1},
-        {"Button2", form.Button2}, {"Button3", form.Button3},   {"Button4", form.Button4}};
+        {"searchBox", form.searchBox()},           {"wordList", form.wordList()},
+        {"translationBox", form.translationBox()}, {"actionButton", form.actionButton()},
+        {"deleteButton", form.deleteButton()},     {"exitButton", form.exitButton()},
+        {"aboutButton", form.aboutButton()}};
     return controls.value(name);
 }
 
 QStringList MainWindowFixture::listed() const
 {
-    return wordsOf(*form.ListBox1);
+    return wordsOf(*form.wordList());
 }
 
 QStringList MainWindowFixture::wordsOf(const WordList &list)
@@ -40,9 +42,9 @@ QStringList MainWindowFixture::wordsOf(const WordList &list)
 
 QPoint MainWindowFixture::placeOf(const QString &word, int occurrence) const
 {
-    for (int row = 0; row < form.ListBox1->count(); ++row) {
-        if (form.ListBox1->item(row) == word && occurrence-- == 0)
-            return form.ListBox1->visualRect(form.ListBox1->model()->index(row, 0)).center();
+    for (int row = 0; row < form.wordList()->count(); ++row) {
+        if (form.wordList()->item(row) == word && occurrence-- == 0)
+            return form.wordList()->visualRect(form.wordList()->model()->index(row, 0)).center();
     }
     return {-1, -1};
 }
@@ -52,7 +54,7 @@ bool MainWindowFixture::clickWord(const QString &word, int occurrence)
     const QPoint place = placeOf(word, occurrence);
     if (place.x() < 0)
         return false;
-    QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseClick(form.wordList()->viewport(), Qt::LeftButton, {}, place);
     return true;
 }
 
@@ -67,7 +69,7 @@ bool MainWindowFixture::doubleClickWord(const QString &word)
 
 void MainWindowFixture::doubleClickAt(QPoint place)
 {
-    QWidget *viewport = form.ListBox1->viewport();
+    QWidget *viewport = form.wordList()->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, {}, place);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, place);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, place);

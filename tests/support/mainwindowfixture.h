@@ -1,9 +1,9 @@
 #pragma once
 
-// The main window on a recording notifier and recording keyboard layouts, with what the
+// The main window on a recording notifier and the program's input language, with what the
 // window tests read off its word list and how they click its words.
 
-#include "recordinglayouts.h"
+#include "platform/inputlanguage.h"
 #include "recordingnotifier.h"
 #include "ui/mainwindow.h"
 
@@ -24,7 +24,7 @@ public:
     // Shows the window and waits until it is on screen and active; false when it never is.
     bool show();
 
-    // The control of that name: "Edit1", "ListBox1", "Memo1", "Button1" to "Button4".
+    // The control of that name: "searchBox", "wordList", "translationBox", "actionButton" to "aboutButton".
     QWidget *control(const QString &name) const;
 
     // The words of the window's list, or of any word list, from the top.
@@ -41,8 +41,8 @@ public:
     void doubleClickAt(QPoint place);
 
     RecordingNotifier notifier;
-    RecordingLayouts layouts;
-    TForm1 form{notifier, layouts};
+    InputLanguage language;
+    MainWindow form{notifier, language};
 
 private:
     // The centre of that item in the list's viewport, or (-1, -1).

@@ -1,12 +1,12 @@
 // The About window: its controls and looks, its places, and the swap with the main window,
 // which both windows survive with their content and focus.
 
-#include "ui/appicon.h"
 #include "dictfixture.h"
-#include "platform/keyboardtranslator.h"
 #include "mainwindowfixture.h"
-#include "ui/searchbox.h"
+#include "platform/keyboardtranslator.h"
 #include "ui/aboutwindow.h"
+#include "ui/appicon.h"
+#include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
 
@@ -27,32 +27,41 @@ const QColor Cream(255, 251, 240);
 const QColor Blue(0, 0, 255);
 
 // Both windows as start-up makes them, with the program's keyboard layout: the main window
-// `form` and the About window `form2`.
+// `form` and the About window `about`.
 struct Windows : MainWindowFixture
 {
-    Windows() { qApp->installEventFilter(&translator); }
+    Windows()
+    {
+        qApp->installEventFilter(&translator);
+        connectAboutWindow(form, about);
+    }
 
-    KeyboardTranslator translator{layouts, KeyboardTranslator::KeyCodes::None};
-    TForm2 form2;
+    KeyboardTranslator translator{language, KeyboardTranslator::KeyCodes::None};
+    AboutWindow about;
 
     bool clickAbout()
     {
-        QTest::mouseClick(form.Button4, Qt::LeftButton);
-        return QTest::qWaitForWindowActive(&form2) && !form.isVisible();
+        QTest::mouseClick(form.aboutButton(), Qt::LeftButton);
+        return QTest::qWaitForWindowActive(&about) && !form.isVisible();
     }
 
     bool clickOk()
     {
-        QTest::mouseClick(form2.Button1, Qt::LeftButton);
-        return QTest::qWaitForWindowActive(&form) && !form2.isVisible();
+        QTest::mouseClick(about.okButton(), Qt::LeftButton);
+        return QTest::qWaitForWindowActive(&form) && !about.isVisible();
     }
 
     // The control of the About window of that name, or the window itself.
     QWidget *aboutControl(const QString &name)
     {
-        const QHash<QString, QWidget *> controls{
-            {"Panel1", form2.Panel1}, {"Label1", form2.Label1},   {"Label2", form2.Label2}, {"Label3", form2.Label3},
-            {"Image1", form2.Image1}, {"Button1", form2.Button1}, {"Memo1", form2.Memo1},   {"window", &form2}};
+        const QHash<QString, QWidget *> controls{{"panel", about.panel()},
+                                                 {"titleLabel", about.titleLabel()},
+                                                 {"versionLabel", about.versionLabel()},
+                                                 {"makerLabel", about.makerLabel()},
+                                                 {"picture", about.picture()},
+                                                 {"okButton", about.okButton()},
+                                                 {"notesBox", about.notesBox()},
+                                                 {"window", &about}};
         return controls.value(name);
     }
 };
@@ -84,11 +93,11 @@ void TestAboutWindow::startsHidden()
     ScratchDir dir;
     Windows w;
     QVERIFY(w.show());
-    QVERIFY(!w.form2.isVisible());
-    QCOMPARE(w.form2.windowTitle(), QStringLiteral("About"));
+    QVERIFY(!w.about.isVisible());
+    QCOMPARE(w.about.windowTitle(), QStringLiteral("About"));
     // 286 by 320 outside, less the frame it was laid out with.
-    QCOMPARE(w.form2.size(), QSize(278, 293));
-    QVERIFY(!(w.form2.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
+    QCOMPARE(w.about.size(), QSize(278, 293));
+    QVERIFY(!(w.about.windowFlags() & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint)));
     QVERIFY(!Fixture::exists());
 }
 
@@ -98,17 +107,17 @@ void TestAboutWindow::controlsSitWhereTheyWereLaidOut_data()
     QTest::addColumn<QString>("on");
     QTest::addColumn<QRect>("place"); // an empty size: sized to its text
 
-    QTest::newRow("panel") << "Panel1"
+    QTest::newRow("panel") << "panel"
                            << "window" << QRect(8, 8, 265, 129);
-    QTest::newRow("product name") << "Label1"
-                                  << "Panel1" << QRect(48, 8, 0, 0);
-    QTest::newRow("version") << "Label2"
-                             << "Panel1" << QRect(104, 40, 0, 0);
-    QTest::newRow("picture") << "Image1"
-                             << "Panel1" << QRect(106, 64, 33, 33);
-    QTest::newRow("Ok button") << "Button1"
+    QTest::newRow("product name") << "titleLabel"
+                                  << "panel" << QRect(48, 8, 0, 0);
+    QTest::newRow("version") << "versionLabel"
+                             << "panel" << QRect(104, 40, 0, 0);
+    QTest::newRow("picture") << "picture"
+                             << "panel" << QRect(106, 64, 33, 33);
+    QTest::newRow("Ok button") << "okButton"
                                << "window" << QRect(104, 256, 75, 25);
-    QTest::newRow("text box") << "Memo1"
+    QTest::newRow("text box") << "notesBox"
                               << "window" << QRect(8, 144, 265, 105);
 }
 
@@ -125,7 +134,7 @@ void TestAboutWindow::controlsSitWhereTheyWereLaidOut()
         QCOMPARE(widget->size(), widget->sizeHint());
     else
         QCOMPARE(widget->size(), place.size());
-    QVERIFY(w.form2.rect().contains(widget->mapTo(&w.form2, widget->rect().bottomRight())));
+    QVERIFY(w.about.rect().contains(widget->mapTo(&w.about, widget->rect().bottomRight())));
 }
 
 void TestAboutWindow::fontsAndColours_data()
@@ -138,15 +147,15 @@ void TestAboutWindow::fontsAndColours_data()
 
     QTest::newRow("window") << "window"
                             << "MS Sans Serif" << 11 << false << QColor(Qt::black);
-    QTest::newRow("Ok button, the window's font") << "Button1"
+    QTest::newRow("Ok button, the window's font") << "okButton"
                                                   << "MS Sans Serif" << 11 << false << QColor(Qt::black);
-    QTest::newRow("product name") << "Label1"
+    QTest::newRow("product name") << "titleLabel"
                                   << "Book Antiqua" << 21 << true << Blue;
-    QTest::newRow("version") << "Label2"
+    QTest::newRow("version") << "versionLabel"
                              << "Book Antiqua" << 15 << true << Blue;
-    QTest::newRow("maker line") << "Label3"
+    QTest::newRow("maker line") << "makerLabel"
                                 << "Times New Roman" << 15 << true << QColor(Qt::black);
-    QTest::newRow("text box") << "Memo1"
+    QTest::newRow("text box") << "notesBox"
                               << "Times New Roman" << 13 << false << QColor(Qt::black);
 }
 
@@ -169,33 +178,33 @@ void TestAboutWindow::fontsAndColours()
 void TestAboutWindow::showsNameVersionAndMakerLine()
 {
     Windows w;
-    QCOMPARE(w.form2.palette().color(QPalette::Window), Navy);
-    QVERIFY(w.form2.autoFillBackground());
-    QCOMPARE(w.form2.Panel1->palette().color(QPalette::Window), Cream);
-    QVERIFY(w.form2.Panel1->autoFillBackground());
-    QCOMPARE(w.form2.Panel1->frameShadow(), QFrame::Raised);
-    QCOMPARE(w.form2.Panel1->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(w.about.palette().color(QPalette::Window), Navy);
+    QVERIFY(w.about.autoFillBackground());
+    QCOMPARE(w.about.panel()->palette().color(QPalette::Window), Cream);
+    QVERIFY(w.about.panel()->autoFillBackground());
+    QCOMPARE(w.about.panel()->frameShadow(), QFrame::Raised);
+    QCOMPARE(w.about.panel()->focusPolicy(), Qt::NoFocus);
 
-    QCOMPARE(w.form2.Label1->text(), QStringLiteral("TarloDictionary"));
-    QCOMPARE(w.form2.Label2->text(), QStringLiteral("V 1.0"));
-    QVERIFY(!w.form2.Label3->text().isEmpty());
-    QCOMPARE(w.form2.Label3->parentWidget(), w.form2.Panel1);
-    QVERIFY(w.form2.Panel1->rect().contains(w.form2.Label3->geometry()));
-    QCOMPARE(w.form2.Label3->size(), w.form2.Label3->sizeHint());
+    QCOMPARE(w.about.titleLabel()->text(), QStringLiteral("TarloDictionary"));
+    QCOMPARE(w.about.versionLabel()->text(), QStringLiteral("V 1.0"));
+    QVERIFY(!w.about.makerLabel()->text().isEmpty());
+    QCOMPARE(w.about.makerLabel()->parentWidget(), w.about.panel());
+    QVERIFY(w.about.panel()->rect().contains(w.about.makerLabel()->geometry()));
+    QCOMPARE(w.about.makerLabel()->size(), w.about.makerLabel()->sizeHint());
 
     const QString text = QString(18, u' ') + QStringLiteral("English - Russian Dictionary");
     QCOMPARE(text.size(), 46);
-    QCOMPARE(w.form2.Memo1->toPlainText(), text);
-    QVERIFY(!w.form2.Memo1->isReadOnly());
+    QCOMPARE(w.about.notesBox()->toPlainText(), text);
+    QVERIFY(!w.about.notesBox()->isReadOnly());
     // The platform's own window colour, not the main window's cream.
-    QCOMPARE(w.form2.Memo1->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
-    QCOMPARE(w.form2.Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(w.form2.Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(w.about.notesBox()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    QCOMPARE(w.about.notesBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(w.about.notesBox()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
-    QCOMPARE(w.form2.Button1->text(), QStringLiteral("Ok"));
-    QCOMPARE(w.form2.Button1->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(!w.form2.Button1->isDefault());
-    QVERIFY(!w.form2.Button1->autoDefault());
+    QCOMPARE(w.about.okButton()->text(), QStringLiteral("Ok"));
+    QCOMPARE(w.about.okButton()->cursor().shape(), Qt::PointingHandCursor);
+    QVERIFY(!w.about.okButton()->isDefault());
+    QVERIFY(!w.about.okButton()->autoDefault());
 }
 
 void TestAboutWindow::focusStartsOnOkAndTabSkipsThePanel()
@@ -204,30 +213,30 @@ void TestAboutWindow::focusStartsOnOkAndTabSkipsThePanel()
     Windows w;
     QVERIFY(w.show());
     QVERIFY(w.clickAbout());
-    QCOMPARE(QApplication::focusWidget(), w.form2.Button1);
-    QTest::keyClick(w.form2.Button1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.form2.Memo1);
-    QTest::keyClick(w.form2.Memo1, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.form2.Button1);
+    QCOMPARE(QApplication::focusWidget(), w.about.okButton());
+    QTest::keyClick(w.about.okButton(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.about.notesBox());
+    QTest::keyClick(w.about.notesBox(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.about.okButton());
     // Enter in the text box is a line break, not "Ok".
-    QTest::keyClick(w.form2.Button1, Qt::Key_Tab);
-    QTest::keyClick(w.form2.Memo1, Qt::Key_Return);
-    QVERIFY(w.form2.isVisible());
-    QCOMPARE(w.form2.Memo1->blockCount(), 2);
+    QTest::keyClick(w.about.okButton(), Qt::Key_Tab);
+    QTest::keyClick(w.about.notesBox(), Qt::Key_Return);
+    QVERIFY(w.about.isVisible());
+    QCOMPARE(w.about.notesBox()->blockCount(), 2);
 }
 
 void TestAboutWindow::iconInTheTitleAndThePicture()
 {
     Windows w;
-    const QList<QSize> sizes = w.form2.windowIcon().availableSizes();
+    const QList<QSize> sizes = w.about.windowIcon().availableSizes();
     QVERIFY(sizes.contains(QSize(16, 16)));
     QVERIFY(sizes.contains(QSize(32, 32)));
     const QImage icon = AppIcon::pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32);
-    QCOMPARE(w.form2.windowIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32), icon);
+    QCOMPARE(w.about.windowIcon().pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32), icon);
 
     // The picture shows the icon at its natural size from its top-left corner, on the panel.
-    const QImage panel = w.form2.Panel1->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    const QPoint corner = w.form2.Image1->pos();
+    const QImage panel = w.about.panel()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QPoint corner = w.about.picture()->pos();
     for (int y = 0; y < 33; ++y) {
         for (int x = 0; x < 33; ++x) {
             const bool inIcon = x < 32 && y < 32 && qAlpha(icon.pixel(x, y)) == 255;
@@ -269,7 +278,7 @@ void TestAboutWindow::firstShowingIsCentredOverTheMainWindow()
     QCOMPARE(w.form.size(), mainSize);
 
     QVERIFY(w.clickAbout());
-    QCOMPARE(w.form2.frameGeometry().topLeft(), aboutAt);
+    QCOMPARE(w.about.frameGeometry().topLeft(), aboutAt);
 }
 
 void TestAboutWindow::laterShowingsStayWhereLeft()
@@ -279,21 +288,21 @@ void TestAboutWindow::laterShowingsStayWhereLeft()
     QVERIFY(w.show());
     const QPoint mainAt = w.form.frameGeometry().topLeft();
     QVERIFY(w.clickAbout());
-    QCOMPARE(w.form2.frameGeometry().topLeft(), mainAt + QPoint(2, 19));
+    QCOMPARE(w.about.frameGeometry().topLeft(), mainAt + QPoint(2, 19));
 
     QVERIFY(w.clickOk());
     QCOMPARE(w.form.frameGeometry().topLeft(), mainAt);
     QVERIFY(w.clickAbout());
-    QCOMPARE(w.form2.frameGeometry().topLeft(), mainAt + QPoint(2, 19));
+    QCOMPARE(w.about.frameGeometry().topLeft(), mainAt + QPoint(2, 19));
 
     // The user moves the About window, then the main window.
-    w.form2.move(300, 200);
-    QTRY_COMPARE(w.form2.frameGeometry().topLeft(), QPoint(300, 200));
+    w.about.move(300, 200);
+    QTRY_COMPARE(w.about.frameGeometry().topLeft(), QPoint(300, 200));
     QVERIFY(w.clickOk());
     w.form.move(10, 20);
     QTRY_COMPARE(w.form.frameGeometry().topLeft(), QPoint(10, 20));
     QVERIFY(w.clickAbout());
-    QCOMPARE(w.form2.frameGeometry().topLeft(), QPoint(300, 200));
+    QCOMPARE(w.about.frameGeometry().topLeft(), QPoint(300, 200));
     QVERIFY(w.clickOk());
     QCOMPARE(w.form.frameGeometry().topLeft(), QPoint(10, 20));
 }
@@ -304,38 +313,39 @@ void TestAboutWindow::swapKeepsBothWindowsAsTheyWere()
     Fixture::writeFile(Fixture::records({{"car", cp1251("машина")}, {"cat", cp1251("кот")}}));
     Windows w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
+    QTest::keyClicks(w.form.searchBox(), "ca");
     QVERIFY(w.clickWord("cat"));
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
     const QString title = w.form.windowTitle();
     QCOMPARE(title, QStringLiteral("3"));
     const QRect mainPlace = w.form.frameGeometry();
-    w.layouts.take();
+    // Russian, which no step of the swap sets: a look-up would switch to English.
+    w.language.set(InputLanguage::Russian);
     w.notifier.take();
 
     for (int round = 0; round < 3; ++round) {
         QVERIFY(w.clickAbout());
         // The button that opened it had the focus last; the About window keeps its own.
-        QCOMPARE(QApplication::focusWidget(), w.form2.Button1);
-        QVERIFY(w.form2.Memo1->toPlainText().endsWith(QString(round, u'x')));
-        QTest::mouseClick(w.form2.Memo1->viewport(), Qt::LeftButton, {}, QPoint(250, 90));
-        QTest::keyClick(w.form2.Memo1, Qt::Key_End, Qt::ControlModifier);
-        QTest::keyClicks(w.form2.Memo1, "x");
+        QCOMPARE(QApplication::focusWidget(), w.about.okButton());
+        QVERIFY(w.about.notesBox()->toPlainText().endsWith(QString(round, u'1')));
+        QTest::mouseClick(w.about.notesBox()->viewport(), Qt::LeftButton, {}, QPoint(250, 90));
+        QTest::keyClick(w.about.notesBox(), Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w.about.notesBox(), "1");
 
         QVERIFY(w.clickOk());
-        QCOMPARE(QApplication::focusWidget(), w.form.Button4);
-        QCOMPARE(w.form.Edit1->text(), QStringLiteral("ca"));
-        QCOMPARE(w.form.ListBox1->count(), 2);
-        QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
-        QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+        QCOMPARE(QApplication::focusWidget(), w.form.aboutButton());
+        QCOMPARE(w.form.searchBox()->text(), QStringLiteral("ca"));
+        QCOMPARE(w.form.wordList()->count(), 2);
+        QCOMPARE(w.form.wordList()->selectedText(), QStringLiteral("cat"));
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
+        QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
         QCOMPARE(w.form.windowTitle(), title);
         QCOMPARE(w.form.frameGeometry(), mainPlace);
     }
-    QCOMPARE(w.form2.Memo1->toPlainText(), QString(18, u' ') + QStringLiteral("English - Russian Dictionaryxxx"));
-    // Swapping switches no layout and touches no file.
-    QCOMPARE(w.layouts.take(), QStringList());
+    QCOMPARE(w.about.notesBox()->toPlainText(), QString(18, u' ') + QStringLiteral("English - Russian Dictionary111"));
+    // Swapping switches no input language and touches no file.
+    QCOMPARE(w.language.current(), InputLanguage::Russian);
     QCOMPARE(w.notifier.events, QStringList());
 }
 
@@ -348,9 +358,9 @@ void TestAboutWindow::closeRequestActsAsOk()
     QVERIFY(w.clickAbout());
 
     // As the window system asks: through the native window, not the widget.
-    w.form2.windowHandle()->close();
+    w.about.windowHandle()->close();
     QVERIFY(QTest::qWaitForWindowActive(&w.form));
-    QVERIFY(!w.form2.isVisible());
+    QVERIFY(!w.about.isVisible());
     QCOMPARE(lastClosed.count(), 0);
 
     // And the About window opens again as before.
@@ -363,14 +373,14 @@ void TestAboutWindow::aboutTextBoxTypesInTheActiveLayout()
     ScratchDir dir;
     Windows w;
     QVERIFY(w.show());
-    QTest::mouseClick(w.form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(w.layouts.active(), QStringLiteral("00000419"));
+    QTest::mouseClick(w.form.translationBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(w.language.current(), InputLanguage::Russian);
     QVERIFY(w.clickAbout());
 
-    QTest::mouseClick(w.form2.Memo1->viewport(), Qt::LeftButton, {}, QPoint(250, 90));
-    QTest::keyClick(w.form2.Memo1, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w.form2.Memo1, " ghbdtn");
-    QVERIFY(w.form2.Memo1->toPlainText().endsWith(QStringLiteral("Dictionary привет")));
+    QTest::mouseClick(w.about.notesBox()->viewport(), Qt::LeftButton, {}, QPoint(250, 90));
+    QTest::keyClick(w.about.notesBox(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w.about.notesBox(), " ghbdtn");
+    QVERIFY(w.about.notesBox()->toPlainText().endsWith(QStringLiteral("Dictionary привет")));
 }
 
 QTEST_MAIN(TestAboutWindow)

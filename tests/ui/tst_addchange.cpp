@@ -3,7 +3,6 @@
 // Every case is checked on the bytes of Dic.dat.
 
 #include "dictfixture.h"
-#include "platform/inputlanguage.h"
 #include "leftondisk.h"
 #include "mainwindowfixture.h"
 #include "recordedevents.h"
@@ -25,24 +24,24 @@ constexpr qsizetype RecordSize = 302;
 // Replaces the translation box's text by typing, after moving there as Tab would, so the
 // input language stays as it is and what is typed arrives unchanged. Lines are separated by
 // Enter.
-void typeTranslation(TForm1 &form, const QString &text)
+void typeTranslation(MainWindow &form, const QString &text)
 {
-    form.Memo1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
+    form.translationBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.translationBox(), Qt::Key_A, Qt::ControlModifier);
     const QStringList lines = text.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)
-            QTest::keyClick(form.Memo1, Qt::Key_Return);
-        QTest::keyClicks(form.Memo1, lines[i]);
+            QTest::keyClick(form.translationBox(), Qt::Key_Return);
+        QTest::keyClicks(form.translationBox(), lines[i]);
     }
 }
 
 // The user clicks into the translation box once more before storing, which switches the
 // input language to Russian, so the end of the command has something to switch back.
-void clickIntoTranslation(TForm1 &form, const KeyboardLayouts &layouts)
+void clickIntoTranslation(MainWindow &form, const InputLanguage &language)
 {
-    QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(layouts.active(), QString::fromLatin1(KeyboardLayouts::Russian));
+    QTest::mouseClick(form.translationBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(language.current(), InputLanguage::Russian);
 }
 
 // `record` with its translation replaced: length byte and characters, nothing else.
@@ -71,8 +70,8 @@ struct Screen
 
 Screen screenOf(const MainWindowFixture &w)
 {
-    return {w.form.Edit1->text(),   w.listed(),           w.form.Memo1->text(),
-            w.form.Button1->text(), w.form.windowTitle(), Fixture::readFile()};
+    return {w.form.searchBox()->text(),    w.listed(),           w.form.translationBox()->text(),
+            w.form.actionButton()->text(), w.form.windowTitle(), Fixture::readFile()};
 }
 } // namespace
 
@@ -102,12 +101,12 @@ private:
 
 void TestAddChange::verifyCleared(const MainWindowFixture &w)
 {
-    QCOMPARE(w.form.Edit1->text(), QString());
-    QVERIFY(w.form.Edit1->hasFocus());
+    QCOMPARE(w.form.searchBox()->text(), QString());
+    QVERIFY(w.form.searchBox()->hasFocus());
     QCOMPARE(w.listed(), QStringList());
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QString());
-    QCOMPARE(w.layouts.active(), QString::fromLatin1(KeyboardLayouts::UsEnglish));
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QString());
+    QCOMPARE(w.language.current(), InputLanguage::English);
 }
 
 void TestAddChange::changeRewritesTheRecordInPlace()
@@ -124,16 +123,16 @@ void TestAddChange::changeRewritesTheRecordInPlace()
 
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "bird");
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица, пташка"));
+    QTest::keyClicks(w.form.searchBox(), "bird");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("птица, пташка"));
     QVERIFY(w.clickWord("bird"));
     typeTranslation(w.form, "ptica");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
-    clickIntoTranslation(w.form, w.layouts);
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
+    clickIntoTranslation(w.form, w.language);
 
     QHash<QString, Screen> seen;
     w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w)); };
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, (QStringList{"beep", Events::Corrected}));
     // The beep comes before the record's number is shown and before anything is written.
@@ -198,15 +197,15 @@ void TestAddChange::appendWritesANewRecordAtTheEnd()
     Fixture::writeFile(before);
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, search);
+    QTest::keyClicks(w.form.searchBox(), search);
     const QString titleOfLookup = w.form.windowTitle();
     typeTranslation(w.form, translation);
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
-    clickIntoTranslation(w.form, w.layouts);
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
+    clickIntoTranslation(w.form, w.language);
 
     QHash<QString, Screen> seen;
     w.notifier.onEvent = [&](const QString &event) { seen.insert(event, screenOf(w)); };
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, QStringList{Events::Added});
     const qsizetype whole = before.size() / RecordSize * RecordSize;
@@ -239,13 +238,13 @@ void TestAddChange::appendCreatesAMissingDictionary()
     } else {
         w.notifier.warningAnswers = {Answer::CloseButton};
     }
-    QTest::keyClicks(w.form.Edit1, "dog");
+    QTest::keyClicks(w.form.searchBox(), "dog");
     w.notifier.take();
     typeTranslation(w.form, "sobaka");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
     QFile::remove("Dic.dat");
 
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, (QStringList{Events::FileIsMade, Events::Added}));
     QCOMPARE(Fixture::readFile(), Fixture::record("dog", "sobaka"));
@@ -261,18 +260,18 @@ void TestAddChange::changeRewritesOnlyTheFirstOfTwo()
     Fixture::writeFile(before);
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "bird");
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("пташка"));
+    QTest::keyClicks(w.form.searchBox(), "bird");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("пташка"));
     QVERIFY(w.clickWord("bird"));
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("птица"));
     typeTranslation(w.form, "vorobey");
 
     QString numberShown;
     w.notifier.onEvent = [&](const QString &event) {
         if (event == Events::Corrected)
-            numberShown = w.form.Edit1->text();
+            numberShown = w.form.searchBox()->text();
     };
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, (QStringList{"beep", Events::Corrected}));
     QCOMPARE(numberShown, QStringLiteral("2"));
@@ -317,15 +316,15 @@ void TestAddChange::changeComparesWordsExactly()
     Fixture::writeFile(atLookup);
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, search);
+    QTest::keyClicks(w.form.searchBox(), search);
     QCOMPARE(w.listed(), QStringList{search});
     QVERIFY(w.clickWord(search));
     typeTranslation(w.form, "new");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     // Another program leaves only cat in the dictionary.
     Fixture::writeFile(atClick);
 
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
     QCOMPARE(Fixture::readFile(), expected);
@@ -357,23 +356,23 @@ void TestAddChange::changeWithEmptySearchBox()
     MainWindowFixture w;
     QVERIFY(w.show());
     typeTranslation(w.form, "new");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
 
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
     QCOMPARE(Fixture::readFile(), expected);
-    QCOMPARE(w.form.Edit1->text(), QString());
-    QVERIFY(w.form.Edit1->hasFocus());
+    QCOMPARE(w.form.searchBox()->text(), QString());
+    QVERIFY(w.form.searchBox()->hasFocus());
     if (events.isEmpty()) {
         // The search box was empty already, so no look-up runs to clear the window.
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("new"));
-        QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("new"));
+        QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
         QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
     } else {
         // The record's number went into the search box, and emptying it again cleared all.
-        QCOMPARE(w.form.Memo1->text(), QString());
-        QCOMPARE(w.form.Button1->text(), QString());
+        QCOMPARE(w.form.translationBox()->text(), QString());
+        QCOMPARE(w.form.actionButton()->text(), QString());
         QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
     }
 }
@@ -404,23 +403,23 @@ void TestAddChange::noCaptionAsksForAWord()
         Fixture::writeFile(file);
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, search);
+    QTest::keyClicks(w.form.searchBox(), search);
     if (!translation.isEmpty()) {
         typeTranslation(w.form, translation);
-        QTest::keyClick(w.form.Memo1, Qt::Key_Backspace);
+        QTest::keyClick(w.form.translationBox(), Qt::Key_Backspace);
     }
-    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QString());
     const QString title = w.form.windowTitle();
 
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, QStringList{Events::EnterWord});
     QCOMPARE(Fixture::exists(), withDictionary);
     if (withDictionary)
         QCOMPARE(Fixture::readFile(), file);
-    QCOMPARE(w.form.Edit1->text(), search);
+    QCOMPARE(w.form.searchBox()->text(), search);
     QCOMPARE(w.form.windowTitle(), title);
-    QVERIFY(!w.form.Edit1->hasFocus());
+    QVERIFY(!w.form.searchBox()->hasFocus());
 }
 
 void TestAddChange::failuresChangeNothingElse_data()
@@ -465,28 +464,28 @@ void TestAddChange::failuresChangeNothingElse()
     Fixture::writeFile(Fixture::records({{"apple", cp1251("яблоко")}, {"bird", cp1251("птица")}}));
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, search);
+    QTest::keyClicks(w.form.searchBox(), search);
     if (!translation.isEmpty())
         typeTranslation(w.form, translation);
-    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.actionButton()->text(), caption);
 
     const QByteArray shortFile(100, 'x');
     QVERIFY(LeftOnDisk::put(LeftOnDisk::What(atClick), shortFile));
     const QStringList words = w.listed();
-    const QString shown = w.form.Memo1->text();
+    const QString shown = w.form.translationBox()->text();
     const QString title = w.form.windowTitle();
 
-    QTest::mouseClick(w.form.Button1, Qt::LeftButton);
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
     LeftOnDisk::verifyAfterFailure(LeftOnDisk::What(atClick), shortFile);
     // The command ended at the failure: the window is as it was, and the focus stays with
     // the button the user clicked.
-    QCOMPARE(w.form.Edit1->text(), search);
-    QCOMPARE(QApplication::focusWidget(), w.form.Button1);
+    QCOMPARE(w.form.searchBox()->text(), search);
+    QCOMPARE(QApplication::focusWidget(), w.form.actionButton());
     QCOMPARE(w.listed(), words);
-    QCOMPARE(w.form.Memo1->text(), shown);
-    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.translationBox()->text(), shown);
+    QCOMPARE(w.form.actionButton()->text(), caption);
     QCOMPARE(w.form.windowTitle(), title);
 }
 

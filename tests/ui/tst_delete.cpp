@@ -3,7 +3,6 @@
 // Every case is checked on the bytes of Dic.dat.
 
 #include "dictfixture.h"
-#include "platform/inputlanguage.h"
 #include "leftondisk.h"
 #include "mainwindowfixture.h"
 #include "recordedevents.h"
@@ -77,13 +76,13 @@ void TestDelete::deletesTheFirstRecordWithTheWord()
     Fixture::writeFile(before);
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, search);
-    QCOMPARE(w.form.Edit1->text(), search);
+    QTest::keyClicks(w.form.searchBox(), search);
+    QCOMPARE(w.form.searchBox()->text(), search);
     const QString titleOfLookup = w.form.windowTitle();
     // Clicking into the translation box switches to Russian; the end of the command switches
     // back through the look-up that emptying the search box runs.
-    QTest::mouseClick(w.form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-    QCOMPARE(w.layouts.active(), QString::fromLatin1(KeyboardLayouts::Russian));
+    QTest::mouseClick(w.form.translationBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(w.language.current(), InputLanguage::Russian);
 
     QByteArray fileAtMessage;
     QString titleAtMessage;
@@ -91,7 +90,7 @@ void TestDelete::deletesTheFirstRecordWithTheWord()
         fileAtMessage = Fixture::readFile();
         titleAtMessage = w.form.windowTitle();
     };
-    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
     QCOMPARE(Fixture::readFile(), after);
@@ -102,14 +101,13 @@ void TestDelete::deletesTheFirstRecordWithTheWord()
         QCOMPARE(titleAtMessage, titleOfLookup);
     }
 
-    QCOMPARE(w.form.Edit1->text(), QString());
-    QVERIFY(w.form.Edit1->hasFocus());
+    QCOMPARE(w.form.searchBox()->text(), QString());
+    QVERIFY(w.form.searchBox()->hasFocus());
     QCOMPARE(w.listed(), QStringList());
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QString());
     // With the search box empty already, no look-up runs, so nothing switches the language.
-    QCOMPARE(w.layouts.active(),
-             QString::fromLatin1(search.isEmpty() ? KeyboardLayouts::Russian : KeyboardLayouts::UsEnglish));
+    QCOMPARE(w.language.current(), search.isEmpty() ? InputLanguage::Russian : InputLanguage::English);
 }
 
 void TestDelete::twoRecordsWithTheWordGoOneByOne()
@@ -120,20 +118,20 @@ void TestDelete::twoRecordsWithTheWordGoOneByOne()
     MainWindowFixture w;
     QVERIFY(w.show());
 
-    QTest::keyClicks(w.form.Edit1, "bird");
-    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+    QTest::keyClicks(w.form.searchBox(), "bird");
+    QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
     QCOMPARE(w.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), Apple + Cat + laterBird);
     QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
 
-    QTest::keyClicks(w.form.Edit1, "bird");
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("пташка"));
-    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+    QTest::keyClicks(w.form.searchBox(), "bird");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("пташка"));
+    QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
     QCOMPARE(w.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), Apple + Cat);
     QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
-    QCOMPARE(w.form.Edit1->text(), QString());
-    QVERIFY(w.form.Edit1->hasFocus());
+    QCOMPARE(w.form.searchBox()->text(), QString());
+    QVERIFY(w.form.searchBox()->hasFocus());
 }
 
 void TestDelete::failuresChangeNothingElse_data()
@@ -157,23 +155,23 @@ void TestDelete::failuresChangeNothingElse()
     Fixture::writeFile(Apple + Bird);
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "bird");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QTest::keyClicks(w.form.searchBox(), "bird");
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
 
     const QByteArray shortFile = Bird.left(100);
     QVERIFY(LeftOnDisk::put(LeftOnDisk::What(atClick), shortFile));
 
-    QTest::mouseClick(w.form.Button2, Qt::LeftButton);
+    QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
 
     QCOMPARE(w.notifier.events, events);
     LeftOnDisk::verifyAfterFailure(LeftOnDisk::What(atClick), shortFile);
     // The command ended at the failure: the window is as it was, and the focus stays with
     // the button the user clicked.
-    QCOMPARE(w.form.Edit1->text(), QStringLiteral("bird"));
-    QCOMPARE(QApplication::focusWidget(), w.form.Button2);
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("bird"));
+    QCOMPARE(QApplication::focusWidget(), w.form.deleteButton());
     QCOMPARE(w.listed(), QStringList{"bird"});
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("птица"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("птица"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
 }
 

@@ -3,11 +3,11 @@
 // own keyboard layout, which turns what is typed into the active layout's characters.
 
 #include "dictfixture.h"
-#include "platform/keyboardtranslator.h"
 #include "mainwindowfixture.h"
+#include "platform/keyboardtranslator.h"
+#include "typing.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
-#include "typing.h"
 #include "ui/wordlist.h"
 
 #include <QApplication>
@@ -20,8 +20,8 @@ using Fixture::cp1251;
 using KeyCodes = KeyboardTranslator::KeyCodes;
 
 namespace {
-const QString Us = QStringLiteral("00000409");
-const QString Ru = QStringLiteral("00000419");
+constexpr InputLanguage::Language Us = InputLanguage::English;
+constexpr InputLanguage::Language Ru = InputLanguage::Russian;
 
 // One key going down or up, with the modifiers the window system reports with it.
 struct Stroke
@@ -53,12 +53,12 @@ QByteArray carAndCat()
     return Fixture::records({{"car", cp1251("машина")}, {"cat", cp1251("кот")}});
 }
 
-// The main window as start-up composes it: its layouts, and the program's keyboard layout
-// watching every key event of the application.
+// The main window as start-up composes it: its input language, and the translator of what is
+// typed watching every key event of the application.
 struct Window : MainWindowFixture
 {
     explicit Window(KeyCodes codes = KeyCodes::None)
-        : translator(layouts, codes)
+        : translator(language, codes)
     {
         qApp->installEventFilter(&translator);
     }
@@ -68,34 +68,28 @@ struct Window : MainWindowFixture
     // A mouse click into a box, where the user would click.
     void click(const QString &name)
     {
-        if (name == QLatin1String("Memo1"))
-            QTest::mouseClick(form.Memo1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
-        else if (name == QLatin1String("ListBox1"))
-            QTest::mouseClick(form.ListBox1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        if (name == QLatin1String("translationBox"))
+            QTest::mouseClick(form.translationBox()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        else if (name == QLatin1String("wordList"))
+            QTest::mouseClick(form.wordList()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
         else
             QTest::mouseClick(control(name), Qt::LeftButton, {}, QPoint(5, 12));
     }
 
-    // Makes a layout active without recording it, as the state a case starts from.
-    void startWith(const QString &layout)
-    {
-        switchKeyboardLayout(layouts, layout.toLatin1().constData(), 0);
-        layouts.take();
-    }
-
-    // Enters a box as Tab would, which switches nothing, and then makes `layout` active.
-    QWidget *enter(const QString &name, const QString &layout)
+    // Enters a box as Tab would, which switches nothing, and then makes `active` the input
+    // language.
+    QWidget *enter(const QString &name, InputLanguage::Language active)
     {
         QWidget *box = control(name);
         box->setFocus(Qt::TabFocusReason);
-        startWith(layout);
+        language.set(active);
         return box;
     }
 
     // What the search box or the translation box holds.
     QString text(const QString &name) const
     {
-        return name == QLatin1String("Edit1") ? form.Edit1->text() : form.Memo1->text();
+        return name == QLatin1String("searchBox") ? form.searchBox()->text() : form.translationBox()->text();
     }
 };
 
@@ -143,140 +137,131 @@ void TestKeyboard::startsInUsEnglish()
 {
     ScratchDir dir;
     Window w;
-    QCOMPARE(w.layouts.take(), (QStringList{"load 00000409 0", "activate 00000409 0"}));
-    QCOMPARE(w.layouts.active(), Us);
+    QCOMPARE(w.language.current(), Us);
     QVERIFY(w.show());
-    QCOMPARE(w.layouts.take(), QStringList());
-    QCOMPARE(QApplication::focusWidget(), w.form.Edit1);
+    QCOMPARE(w.language.current(), Us);
+    QCOMPARE(QApplication::focusWidget(), w.form.searchBox());
 }
 
 void TestKeyboard::switchPoints_data()
 {
-    QTest::addColumn<bool>("words");      // the list holds words
-    QTest::addColumn<QString>("before");  // the layout active before
-    QTest::addColumn<QString>("focus");   // the control that has the focus before
-    QTest::addColumn<QString>("clicked"); // the box clicked, if any
-    QTest::addColumn<QString>("target");  // the control that gets the keys
+    QTest::addColumn<bool>("words");                     // the list holds words
+    QTest::addColumn<InputLanguage::Language>("before"); // the language active before
+    QTest::addColumn<QString>("focus");                  // the control that has the focus before
+    QTest::addColumn<QString>("clicked");                // the box clicked, if any
+    QTest::addColumn<QString>("target");                 // the control that gets the keys
     QTest::addColumn<QTestEventList>("typed");
-    QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("after");
+    QTest::addColumn<InputLanguage::Language>("after");
     QTest::addColumn<QString>("focusAfter");
 
-    const QStringList toUsOnClick{"load 00000409 1", "activate 00000409 1"};
-    const QStringList toRuOnClick{"load 00000419 1", "activate 00000419 1"};
-    const QStringList toUs{"load 00000409 0", "activate 00000409 0"};
-    const QStringList toRu{"load 00000419 0", "activate 00000419 0"};
-    const QStringList none;
     const QTestEventList nothing;
 
-    QTest::newRow("click into the search box") << true << Ru << "Memo1"
-                                               << "Edit1"
-                                               << "Edit1" << nothing << toUsOnClick << Us << "Edit1";
-    QTest::newRow("click into the search box that has the focus") << true << Ru << "Edit1"
-                                                                  << "Edit1"
-                                                                  << "Edit1" << nothing << toUsOnClick << Us << "Edit1";
-    QTest::newRow("click into the translation box") << true << Us << "Edit1"
-                                                    << "Memo1"
-                                                    << "Memo1" << nothing << toRuOnClick << Ru << "Memo1";
+    QTest::newRow("click into the search box") << true << Ru << "translationBox"
+                                               << "searchBox"
+                                               << "searchBox" << nothing << Us << "searchBox";
+    QTest::newRow("click into the search box that has the focus") << true << Ru << "searchBox"
+                                                                  << "searchBox"
+                                                                  << "searchBox" << nothing << Us << "searchBox";
+    QTest::newRow("click into the translation box") << true << Us << "searchBox"
+                                                    << "translationBox"
+                                                    << "translationBox" << nothing << Ru << "translationBox";
     QTest::newRow("click into the translation box that has the focus")
-        << true << Us << "Memo1"
-        << "Memo1"
-        << "Memo1" << nothing << toRuOnClick << Ru << "Memo1";
+        << true << Us << "translationBox"
+        << "translationBox"
+        << "translationBox" << nothing << Ru << "translationBox";
 
-    QTest::newRow("Enter in the word list") << true << Ru << "ListBox1"
+    QTest::newRow("Enter in the word list") << true << Ru << "wordList"
                                             << ""
-                                            << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
+                                            << "wordList" << keys(Qt::Key_Return) << Us << "searchBox";
     QTest::newRow("Shift+Enter in the word list")
-        << true << Ru << "ListBox1"
+        << true << Ru << "wordList"
         << ""
-        << "ListBox1" << keys(Qt::Key_Return, Qt::ShiftModifier) << toUs << Us << "Edit1";
+        << "wordList" << keys(Qt::Key_Return, Qt::ShiftModifier) << Us << "searchBox";
     QTest::newRow("Ctrl+Enter in the word list")
-        << true << Ru << "ListBox1"
+        << true << Ru << "wordList"
         << ""
-        << "ListBox1" << keys(Qt::Key_Return, Qt::ControlModifier) << toUs << Us << "Edit1";
-    QTest::newRow("Enter on the keypad in the word list") << true << Ru << "ListBox1"
+        << "wordList" << keys(Qt::Key_Return, Qt::ControlModifier) << Us << "searchBox";
+    QTest::newRow("Enter on the keypad in the word list") << true << Ru << "wordList"
                                                           << ""
-                                                          << "ListBox1" << keys(Qt::Key_Enter) << toUs << Us << "Edit1";
-    QTest::newRow("Enter in an empty word list") << false << Ru << "ListBox1"
+                                                          << "wordList" << keys(Qt::Key_Enter) << Us << "searchBox";
+    QTest::newRow("Enter in an empty word list") << false << Ru << "wordList"
                                                  << ""
-                                                 << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
+                                                 << "wordList" << keys(Qt::Key_Return) << Us << "searchBox";
     QTest::newRow("Enter in the word list while English is active")
-        << true << Us << "ListBox1"
+        << true << Us << "wordList"
         << ""
-        << "ListBox1" << keys(Qt::Key_Return) << toUs << Us << "Edit1";
-    QTest::newRow("Right in the word list") << true << Us << "ListBox1"
+        << "wordList" << keys(Qt::Key_Return) << Us << "searchBox";
+    QTest::newRow("Right in the word list") << true << Us << "wordList"
                                             << ""
-                                            << "ListBox1" << keys(Qt::Key_Right) << toRu << Ru << "Memo1";
+                                            << "wordList" << keys(Qt::Key_Right) << Ru << "translationBox";
     QTest::newRow("Shift+Right in the word list")
-        << true << Us << "ListBox1"
+        << true << Us << "wordList"
         << ""
-        << "ListBox1" << keys(Qt::Key_Right, Qt::ShiftModifier) << toRu << Ru << "Memo1";
-    QTest::newRow("Right in an empty word list") << false << Us << "ListBox1"
+        << "wordList" << keys(Qt::Key_Right, Qt::ShiftModifier) << Ru << "translationBox";
+    QTest::newRow("Right in an empty word list") << false << Us << "wordList"
                                                  << ""
-                                                 << "ListBox1" << keys(Qt::Key_Right) << toRu << Ru << "Memo1";
-    QTest::newRow("Up in the word list") << true << Ru << "ListBox1"
+                                                 << "wordList" << keys(Qt::Key_Right) << Ru << "translationBox";
+    QTest::newRow("Up in the word list") << true << Ru << "wordList"
                                          << ""
-                                         << "ListBox1" << keys(Qt::Key_Up) << none << Ru << "ListBox1";
-    QTest::newRow("Down in the word list") << true << Ru << "ListBox1"
+                                         << "wordList" << keys(Qt::Key_Up) << Ru << "wordList";
+    QTest::newRow("Down in the word list") << true << Ru << "wordList"
                                            << ""
-                                           << "ListBox1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
-    QTest::newRow("Left in the word list") << true << Ru << "ListBox1"
+                                           << "wordList" << keys(Qt::Key_Down) << Ru << "wordList";
+    QTest::newRow("Left in the word list") << true << Ru << "wordList"
                                            << ""
-                                           << "ListBox1" << keys(Qt::Key_Left) << none << Ru << "ListBox1";
-    QTest::newRow("a letter in the word list") << true << Ru << "ListBox1"
+                                           << "wordList" << keys(Qt::Key_Left) << Ru << "wordList";
+    QTest::newRow("a letter in the word list") << true << Ru << "wordList"
                                                << ""
-                                               << "ListBox1" << keys(Qt::Key_C) << none << Ru << "ListBox1";
+                                               << "wordList" << keys(Qt::Key_C) << Ru << "wordList";
 
-    QTest::newRow("Enter in the search box") << true << Ru << "Edit1"
+    QTest::newRow("Enter in the search box") << true << Ru << "searchBox"
                                              << ""
-                                             << "Edit1" << keys(Qt::Key_Return) << none << Ru << "ListBox1";
+                                             << "searchBox" << keys(Qt::Key_Return) << Ru << "wordList";
     QTest::newRow("Shift+Enter in the search box")
-        << true << Ru << "Edit1"
+        << true << Ru << "searchBox"
         << ""
-        << "Edit1" << keys(Qt::Key_Return, Qt::ShiftModifier) << none << Ru << "ListBox1";
+        << "searchBox" << keys(Qt::Key_Return, Qt::ShiftModifier) << Ru << "wordList";
     QTest::newRow("Ctrl+Enter in the search box")
-        << true << Ru << "Edit1"
+        << true << Ru << "searchBox"
         << ""
-        << "Edit1" << keys(Qt::Key_Return, Qt::ControlModifier) << none << Ru << "ListBox1";
-    QTest::newRow("Down in the search box") << true << Ru << "Edit1"
+        << "searchBox" << keys(Qt::Key_Return, Qt::ControlModifier) << Ru << "wordList";
+    QTest::newRow("Down in the search box") << true << Ru << "searchBox"
                                             << ""
-                                            << "Edit1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
-    QTest::newRow("Down in the search box with an empty list")
-        << false << Ru << "Edit1"
-        << ""
-        << "Edit1" << keys(Qt::Key_Down) << none << Ru << "ListBox1";
+                                            << "searchBox" << keys(Qt::Key_Down) << Ru << "wordList";
+    QTest::newRow("Down in the search box with an empty list") << false << Ru << "searchBox"
+                                                               << ""
+                                                               << "searchBox" << keys(Qt::Key_Down) << Ru << "wordList";
     QTest::newRow("Enter in the search box with an empty list")
-        << false << Us << "Edit1"
+        << false << Us << "searchBox"
         << ""
-        << "Edit1" << keys(Qt::Key_Return) << none << Us << "ListBox1";
-    QTest::newRow("Ctrl in the search box") << true << Ru << "Edit1"
+        << "searchBox" << keys(Qt::Key_Return) << Us << "wordList";
+    QTest::newRow("Ctrl in the search box") << true << Ru << "searchBox"
                                             << ""
-                                            << "Edit1" << keys(Qt::Key_Control) << none << Ru << "Edit1";
+                                            << "searchBox" << keys(Qt::Key_Control) << Ru << "searchBox";
 
     QTest::newRow("Tab from the word list into the translation box")
-        << true << Us << "ListBox1"
+        << true << Us << "wordList"
         << ""
-        << "ListBox1" << keys(Qt::Key_Tab) << none << Us << "Memo1";
+        << "wordList" << keys(Qt::Key_Tab) << Us << "translationBox";
     QTest::newRow("Tab from the About button into the search box")
-        << true << Ru << "Button4"
+        << true << Ru << "aboutButton"
         << ""
-        << "Button4" << keys(Qt::Key_Tab) << none << Ru << "Edit1";
+        << "aboutButton" << keys(Qt::Key_Tab) << Ru << "searchBox";
     QTest::newRow("Shift+Tab from the translation box into the word list")
-        << true << Us << "Memo1"
+        << true << Us << "translationBox"
         << ""
-        << "Memo1" << keys(Qt::Key_Backtab, Qt::ShiftModifier) << none << Us << "ListBox1";
+        << "translationBox" << keys(Qt::Key_Backtab, Qt::ShiftModifier) << Us << "wordList";
 }
 
 void TestKeyboard::switchPoints()
 {
     QFETCH(bool, words);
-    QFETCH(QString, before);
+    QFETCH(InputLanguage::Language, before);
     QFETCH(QString, focus);
     QFETCH(QString, clicked);
     QFETCH(QString, target);
     QFETCH(QTestEventList, typed);
-    QFETCH(QStringList, calls);
-    QFETCH(QString, after);
+    QFETCH(InputLanguage::Language, after);
     QFETCH(QString, focusAfter);
 
     ScratchDir dir;
@@ -284,19 +269,18 @@ void TestKeyboard::switchPoints()
     Window w;
     QVERIFY(w.show());
     if (words) {
-        QTest::keyClicks(w.form.Edit1, "ca");
-        QCOMPARE(w.form.ListBox1->count(), 2);
+        QTest::keyClicks(w.form.searchBox(), "ca");
+        QCOMPARE(w.form.wordList()->count(), 2);
     }
     w.control(focus)->setFocus(Qt::OtherFocusReason);
     QCOMPARE(QApplication::focusWidget(), w.control(focus));
-    w.startWith(before);
+    w.language.set(before);
 
     if (!clicked.isEmpty())
         w.click(clicked);
     typed.simulate(w.control(target));
 
-    QCOMPARE(w.layouts.take(), calls);
-    QCOMPARE(w.layouts.active(), after);
+    QCOMPARE(w.language.current(), after);
     QCOMPARE(QApplication::focusWidget(), w.control(focusAfter));
     QCOMPARE(w.notifier.events, QStringList());
 }
@@ -316,17 +300,17 @@ void TestKeyboard::searchBoxKeysLeaveTheListAsItIs()
     Fixture::writeFile(carAndCat());
     Window w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
+    QTest::keyClicks(w.form.searchBox(), "ca");
     QVERIFY(w.clickWord("cat"));
-    QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
-    w.click("Edit1");
+    QCOMPARE(w.form.wordList()->selectedText(), QStringLiteral("cat"));
+    w.click("searchBox");
 
-    typed.simulate(w.form.Edit1);
-    QCOMPARE(QApplication::focusWidget(), w.form.ListBox1);
-    QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
-    QCOMPARE(w.form.ListBox1->count(), 2);
-    QCOMPARE(w.form.Edit1->text(), QStringLiteral("ca"));
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+    typed.simulate(w.form.searchBox());
+    QCOMPARE(QApplication::focusWidget(), w.form.wordList());
+    QCOMPARE(w.form.wordList()->selectedText(), QStringLiteral("cat"));
+    QCOMPARE(w.form.wordList()->count(), 2);
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("ca"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
 }
 
 void TestKeyboard::enterInTheListSelectsTheWholeSearchText()
@@ -335,16 +319,16 @@ void TestKeyboard::enterInTheListSelectsTheWholeSearchText()
     Fixture::writeFile(carAndCat());
     Window w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
-    QTest::keyClick(w.form.Edit1, Qt::Key_Down);
-    QCOMPARE(QApplication::focusWidget(), w.form.ListBox1);
+    QTest::keyClicks(w.form.searchBox(), "ca");
+    QTest::keyClick(w.form.searchBox(), Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), w.form.wordList());
 
-    QTest::keyClick(w.form.ListBox1, Qt::Key_Return);
-    QCOMPARE(QApplication::focusWidget(), w.form.Edit1);
-    QCOMPARE(w.form.Edit1->selectedText(), QStringLiteral("ca"));
+    QTest::keyClick(w.form.wordList(), Qt::Key_Return);
+    QCOMPARE(QApplication::focusWidget(), w.form.searchBox());
+    QCOMPARE(w.form.searchBox()->selectedText(), QStringLiteral("ca"));
     // What is typed next replaces it.
-    QTest::keyClicks(w.form.Edit1, "d");
-    QCOMPARE(w.form.Edit1->text(), QStringLiteral("d"));
+    QTest::keyClicks(w.form.searchBox(), "d");
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("d"));
 }
 
 void TestKeyboard::ctrlSelectsTheWholeSearchText()
@@ -353,18 +337,18 @@ void TestKeyboard::ctrlSelectsTheWholeSearchText()
     Fixture::writeFile({});
     Window w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "cat");
-    w.click("Edit1");
-    QCOMPARE(w.form.Edit1->selectedText(), QString());
+    QTest::keyClicks(w.form.searchBox(), "cat");
+    w.click("searchBox");
+    QCOMPARE(w.form.searchBox()->selectedText(), QString());
 
-    QTest::keyClick(w.form.Edit1, Qt::Key_Control);
-    QCOMPARE(w.form.Edit1->selectedText(), QStringLiteral("cat"));
+    QTest::keyClick(w.form.searchBox(), Qt::Key_Control);
+    QCOMPARE(w.form.searchBox()->selectedText(), QStringLiteral("cat"));
 
     // A shortcut begun with Ctrl then works on the whole text, wherever the caret was.
-    w.click("Edit1");
-    QTest::keyClick(w.form.Edit1, Qt::Key_End);
-    QTest::keyClick(w.form.Edit1, Qt::Key_X, Qt::ControlModifier);
-    QCOMPARE(w.form.Edit1->text(), QString());
+    w.click("searchBox");
+    QTest::keyClick(w.form.searchBox(), Qt::Key_End);
+    QTest::keyClick(w.form.searchBox(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(w.form.searchBox()->text(), QString());
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cat"));
 }
 
@@ -374,17 +358,17 @@ void TestKeyboard::ctrlDoesNothingOfItsOwnElsewhere()
     Fixture::writeFile(carAndCat());
     Window w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
-    w.click("Edit1");
-    w.form.Memo1->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(w.form.Memo1, "abc");
+    QTest::keyClicks(w.form.searchBox(), "ca");
+    w.click("searchBox");
+    w.form.translationBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(w.form.translationBox(), "abc");
 
-    QTest::keyClick(w.form.Memo1, Qt::Key_Control);
-    QVERIFY(!w.form.Memo1->textCursor().hasSelection());
-    w.form.ListBox1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(w.form.ListBox1, Qt::Key_Control);
-    QCOMPARE(w.form.ListBox1->selectedText(), QString());
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("abc"));
+    QTest::keyClick(w.form.translationBox(), Qt::Key_Control);
+    QVERIFY(!w.form.translationBox()->textCursor().hasSelection());
+    w.form.wordList()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.wordList(), Qt::Key_Control);
+    QCOMPARE(w.form.wordList()->selectedText(), QString());
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("abc"));
 }
 
 void TestKeyboard::leadingSpaceIsRefused_data()
@@ -437,8 +421,8 @@ void TestKeyboard::leadingSpaceIsRefused()
     QVERIFY(w.show());
     QApplication::clipboard()->setText(QStringLiteral(" a"));
 
-    typed.simulate(w.form.Edit1);
-    QCOMPARE(w.form.Edit1->text(), text);
+    typed.simulate(w.form.searchBox());
+    QCOMPARE(w.form.searchBox()->text(), text);
 }
 
 void TestKeyboard::russianInTheTranslationBoxThenEnglishInTheSearchBox()
@@ -448,59 +432,60 @@ void TestKeyboard::russianInTheTranslationBoxThenEnglishInTheSearchBox()
     Window w;
     QVERIFY(w.show());
 
-    w.click("Memo1");
-    QCOMPARE(w.layouts.active(), Ru);
-    QTest::keyClicks(w.form.Memo1, "ghbdtn");
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("привет"));
+    w.click("translationBox");
+    QCOMPARE(w.language.current(), Ru);
+    QTest::keyClicks(w.form.translationBox(), "ghbdtn");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("привет"));
 
-    w.click("Edit1");
-    QCOMPARE(w.layouts.active(), Us);
-    QTest::keyClicks(w.form.Edit1, "cat");
-    QCOMPARE(w.form.Edit1->text(), QStringLiteral("cat"));
-    QCOMPARE(w.form.Button1->text(), QString());
+    w.click("searchBox");
+    QCOMPARE(w.language.current(), Us);
+    QTest::keyClicks(w.form.searchBox(), "cat");
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
+    QCOMPARE(w.form.actionButton()->text(), QString());
 }
 
 void TestKeyboard::typingFollowsTheLayout_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("layout");
+    QTest::addColumn<InputLanguage::Language>("language");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("Russian: the letter keys") << "Memo1" << Ru << "qwertyuiop[]asdfghjkl;'zxcvbnm,./`"
+    QTest::newRow("Russian: the letter keys") << "translationBox" << Ru << "qwertyuiop[]asdfghjkl;'zxcvbnm,./`"
                                               << QStringLiteral("йцукенгшщзхъфывапролджэячсмитьбю.ё");
-    QTest::newRow("Russian: the letter keys with Shift") << "Memo1" << Ru << "QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?~"
-                                                         << QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,Ё");
-    QTest::newRow("Russian: the digit keys and the backslash") << "Memo1" << Ru << "1234567890-=\\"
+    QTest::newRow("Russian: the letter keys with Shift")
+        << "translationBox" << Ru << "QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?~"
+        << QStringLiteral("ЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,Ё");
+    QTest::newRow("Russian: the digit keys and the backslash") << "translationBox" << Ru << "1234567890-=\\"
                                                                << "1234567890-=\\";
     QTest::newRow("Russian: the digit keys with Shift")
-        << "Memo1" << Ru << "!@#$%^&*()_+|" << QStringLiteral("!\"№;%:?*()_+/");
-    QTest::newRow("Russian: the space stays") << "Memo1" << Ru << "ghbdtn vbh" << QStringLiteral("привет мир");
+        << "translationBox" << Ru << "!@#$%^&*()_+|" << QStringLiteral("!\"№;%:?*()_+/");
+    QTest::newRow("Russian: the space stays") << "translationBox" << Ru << "ghbdtn vbh" << QStringLiteral("привет мир");
     QTest::newRow("Russian: Cyrillic from a Russian system layout stays")
-        << "Memo1" << Ru << QStringLiteral("привет Ёж") << QStringLiteral("привет Ёж");
+        << "translationBox" << Ru << QStringLiteral("привет Ёж") << QStringLiteral("привет Ёж");
     QTest::newRow("English: Cyrillic from a Russian system layout gives the US keys")
-        << "Memo1" << Us << QStringLiteral("руддщ ЙЦУКЕНёЁхъжэбю№") << "hello QWERTY`~[];',.#";
-    QTest::newRow("English: signs that both layouts have stay as typed") << "Memo1" << Us << "\";:?.,/1"
+        << "translationBox" << Us << QStringLiteral("руддщ ЙЦУКЕНёЁхъжэбю№") << "hello QWERTY`~[];',.#";
+    QTest::newRow("English: signs that both layouts have stay as typed") << "translationBox" << Us << "\";:?.,/1"
                                                                          << "\";:?.,/1";
-    QTest::newRow("English: Latin stays") << "Memo1" << Us << "Cat"
+    QTest::newRow("English: Latin stays") << "translationBox" << Us << "Cat"
                                           << "Cat";
     QTest::newRow("the search box, Russian: the look-up switches to English after the first letter")
-        << "Edit1" << Ru << "gh" << QStringLiteral("пh");
+        << "searchBox" << Ru << "gh" << QStringLiteral("пh");
     QTest::newRow("the search box, English: Cyrillic gives the US keys")
-        << "Edit1" << Us << QStringLiteral("сфе") << "cat";
+        << "searchBox" << Us << QStringLiteral("сфе") << "cat";
 }
 
 void TestKeyboard::typingFollowsTheLayout()
 {
     QFETCH(QString, box);
-    QFETCH(QString, layout);
+    QFETCH(InputLanguage::Language, language);
     QFETCH(QString, typed);
     QFETCH(QString, text);
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
     QVERIFY(w.show());
-    QWidget *target = w.enter(box, layout);
+    QWidget *target = w.enter(box, language);
 
     bool latin1 = true;
     for (const QChar ch : typed)
@@ -515,7 +500,7 @@ void TestKeyboard::typingFollowsTheLayout()
 
 void TestKeyboard::physicalKeyDecides_data()
 {
-    QTest::addColumn<QString>("layout");
+    QTest::addColumn<InputLanguage::Language>("language");
     QTest::addColumn<uint>("scanCode");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("shift");
@@ -550,7 +535,7 @@ void TestKeyboard::physicalKeyDecides_data()
 
 void TestKeyboard::physicalKeyDecides()
 {
-    QFETCH(QString, layout);
+    QFETCH(InputLanguage::Language, language);
     QFETCH(uint, scanCode);
     QFETCH(QString, typed);
     QFETCH(bool, shift);
@@ -558,34 +543,34 @@ void TestKeyboard::physicalKeyDecides()
     ScratchDir dir;
     Window w(KeyCodes::Xkb);
     QVERIFY(w.show());
-    w.enter("Memo1", layout);
+    w.enter("translationBox", language);
 
-    typeKey(w.form.Memo1, scanCode, typed, shift ? Qt::ShiftModifier : Qt::NoModifier);
-    QCOMPARE(w.form.Memo1->text(), text);
+    typeKey(w.form.translationBox(), scanCode, typed, shift ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(w.form.translationBox()->text(), text);
 }
 
 void TestKeyboard::pasteIsNeverTranslated_data()
 {
     QTest::addColumn<QString>("box");
-    QTest::addColumn<QString>("layout");
+    QTest::addColumn<InputLanguage::Language>("language");
     QTest::addColumn<QString>("pasted");
 
-    QTest::newRow("Latin into the translation box while Russian is active") << "Memo1" << Ru << "ghbdtn";
+    QTest::newRow("Latin into the translation box while Russian is active") << "translationBox" << Ru << "ghbdtn";
     QTest::newRow("Cyrillic into the translation box while English is active")
-        << "Memo1" << Us << QStringLiteral("привет");
-    QTest::newRow("Latin into the search box while Russian is active") << "Edit1" << Ru << "ghbdtn";
+        << "translationBox" << Us << QStringLiteral("привет");
+    QTest::newRow("Latin into the search box while Russian is active") << "searchBox" << Ru << "ghbdtn";
 }
 
 void TestKeyboard::pasteIsNeverTranslated()
 {
     QFETCH(QString, box);
-    QFETCH(QString, layout);
+    QFETCH(InputLanguage::Language, language);
     QFETCH(QString, pasted);
     ScratchDir dir;
     Fixture::writeFile({});
     Window w;
     QVERIFY(w.show());
-    QWidget *target = w.enter(box, layout);
+    QWidget *target = w.enter(box, language);
     QApplication::clipboard()->setText(pasted);
 
     QTest::keySequence(target, QKeySequence::Paste);
@@ -594,7 +579,7 @@ void TestKeyboard::pasteIsNeverTranslated()
 
 void TestKeyboard::inputMethodCharactersFollowTheLayout_data()
 {
-    QTest::addColumn<QString>("layout");
+    QTest::addColumn<InputLanguage::Language>("language");
     QTest::addColumn<QString>("committed");
     QTest::addColumn<QString>("text");
 
@@ -606,18 +591,18 @@ void TestKeyboard::inputMethodCharactersFollowTheLayout_data()
 
 void TestKeyboard::inputMethodCharactersFollowTheLayout()
 {
-    QFETCH(QString, layout);
+    QFETCH(InputLanguage::Language, language);
     QFETCH(QString, committed);
     QFETCH(QString, text);
     ScratchDir dir;
     Window w;
     QVERIFY(w.show());
-    w.enter("Memo1", layout);
+    w.enter("translationBox", language);
 
     QInputMethodEvent commit;
     commit.setCommitString(committed);
-    QApplication::sendEvent(w.form.Memo1, &commit);
-    QCOMPARE(w.form.Memo1->text(), text);
+    QApplication::sendEvent(w.form.translationBox(), &commit);
+    QCOMPARE(w.form.translationBox()->text(), text);
 }
 
 void TestKeyboard::altShiftSwitchesByHand_data()
@@ -659,29 +644,27 @@ void TestKeyboard::altShiftSwitchesByHand()
     ScratchDir dir;
     Window w;
     QVERIFY(w.show());
-    w.click("Memo1");
-    w.layouts.take();
+    w.click("translationBox");
     const auto chord = [&] {
         for (const Stroke &stroke : strokes) {
             QKeyEvent event(stroke.type, stroke.key, stroke.held);
-            QApplication::sendEvent(w.form.Memo1, &event);
+            QApplication::sendEvent(w.form.translationBox(), &event);
         }
     };
 
     chord();
-    QTest::keyClicks(w.form.Memo1, "g");
+    QTest::keyClicks(w.form.translationBox(), "g");
     if (switches) {
-        QCOMPARE(w.layouts.take(), (QStringList{"load 00000409 1", "activate 00000409 1"}));
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("g"));
+        QCOMPARE(w.language.current(), Us);
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("g"));
         // And once more back to Russian.
         chord();
-        QCOMPARE(w.layouts.take(), (QStringList{"load 00000419 1", "activate 00000419 1"}));
-        QTest::keyClicks(w.form.Memo1, "g");
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("gп"));
+        QCOMPARE(w.language.current(), Ru);
+        QTest::keyClicks(w.form.translationBox(), "g");
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("gп"));
     } else {
-        QCOMPARE(w.layouts.take(), QStringList());
-        QCOMPARE(w.layouts.active(), Ru);
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("п"));
+        QCOMPARE(w.language.current(), Ru);
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("п"));
     }
 }
 

@@ -75,13 +75,13 @@ void TestLookup::listsPrefixAndShowsExactMatch()
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
     MainWindowFixture w;
-    QTest::keyClicks(w.form.Edit1, typed);
+    QTest::keyClicks(w.form.searchBox(), typed);
 
-    QCOMPARE(w.form.Edit1->text(), typed);
+    QCOMPARE(w.form.searchBox()->text(), typed);
     QCOMPARE(w.listed(), words);
-    QCOMPARE(w.form.ListBox1->selectedText(), QString());
-    QCOMPARE(w.form.Memo1->text(), translation);
-    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.wordList()->selectedText(), QString());
+    QCOMPARE(w.form.translationBox()->text(), translation);
+    QCOMPARE(w.form.actionButton()->text(), caption);
     QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
     QCOMPARE(w.notifier.events, QStringList());
 }
@@ -91,10 +91,10 @@ void TestLookup::duplicateWordsListTwiceAndShowTheLater()
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
     MainWindowFixture w;
-    QTest::keyClicks(w.form.Edit1, "cat");
+    QTest::keyClicks(w.form.searchBox(), "cat");
     QCOMPARE(w.listed(), (QStringList{"cat", "cat", "catalog"}));
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кошка"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кошка"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
 }
 
 void TestLookup::titleCountsWholeRecords_data()
@@ -121,7 +121,7 @@ void TestLookup::titleCountsWholeRecords()
     Fixture::writeFile(file);
     MainWindowFixture w;
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
-    QTest::keyClick(w.form.Edit1, 'a');
+    QTest::keyClick(w.form.searchBox(), 'a');
     QCOMPARE(w.form.windowTitle(), title);
     QCOMPARE(w.listed(), words);
     QCOMPARE(w.notifier.events, QStringList());
@@ -133,17 +133,17 @@ void TestLookup::emptySearchTextTouchesNoFile()
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
     MainWindowFixture w;
-    QTest::keyClicks(w.form.Edit1, "c");
+    QTest::keyClicks(w.form.searchBox(), "c");
     QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
 
     // With the dictionary gone, emptying the box must neither warn nor create a file.
     QVERIFY(QFile::remove("Dic.dat"));
-    QTest::keyClick(w.form.Edit1, Qt::Key_Backspace);
+    QTest::keyClick(w.form.searchBox(), Qt::Key_Backspace);
 
-    QCOMPARE(w.form.Edit1->text(), QString());
+    QCOMPARE(w.form.searchBox()->text(), QString());
     QCOMPARE(w.listed(), QStringList());
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QString());
     QCOMPARE(w.form.windowTitle(), QStringLiteral("6"));
     QCOMPARE(w.notifier.events, QStringList());
     QVERIFY(!Fixture::exists());
@@ -171,9 +171,9 @@ void TestLookup::missingDictionaryIsAnnounced()
 
     ScratchDir dir;
     MainWindowFixture w;
-    w.form.Button1->setText(QStringLiteral("Add"));
+    w.form.actionButton()->setText(QStringLiteral("Add"));
     w.notifier.warningAnswers = {answer};
-    QTest::keyClick(w.form.Edit1, 'a');
+    QTest::keyClick(w.form.searchBox(), 'a');
 
     QCOMPARE(w.notifier.take(), events);
     QCOMPARE(Fixture::exists(), created);
@@ -181,13 +181,13 @@ void TestLookup::missingDictionaryIsAnnounced()
         QCOMPARE(Fixture::readFile(), QByteArray());
     QCOMPARE(w.form.windowTitle(), title);
     QCOMPARE(w.listed(), QStringList());
-    QCOMPARE(w.form.Memo1->text(), QString());
+    QCOMPARE(w.form.translationBox()->text(), QString());
     // A look-up that failed ends before it sets the caption.
-    QCOMPARE(w.form.Button1->text(), created ? QString() : QStringLiteral("Add"));
+    QCOMPARE(w.form.actionButton()->text(), created ? QString() : QStringLiteral("Add"));
 
     // Without a dictionary, every further change of the search text asks again.
     w.notifier.warningAnswers = {Answer::CloseButton};
-    QTest::keyClick(w.form.Edit1, 'b');
+    QTest::keyClick(w.form.searchBox(), 'b');
     QCOMPARE(w.notifier.take().count(Events::Warning), created ? 0 : 1);
 }
 
@@ -196,7 +196,7 @@ void TestLookup::unopenableDictionaryEndsWithNotOpenError()
     ScratchDir dir;
     QVERIFY(QDir().mkdir("Dic.dat"));
     MainWindowFixture w;
-    QTest::keyClick(w.form.Edit1, 'a');
+    QTest::keyClick(w.form.searchBox(), 'a');
     // OK is answered, creating fails silently, and the unopened handle reports itself.
     QCOMPARE(w.notifier.take(), (QStringList{Events::Warning, Events::NotOpen}));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
@@ -211,9 +211,9 @@ void TestLookup::overlongLengthBytesAreCutToTheField()
     hostile[51] = char(255);
     Fixture::writeFile(hostile + Fixture::record("wx", "next"));
     MainWindowFixture w;
-    QTest::keyClicks(w.form.Edit1, QString(50, u'w'));
+    QTest::keyClicks(w.form.searchBox(), QString(50, u'w'));
     QCOMPARE(w.listed(), QStringList{QString(50, u'w')});
-    QCOMPARE(w.form.Memo1->text(), QString(250, u't'));
+    QCOMPARE(w.form.translationBox()->text(), QString(250, u't'));
     QCOMPARE(w.form.windowTitle(), QStringLiteral("3"));
 }
 
@@ -222,8 +222,8 @@ void TestLookup::translationKeepsCyrillicAndLineBreaks()
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{cp1251("ёж"), ""}, {"hedgehog", cp1251("ёж\r\nЁЖИК №1")}}));
     MainWindowFixture w;
-    QTest::keyClicks(w.form.Edit1, "hedgehog");
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("ёж\nЁЖИК №1"));
+    QTest::keyClicks(w.form.searchBox(), "hedgehog");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("ёж\nЁЖИК №1"));
 }
 
 void TestLookup::switchesToUsEnglishOnEveryChange()
@@ -231,11 +231,9 @@ void TestLookup::switchesToUsEnglishOnEveryChange()
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
     MainWindowFixture w;
-    w.layouts.ActivateKeyboardLayout(w.layouts.LoadKeyboardLayoutA("00000419", 0), 0);
-    w.layouts.take();
-    QTest::keyClick(w.form.Edit1, 'c');
-    QCOMPARE(w.layouts.take(), (QStringList{"load 00000409 0", "activate 00000409 0"}));
-    QCOMPARE(w.layouts.active(), QStringLiteral("00000409"));
+    w.language.set(InputLanguage::Russian);
+    QTest::keyClick(w.form.searchBox(), 'c');
+    QCOMPARE(w.language.current(), InputLanguage::English);
 }
 
 void TestLookup::equalTextRunsNothing()
@@ -243,37 +241,37 @@ void TestLookup::equalTextRunsNothing()
     ScratchDir dir;
     Fixture::writeFile(catsAndDogs());
     MainWindowFixture w;
-    w.form.Edit1->setText(QStringLiteral("cat"));
+    w.form.searchBox()->setText(QStringLiteral("cat"));
     QCOMPARE(w.listed(), QStringList{"cat"});
 
     // Were the look-up to run again, it would warn about the missing file.
     QVERIFY(QFile::remove("Dic.dat"));
-    w.form.Button1->setText(QStringLiteral("Add"));
-    w.form.Edit1->setText(QStringLiteral("cat"));
+    w.form.actionButton()->setText(QStringLiteral("Add"));
+    w.form.searchBox()->setText(QStringLiteral("cat"));
     QCOMPARE(w.notifier.events, QStringList());
     QCOMPARE(w.listed(), QStringList{"cat"});
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Add"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
 }
 
 void TestLookup::translationBoxNotifiesOnlyRealChanges()
 {
     ScratchDir dir;
     MainWindowFixture w;
-    // Memo1Change is seen through the caption it sets.
-    w.form.Memo1->setText(QStringLiteral("кот"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change")); // empty search, nothing selected
+    // The translation box's change handler is seen through the caption it sets.
+    w.form.translationBox()->setText(QStringLiteral("кот"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change")); // empty search, nothing selected
 
-    w.form.Button1->setText(QStringLiteral("marker"));
-    w.form.Memo1->setText(QStringLiteral("кот"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("marker"));
-    w.form.Memo1->clear();
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("marker"));
+    w.form.actionButton()->setText(QStringLiteral("marker"));
+    w.form.translationBox()->setText(QStringLiteral("кот"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("marker"));
+    w.form.translationBox()->clear();
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("marker"));
 
-    QTest::keyClicks(w.form.Memo1, "x");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
-    QTest::keyClick(w.form.Memo1, Qt::Key_Backspace);
-    QCOMPARE(w.form.Button1->text(), QString());
+    QTest::keyClicks(w.form.translationBox(), "x");
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
+    QTest::keyClick(w.form.translationBox(), Qt::Key_Backspace);
+    QCOMPARE(w.form.actionButton()->text(), QString());
 }
 
 QTEST_MAIN(TestLookup)

@@ -3,9 +3,9 @@
 
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
+#include "typing.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
-#include "typing.h"
 #include "ui/wordlist.h"
 
 #include <QApplication>
@@ -36,15 +36,15 @@ void TestMainWindow::startsEmptyWithoutTouchingTheFile()
     MainWindowFixture w;
     QVERIFY(w.show());
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
-    QCOMPARE(w.form.Edit1->text(), QString());
-    QCOMPARE(w.form.ListBox1->count(), 0);
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QString());
-    QCOMPARE(w.form.Button2->text(), QStringLiteral("Delete"));
-    QCOMPARE(w.form.Button3->text(), QStringLiteral("Выход"));
-    QCOMPARE(w.form.Button4->text(), QStringLiteral("About"));
-    QCOMPARE(QApplication::focusWidget(), w.form.Edit1);
-    QCOMPARE(w.layouts.active(), QStringLiteral("00000409"));
+    QCOMPARE(w.form.searchBox()->text(), QString());
+    QCOMPARE(w.form.wordList()->count(), 0);
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QString());
+    QCOMPARE(w.form.deleteButton()->text(), QStringLiteral("Delete"));
+    QCOMPARE(w.form.exitButton()->text(), QStringLiteral("Выход"));
+    QCOMPARE(w.form.aboutButton()->text(), QStringLiteral("About"));
+    QCOMPARE(QApplication::focusWidget(), w.form.searchBox());
+    QCOMPARE(w.language.current(), InputLanguage::English);
     QVERIFY(!Fixture::exists());
     QCOMPARE(w.notifier.events, QStringList());
     // No close, minimise or maximise box.
@@ -55,13 +55,13 @@ void TestMainWindow::controlsSitWhereTheyWereLaidOut_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("place");
-    QTest::newRow("search box") << "Edit1" << QRect(8, 8, 265, 24);
-    QTest::newRow("word list") << "ListBox1" << QRect(8, 32, 265, 121);
-    QTest::newRow("translation box") << "Memo1" << QRect(8, 160, 265, 129);
-    QTest::newRow("action button") << "Button1" << QRect(8, 296, 61, 25);
-    QTest::newRow("delete button") << "Button2" << QRect(72, 296, 61, 25);
-    QTest::newRow("about button") << "Button4" << QRect(136, 296, 61, 25);
-    QTest::newRow("exit button") << "Button3" << QRect(216, 296, 57, 25);
+    QTest::newRow("search box") << "searchBox" << QRect(8, 8, 265, 24);
+    QTest::newRow("word list") << "wordList" << QRect(8, 32, 265, 121);
+    QTest::newRow("translation box") << "translationBox" << QRect(8, 160, 265, 129);
+    QTest::newRow("action button") << "actionButton" << QRect(8, 296, 61, 25);
+    QTest::newRow("delete button") << "deleteButton" << QRect(72, 296, 61, 25);
+    QTest::newRow("about button") << "aboutButton" << QRect(136, 296, 61, 25);
+    QTest::newRow("exit button") << "exitButton" << QRect(216, 296, 57, 25);
 }
 
 void TestMainWindow::controlsSitWhereTheyWereLaidOut()
@@ -78,19 +78,20 @@ void TestMainWindow::resizingMovesNoControl()
 {
     MainWindowFixture w;
     w.form.show();
-    const QRect memo = w.form.Memo1->geometry();
-    const QRect exit = w.form.Button3->geometry();
+    const QRect memo = w.form.translationBox()->geometry();
+    const QRect exit = w.form.exitButton()->geometry();
     w.form.resize(600, 500);
-    QCOMPARE(w.form.Memo1->geometry(), memo);
-    QCOMPARE(w.form.Button3->geometry(), exit);
+    QCOMPARE(w.form.translationBox()->geometry(), memo);
+    QCOMPARE(w.form.exitButton()->geometry(), exit);
 }
 
 void TestMainWindow::tabRunsThroughTheControlsInOrder()
 {
     MainWindowFixture w;
     QVERIFY(w.show());
-    const QList<QWidget *> order{w.form.ListBox1, w.form.Memo1,   w.form.Button1, w.form.Button3,
-                                 w.form.Button2,  w.form.Button4, w.form.Edit1};
+    const QList<QWidget *> order{w.form.wordList(),   w.form.translationBox(), w.form.actionButton(),
+                                 w.form.exitButton(), w.form.deleteButton(),   w.form.aboutButton(),
+                                 w.form.searchBox()};
     for (QWidget *next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
@@ -119,25 +120,25 @@ void TestMainWindow::typingIsHeldToTheStoredCapacity()
     ScratchDir dir;
     Fixture::writeFile({});
     MainWindowFixture w;
-    QWidget *box = inSearchBox ? static_cast<QWidget *>(w.form.Edit1) : w.form.Memo1;
+    QWidget *box = inSearchBox ? static_cast<QWidget *>(w.form.searchBox()) : w.form.translationBox();
     Typing::type(box, typed);
-    QCOMPARE(inSearchBox ? w.form.Edit1->text() : w.form.Memo1->text(), kept);
+    QCOMPARE(inSearchBox ? w.form.searchBox()->text() : w.form.translationBox()->text(), kept);
 }
 
 void TestMainWindow::pasteIsCutToWhatFits()
 {
     ScratchDir dir;
     MainWindowFixture w;
-    QTest::keyClicks(w.form.Memo1, QString(245, u'x'));
+    QTest::keyClicks(w.form.translationBox(), QString(245, u'x'));
     QApplication::clipboard()->setText(QStringLiteral("abc\ndefgh"));
-    QTest::keySequence(w.form.Memo1, QKeySequence::Paste);
-    QCOMPARE(w.form.Memo1->text(), QString(245, u'x') + QStringLiteral("abc\n"));
+    QTest::keySequence(w.form.translationBox(), QKeySequence::Paste);
+    QCOMPARE(w.form.translationBox()->text(), QString(245, u'x') + QStringLiteral("abc\n"));
 }
 
 void TestMainWindow::noButtonIsDefault()
 {
     MainWindowFixture w;
-    for (QPushButton *b : {w.form.Button1, w.form.Button2, w.form.Button3, w.form.Button4}) {
+    for (QPushButton *b : {w.form.actionButton(), w.form.deleteButton(), w.form.exitButton(), w.form.aboutButton()}) {
         QVERIFY(!b->isDefault());
         QVERIFY(!b->autoDefault());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
@@ -150,17 +151,17 @@ void TestMainWindow::searchBoxSelectsAllWhenEnteredByKeyboard()
     Fixture::writeFile({});
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "word");
-    w.form.Button4->setFocus();
-    QTest::keyClick(w.form.Button4, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.form.Edit1);
-    QCOMPARE(w.form.Edit1->selectedText(), QStringLiteral("word"));
+    QTest::keyClicks(w.form.searchBox(), "word");
+    w.form.aboutButton()->setFocus();
+    QTest::keyClick(w.form.aboutButton(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.form.searchBox());
+    QCOMPARE(w.form.searchBox()->selectedText(), QStringLiteral("word"));
 
     // A click puts the caret where it lands and selects nothing.
-    w.form.Button4->setFocus();
-    QTest::mouseClick(w.form.Edit1, Qt::LeftButton, {}, QPoint(40, 12));
-    QCOMPARE(QApplication::focusWidget(), w.form.Edit1);
-    QCOMPARE(w.form.Edit1->selectedText(), QString());
+    w.form.aboutButton()->setFocus();
+    QTest::mouseClick(w.form.searchBox(), Qt::LeftButton, {}, QPoint(40, 12));
+    QCOMPARE(QApplication::focusWidget(), w.form.searchBox());
+    QCOMPARE(w.form.searchBox()->selectedText(), QString());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -17,23 +17,23 @@ using Fixture::cp1251;
 namespace {
 // Types into the translation box after moving there as Tab would, so the input language
 // stays as it is and what is typed arrives unchanged.
-void typeTranslation(TForm1 &form, const QString &text)
+void typeTranslation(MainWindow &form, const QString &text)
 {
-    form.Memo1->setFocus(Qt::TabFocusReason);
-    QTest::keyClicks(form.Memo1, text);
+    form.translationBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(form.translationBox(), text);
 }
 
-void eraseTranslation(TForm1 &form)
+void eraseTranslation(MainWindow &form)
 {
-    form.Memo1->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form.Memo1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.Memo1, Qt::Key_Backspace);
+    form.translationBox()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.translationBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.translationBox(), Qt::Key_Backspace);
 }
 
-void eraseSearch(TForm1 &form)
+void eraseSearch(MainWindow &form)
 {
-    QTest::keyClick(form.Edit1, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form.Edit1, Qt::Key_Backspace);
+    QTest::keyClick(form.searchBox(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(form.searchBox(), Qt::Key_Backspace);
 }
 
 // A small dictionary for the selection cases: "cab" has an empty translation.
@@ -97,17 +97,17 @@ void TestSelection::clickShowsTranslationAndSetsCaption()
     Fixture::writeFile(cabsAndCats());
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, search);
+    QTest::keyClicks(w.form.searchBox(), search);
     const QStringList words = w.listed();
 
     for (const QString &word : clicks) {
         QVERIFY2(w.clickWord(word), qPrintable(word));
-        QCOMPARE(w.form.ListBox1->selectedText(), word);
+        QCOMPARE(w.form.wordList()->selectedText(), word);
     }
 
-    QCOMPARE(w.form.Memo1->text(), translation);
-    QCOMPARE(w.form.Button1->text(), caption);
-    QCOMPARE(w.form.Edit1->text(), search);
+    QCOMPARE(w.form.translationBox()->text(), translation);
+    QCOMPARE(w.form.actionButton()->text(), caption);
+    QCOMPARE(w.form.searchBox()->text(), search);
     QCOMPARE(w.listed(), words);
     QCOMPARE(w.notifier.events, QStringList());
     QCOMPARE(Fixture::readFile(), cabsAndCats());
@@ -119,18 +119,18 @@ void TestSelection::arrowKeysShowEachTranslationInTurn()
     Fixture::writeFile(cabsAndCats());
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
+    QTest::keyClicks(w.form.searchBox(), "ca");
     QCOMPARE(w.listed(), (QStringList{"ca", "cab", "cat"}));
-    QTest::keyClick(w.form.Edit1, Qt::Key_Down);
-    QVERIFY(w.form.ListBox1->hasFocus());
+    QTest::keyClick(w.form.searchBox(), Qt::Key_Down);
+    QVERIFY(w.form.wordList()->hasFocus());
 
     // The first Down in a list with nothing selected selects the first word.
     const QList<std::pair<Qt::Key, QString>> moves{
         {Qt::Key_Down, "ca"}, {Qt::Key_Down, "cab"}, {Qt::Key_Down, "cat"}, {Qt::Key_Up, "cab"}, {Qt::Key_Up, "ca"}};
     for (const auto &[key, word] : moves) {
-        QTest::keyClick(w.form.ListBox1, key);
-        QCOMPARE(w.form.ListBox1->selectedText(), word);
-        QCOMPARE(w.form.Memo1->text(), CabsAndCatsTranslations.value(word));
+        QTest::keyClick(w.form.wordList(), key);
+        QCOMPARE(w.form.wordList()->selectedText(), word);
+        QCOMPARE(w.form.translationBox()->text(), CabsAndCatsTranslations.value(word));
     }
     QCOMPARE(w.notifier.events, QStringList());
 }
@@ -154,24 +154,24 @@ void TestSelection::doubleClickLooksTheWordUp()
         {{"ca", cp1251("кальций")}, {"cat", cp1251("кот")}, {"catalog", cp1251("каталог")}, {"cab", cp1251("такси")}}));
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
+    QTest::keyClicks(w.form.searchBox(), "ca");
     QCOMPARE(w.listed(), (QStringList{"ca", "cab", "cat", "catalog"}));
 
     QVERIFY(w.doubleClickWord("cat"));
 
-    QCOMPARE(w.form.Edit1->text(), QStringLiteral("cat"));
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
     QCOMPARE(w.listed(), (QStringList{"cat", "catalog"}));
-    QCOMPARE(w.form.ListBox1->selectedText(), QString());
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.wordList()->selectedText(), QString());
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     QCOMPARE(w.notifier.events, QStringList());
 
     if (clickBeforeTyping) {
         QVERIFY(w.clickWord("cat"));
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
     }
     typeTranslation(w.form, "ik");
-    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.actionButton()->text(), caption);
 }
 
 void TestSelection::doubleClickOnTheSearchedWordRunsNoLookup()
@@ -180,16 +180,16 @@ void TestSelection::doubleClickOnTheSearchedWordRunsNoLookup()
     Fixture::writeFile(cabsAndCats());
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "cat");
-    w.layouts.take();
+    QTest::keyClicks(w.form.searchBox(), "cat");
+    w.language.set(InputLanguage::Russian);
 
     QVERIFY(w.doubleClickWord("cat"));
 
     // A look-up would have switched the input language and left nothing selected.
-    QCOMPARE(w.layouts.take(), QStringList());
-    QCOMPARE(w.form.ListBox1->selectedText(), QStringLiteral("cat"));
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.language.current(), InputLanguage::Russian);
+    QCOMPARE(w.form.wordList()->selectedText(), QStringLiteral("cat"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
 }
 
 void TestSelection::doubleClickWithNothingSelectedEmptiesSearchBox()
@@ -198,18 +198,18 @@ void TestSelection::doubleClickWithNothingSelectedEmptiesSearchBox()
     Fixture::writeFile(cabsAndCats());
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QTest::keyClicks(w.form.searchBox(), "ca");
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
 
     // Below the three words the list is empty space: the press selects nothing.
-    const QPoint below(10, w.form.ListBox1->viewport()->height() - 4);
-    QVERIFY(!w.form.ListBox1->indexAt(below).isValid());
+    const QPoint below(10, w.form.wordList()->viewport()->height() - 4);
+    QVERIFY(!w.form.wordList()->indexAt(below).isValid());
     w.doubleClickAt(below);
 
-    QCOMPARE(w.form.Edit1->text(), QString());
+    QCOMPARE(w.form.searchBox()->text(), QString());
     QCOMPARE(w.listed(), QStringList());
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QString());
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QString());
     QCOMPARE(w.notifier.events, QStringList());
 }
 
@@ -235,9 +235,9 @@ void TestSelection::clickOnWordNoLongerReadable()
     Fixture::writeFile(cabsAndCats());
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "ca");
+    QTest::keyClicks(w.form.searchBox(), "ca");
     QVERIFY(w.clickWord("ca"));
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
 
     QVERIFY(QFile::remove("Dic.dat"));
     if (!removed)
@@ -245,8 +245,8 @@ void TestSelection::clickOnWordNoLongerReadable()
     QVERIFY(w.clickWord("cat"));
 
     QCOMPARE(w.notifier.events, QStringList{error});
-    QCOMPARE(w.form.Memo1->text(), QString());
-    QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+    QCOMPARE(w.form.translationBox()->text(), QString());
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     // The click creates nothing and changes nothing.
     QCOMPARE(Fixture::exists(), !removed);
     QCOMPARE(Fixture::readFile(), nowOnDisk);
@@ -258,13 +258,13 @@ void TestSelection::duplicateWordsClickShowsTheEarlier()
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
     MainWindowFixture w;
     QVERIFY(w.show());
-    QTest::keyClicks(w.form.Edit1, "cat");
-    QCOMPARE(w.form.Memo1->text(), QStringLiteral("кошка"));
+    QTest::keyClicks(w.form.searchBox(), "cat");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кошка"));
 
     for (int occurrence : {0, 1}) {
         QVERIFY(w.clickWord("cat", occurrence));
-        QCOMPARE(w.form.Memo1->text(), QStringLiteral("кот"));
-        QCOMPARE(w.form.Button1->text(), QStringLiteral("Change"));
+        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
+        QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     }
     QCOMPARE(w.notifier.events, QStringList());
 }
@@ -307,23 +307,23 @@ void TestSelection::captionPaths()
     for (const QString &step : steps) {
         const QString argument = step.section(u' ', 1);
         if (step.startsWith("search ")) {
-            QTest::keyClicks(w.form.Edit1, argument);
+            QTest::keyClicks(w.form.searchBox(), argument);
         } else if (step.startsWith("click ")) {
             QVERIFY2(w.clickWord(argument), qPrintable(step));
         } else if (step.startsWith("type ")) {
             typeTranslation(w.form, argument);
         } else if (step == "erase translation") {
             eraseTranslation(w.form);
-            QCOMPARE(w.form.Memo1->text(), QString());
+            QCOMPARE(w.form.translationBox()->text(), QString());
         } else if (step == "erase search") {
             eraseSearch(w.form);
-            QCOMPARE(w.form.Edit1->text(), QString());
+            QCOMPARE(w.form.searchBox()->text(), QString());
         } else {
             QFAIL(qPrintable("unknown step " + step));
         }
     }
 
-    QCOMPARE(w.form.Button1->text(), caption);
+    QCOMPARE(w.form.actionButton()->text(), caption);
     QCOMPARE(w.notifier.events, QStringList());
     QCOMPARE(Fixture::readFile(), file);
 }

@@ -3,9 +3,9 @@
 // their characters, every equal word kept; thousands of words come in with one reset of the
 // view, never an insertion per word.
 
-#include "text/cp1251.h"
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
+#include "text/cp1251.h"
 #include "ui/searchbox.h"
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
@@ -192,17 +192,17 @@ void TestWordList::lookupFillsTheListInOneBatch()
     Fixture::writeFile(Fixture::records(records));
 
     MainWindowFixture w;
-    QSignalSpy resets(w.form.ListBox1->model(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserts(w.form.ListBox1->model(), &QAbstractItemModel::rowsInserted);
-    QTest::keyClicks(w.form.Edit1, "s");
+    QSignalSpy resets(w.form.wordList()->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(w.form.wordList()->model(), &QAbstractItemModel::rowsInserted);
+    QTest::keyClicks(w.form.searchBox(), "s");
 
-    QCOMPARE(w.form.ListBox1->count(), 5000);
+    QCOMPARE(w.form.wordList()->count(), 5000);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
-    QCOMPARE(w.form.ListBox1->item(0), QStringLiteral("s0"));
-    QCOMPARE(w.form.ListBox1->item(1), QStringLiteral("s1"));
-    QCOMPARE(w.form.ListBox1->item(2), QStringLiteral("s10"));
-    QCOMPARE(w.form.ListBox1->item(4999), QStringLiteral("s999"));
+    QCOMPARE(w.form.wordList()->item(0), QStringLiteral("s0"));
+    QCOMPARE(w.form.wordList()->item(1), QStringLiteral("s1"));
+    QCOMPARE(w.form.wordList()->item(2), QStringLiteral("s10"));
+    QCOMPARE(w.form.wordList()->item(4999), QStringLiteral("s999"));
     QCOMPARE(w.notifier.events, QStringList());
 }
 
