@@ -44,10 +44,7 @@ QByteArray wordsOf(const DictEntry *entries, std::size_t count)
 // `count` records w0, w1, ... with translations t0, t1, ...
 QByteArray numberedRecords(int count)
 {
-    std::vector<Fixture::Record> entries;
-    for (int i = 0; i < count; ++i)
-        entries.push_back({"w" + std::to_string(i), "t" + std::to_string(i)});
-    return Fixture::records(entries);
+    return Fixture::records(Fixture::numbered(count));
 }
 
 const QStringList Operations{"openExisting", "createEmpty", "seek",       "position",     "count", "atEnd",

@@ -13,15 +13,6 @@
 namespace {
 using Records = std::vector<Fixture::Record>;
 
-// `count` records w0, w1, ... with translations t0, t1, ...
-Records numbered(int count)
-{
-    Records records;
-    for (int i = 0; i < count; ++i)
-        records.push_back({"w" + std::to_string(i), "t" + std::to_string(i)});
-    return records;
-}
-
 Records withAt(Records records, std::size_t index, const Fixture::Record &record)
 {
     records.at(index) = record;
@@ -87,20 +78,24 @@ void TestDictSearch::findsFirstMatchInFileOrder_data()
         << Records{{"cat", "kot"}} << 200 << 0LL << QByteArray("dog") << QByteArray() << 1LL;
 
     // Records are read in runs of DictSearch::RunLength; the position must not show it.
-    QTest::newRow("match early in a long file")
-        << withAt(numbered(600), 3, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot") << 4LL;
+    QTest::newRow("match early in a long file") << withAt(Fixture::numbered(600), 3, {"cat", "kot"}) << 0 << 0LL
+                                                << QByteArray("cat") << QByteArray("kot") << 4LL;
     QTest::newRow("match at the last record of the first run")
-        << withAt(numbered(600), 255, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot") << 256LL;
+        << withAt(Fixture::numbered(600), 255, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot")
+        << 256LL;
     QTest::newRow("match at the first record of the second run")
-        << withAt(numbered(600), 256, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot") << 257LL;
+        << withAt(Fixture::numbered(600), 256, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot")
+        << 257LL;
     QTest::newRow("match in the third run from an odd start")
-        << withAt(numbered(600), 590, {"cat", "kot"}) << 0 << 7LL << QByteArray("cat") << QByteArray("kot") << 591LL;
+        << withAt(Fixture::numbered(600), 590, {"cat", "kot"}) << 0 << 7LL << QByteArray("cat") << QByteArray("kot")
+        << 591LL;
     QTest::newRow("match in the last record, file of exactly one run")
-        << withAt(numbered(256), 255, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot") << 256LL;
+        << withAt(Fixture::numbered(256), 255, {"cat", "kot"}) << 0 << 0LL << QByteArray("cat") << QByteArray("kot")
+        << 256LL;
     QTest::newRow("miss in a file of exactly one run")
-        << numbered(256) << 0 << 0LL << QByteArray("cat") << QByteArray() << 256LL;
+        << Fixture::numbered(256) << 0 << 0LL << QByteArray("cat") << QByteArray() << 256LL;
     QTest::newRow("miss in a long file with stray bytes")
-        << numbered(600) << 301 << 0LL << QByteArray("cat") << QByteArray() << 600LL;
+        << Fixture::numbered(600) << 301 << 0LL << QByteArray("cat") << QByteArray() << 600LL;
 }
 
 void TestDictSearch::findsFirstMatchInFileOrder()
@@ -178,7 +173,7 @@ void TestDictSearch::failsOnHandleNotOpen()
 void TestDictSearch::seesRecordJustWrittenByAnotherHandle()
 {
     ScratchDir dir;
-    Fixture::writeFile(Fixture::records(numbered(300)));
+    Fixture::writeFile(Fixture::records(Fixture::numbered(300)));
 
     DictFile writer;
     writer.openExisting("Dic.dat");

@@ -144,7 +144,7 @@ void TestVanishing::fileEmptiedWhileTheLookUpScans()
     ScratchDir dir;
     std::vector<Fixture::Record> entries{{"cat", cp1251("кот")}};
     for (int i = 1; i < 300; ++i)
-        entries.push_back({"cat" + std::to_string(1000 + i), cp1251("кошка")});
+        entries.push_back({Fixture::numberedText("cat", 1000 + i), cp1251("кошка")});
     Fixture::writeFile(Fixture::records(entries));
     WindowUser user;
     QObject::connect(user.form.translationBox(), &TranslationBox::changed, [] { shrink(0); });

@@ -37,6 +37,19 @@ QByteArray Fixture::untidyRecord(const std::string &word, const std::string &tra
     return bytes;
 }
 
+std::string Fixture::numberedText(const char *prefix, int number)
+{
+    return std::string(prefix).append(std::to_string(number));
+}
+
+std::vector<Fixture::Record> Fixture::numbered(int count)
+{
+    std::vector<Record> entries;
+    for (int i = 0; i < count; ++i)
+        entries.push_back({numberedText("w", i), numberedText("t", i)});
+    return entries;
+}
+
 std::string Fixture::cp1251(const char *utf8)
 {
     iconv_t cd = iconv_open("CP1251", "UTF-8");

@@ -20,6 +20,12 @@ QByteArray records(const std::vector<Record> &entries);
 // that kept only the texts would show.
 QByteArray untidyRecord(const std::string &word, const std::string &translation, char filler);
 
+// `prefix` followed by the digits of `number`. (Built by appending: GCC 12 warns, falsely, about
+// "w" + std::to_string(i) in optimised builds.)
+std::string numberedText(const char *prefix, int number);
+// `count` records w0, w1, ... with translations t0, t1, ...
+std::vector<Record> numbered(int count);
+
 // Windows-1251 bytes of a text written in UTF-8 in the test's source.
 std::string cp1251(const char *utf8);
 

@@ -186,8 +186,7 @@ void TestWordList::lookupFillsTheListInOneBatch()
     ScratchDir dir;
     std::vector<Fixture::Record> records;
     for (int i = 4999; i >= 0; --i)
-        // Not "s" + std::to_string(i): GCC 12 warns about it at -O3 (-Wrestrict).
-        records.push_back({std::string("s").append(std::to_string(i)), cp1251("слово")});
+        records.push_back({Fixture::numberedText("s", i), cp1251("слово")});
     records.push_back({"dog", cp1251("собака")});
     Fixture::writeFile(Fixture::records(records));
 
