@@ -84,7 +84,7 @@ QStringList listed(const WordList &list)
 
 void writeDictionary(const std::uint8_t *data, std::size_t size)
 {
-    QFile file(QString::fromLatin1(MainWindow::FileName));
+    QFile file(QString::fromLatin1(Dictionary::FileName));
     require(file.open(QIODevice::WriteOnly | QIODevice::Truncate), "cannot write Dic.dat");
     require(file.write(reinterpret_cast<const char *>(data), static_cast<qint64>(size)) == static_cast<qint64>(size),
             "cannot write Dic.dat");

@@ -8,6 +8,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
+    libxkbcommon-dev xkb-data clang-format
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )
 if [ "${1:-}" = test ]; then
