@@ -6,7 +6,7 @@ set -euo pipefail
 
 # What building and running takes; `setup.sh test` adds what the tests take.
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config scdoc
     qt6-base-dev libgl-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )
