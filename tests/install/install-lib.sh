@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # What an installed tree and the package must hold, and how to list what they do hold, one
 # line per file or link: its mode, its path under the root and, for a link, what it points to.
 # Sourced by the install checks.
