@@ -4,15 +4,20 @@
 # As root it installs them with apt-get; as another user it prints the command and stops.
 set -euo pipefail
 
-# What building and running takes; `setup.sh test` adds what the tests take.
+# What building and running takes; `setup.sh package` adds what building the Debian package
+# takes, `setup.sh test` that and what the tests take.
 packages=(
-    cmake ninja-build g++ pkg-config
+    cmake ninja-build g++ pkg-config scdoc
     qt6-base-dev libgl-dev
     libxkbcommon-dev xkb-data clang-format
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )
+if [ "${1:-}" = package ] || [ "${1:-}" = test ]; then
+    packages+=(dpkg-dev)
+fi
 if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
+    packages+=(desktop-file-utils appstream lintian man-db openbox imagemagick)
 fi
 
 missing=()

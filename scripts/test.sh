@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds and runs every test: the unit and window tests
-# offscreen, then the real program under Xvfb, then every test again under the sanitizers,
-# then the fuzzers.
+# Sets up, checks the formatting, builds and runs every test: the unit, window and install
+# tests offscreen, then the real program under Xvfb, then the Debian package is built and
+# checked, then every test again under the sanitizers, then the fuzzers.
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +18,9 @@ ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 unset QT_QPA_PLATFORM
 "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary"
 "$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary"
+
+deb=$("$root/scripts/package.sh")
+"$root/tests/install/check-package.sh" "$deb"
 
 "$root/scripts/sanitize.sh"
 "$root/scripts/fuzz.sh"

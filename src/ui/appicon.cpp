@@ -1,13 +1,9 @@
 #include "ui/appicon.h"
 
-#include <QPainter>
-
 #include <algorithm>
 #include <initializer_list>
 
 namespace {
-constexpr int Grid = 16;
-
 // Letters five cells high, '#' for a filled cell.
 struct Glyph
 {
@@ -20,18 +16,22 @@ constexpr Glyph N{4, {"#..#", "##.#", "#.##", "#..#", "#..#"}};
 constexpr Glyph R{3, {"##.", "#.#", "##.", "#.#", "#.#"}};
 constexpr Glyph U{3, {"#.#", "#.#", "#.#", "#.#", "###"}};
 
+// The grid being drawn: a later fill covers an earlier one.
 class Cells
 {
 public:
-    Cells(QPainter &painter, int cell)
-        : m_painter(painter)
-        , m_cell(cell)
+    Cells()
+        : m_image(AppIcon::Grid, AppIcon::Grid, QImage::Format_ARGB32)
     {
+        m_image.fill(Qt::transparent);
     }
 
     void fill(int x, int y, int width, int height, const QColor &colour)
     {
-        m_painter.fillRect(x * m_cell, y * m_cell, width * m_cell, height * m_cell, colour);
+        for (int row = y; row < y + height; ++row) {
+            for (int column = x; column < x + width; ++column)
+                m_image.setPixel(column, row, colour.rgba());
+        }
     }
 
     // Writes the letters side by side with one empty column between them.
@@ -48,19 +48,16 @@ public:
         }
     }
 
+    QImage image() const { return m_image; }
+
 private:
-    QPainter &m_painter;
-    int m_cell;
+    QImage m_image;
 };
 } // namespace
 
-QPixmap AppIcon::pixmap(int size)
+QImage AppIcon::cells()
 {
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    Cells cells(painter, std::max(1, size / Grid));
-
+    Cells cells;
     // The pages, seen at the right and bottom edges of the cover.
     cells.fill(2, 2, 14, 14, QColor(128, 128, 128));
     cells.fill(2, 2, 13, 13, Qt::white);
@@ -70,7 +67,25 @@ QPixmap AppIcon::pixmap(int size)
     cells.fill(2, 1, 1, 12, QColor(0, 0, 128));
     cells.write(4, 2, {&E, &N}, Qt::white);
     cells.write(4, 8, {&R, &U}, QColor(255, 255, 0));
+    return cells.image();
+}
+
+QImage AppIcon::image(int size)
+{
+    const QImage grid = cells();
+    const int cell = std::max(1, size / Grid);
+    QImage picture(size, size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    for (int y = 0; y < std::min(size, cell * Grid); ++y) {
+        for (int x = 0; x < std::min(size, cell * Grid); ++x)
+            picture.setPixel(x, y, grid.pixel(x / cell, y / cell));
+    }
     return picture;
+}
+
+QPixmap AppIcon::pixmap(int size)
+{
+    return QPixmap::fromImage(image(size));
 }
 
 QIcon AppIcon::icon()

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Validates a desktop entry with desktop-file-validate; fails on any error or warning.
+# Hints, for categories that could be added, are shown and allowed. Usage: check-desktop-entry.sh FILE
+set -euo pipefail
+status=0
+report=$(desktop-file-validate "$1" 2>&1) || status=$?
+[ -z "$report" ] || echo "$report"
+if [ "$status" -ne 0 ] || grep -qE ': (error|warning): ' <<<"$report"; then
+    echo "FAIL: desktop-file-validate finds fault with $1" >&2
+    exit 1
+fi
+echo "desktop entry valid"

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Starts the program of an installed tree the way a user does, through the command
+# ROOT/usr/bin/tarlodictionary, under Xvfb on a dictionary of one word: looks the word up,
+# adds a second one, whose message box must carry the program's caption, and exits with
+# Выход. Usage: start-installed.sh ROOT
+set -euo pipefail
+root=$(readlink -f "$1")
+here=$(dirname "$(readlink -f "$0")")
+source "$here/../e2e/xvfb-lib.sh"
+# A real X server: the tests' offscreen platform would show no window to drive.
+unset QT_QPA_PLATFORM
+
+# One record of Dic.dat: the word's length and the word in 51 bytes, the translation's length
+# and the translation in 251, both in Windows-1251.
+record() {
+    local field
+    for field in "$1:50" "$2:250"; do
+        local bytes=$tmp/field
+        printf %s "${field%:*}" | iconv -f UTF-8 -t CP1251 >"$bytes"
+        local length
+        length=$(stat -c %s "$bytes")
+        printf "\\$(printf %03o "$length")"
+        cat "$bytes"
+        head -c $((${field##*:} - length)) /dev/zero
+    done
+}
+
+start_xvfb
+tmp=$(mktemp -d)
+trap 'stop_program; stop_xvfb; rm -rf "$tmp"' EXIT
+folder=$tmp/dictionary
+mkdir "$folder"
+record cat кошка >"$folder/Dic.dat"
+[ "$(stat -c %s "$folder/Dic.dat")" = 302 ] || fail "the dictionary written for the test is not one record"
+
+cd "$folder"
+start_program "$root/usr/bin/tarlodictionary"
+
+step "looks up the stored word"
+click 40 20 # into the search box
+xdotool type --delay 50 cat
+expect_title 2
+
+step "adds a word; the message box carries the program's caption"
+xdotool key ctrl+a
+xdotool type --delay 50 dog
+click 100 200 # translation box
+xdotool type --delay 50 gtc
+click 38 308 # action button, "Add"
+answer_box "$box_title"
+expect_title 3
+expect_bytes 604
+expect_record 0 cat "$(printf '\352\356\370\352\340')" # кошка in Windows-1251
+expect_record 1 dog "$(printf '\357\345\361')"          # пес, typed on the Russian layout
+
+step "exit"
+click 244 308 # "Выход"
+expect_exit 0
+echo "the installed program ran"
