@@ -68,6 +68,11 @@ constexpr Key Keys[] = {
     {94, false, {u'<', u'>'}, {u'/', u'|'}},
     // The keypad's decimal key, with Num Lock on.
     {91, true, {0, u'.'}, {0, u','}},
+    // Keys of some keyboards that give the same sign in both layouts: the keypad's comma key
+    // (a full stop in both) and the dollar key. Listed so that their signs are not read as
+    // those of the main keys that carry them.
+    {129, true, {u'.', u'.'}, {u'.', u'.'}},
+    {442, false, {u'$', u'$'}, {u'$', u'$'}},
 };
 
 // 0 for the plain character of the pair, 1 for the shifted one, -1 for neither.
