@@ -3,7 +3,9 @@
 // gives a printable character in both layouts, plain and with Shift (on the keypad: with Num
 // Lock on, plain and with Shift), must translate from the one layout's character to the
 // other's by its physical key, and keep a character that is already the wanted layout's.
-// Without a physical key, a character is read as a key of the US layout.
+// A character counts as typed on the keypad when its keysym is one of the keypad's, as the
+// window system tells Qt. Without a physical key, a character is read as a key of the US
+// layout.
 
 #include "platform/russianlayout.h"
 
@@ -44,24 +46,32 @@ Keymap keymapOf(xkb_context *context, const char *layout)
     return Keymap(xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS));
 }
 
-// The character of a keysym, or nothing when it gives none that can be shown (Return, Tab,
-// Escape, the navigation keys of the keypad).
-std::optional<QChar> printable(xkb_keysym_t keysym)
+// What a key types: its character, and whether the window system tells that it came from
+// the keypad, as Qt does (Qt::KeypadModifier) for every keysym of the keypad's range.
+struct Typed
+{
+    QChar ch;
+    bool keypad;
+};
+
+// What a keysym types, or nothing when it gives no character that can be shown (Return,
+// Tab, Escape, the navigation keys of the keypad).
+std::optional<Typed> typedBy(xkb_keysym_t keysym)
 {
     const char32_t ch = xkb_keysym_to_utf32(keysym);
     if (ch == 0 || ch > 0xFFFF || !QChar(static_cast<char16_t>(ch)).isPrint())
         return std::nullopt;
-    return QChar(static_cast<char16_t>(ch));
+    return Typed{QChar(static_cast<char16_t>(ch)), keysym >= XKB_KEY_KP_Space && keysym <= XKB_KEY_KP_9};
 }
 
-// The character of the key at the shift level `level` (0 plain, 1 with Shift) of the first
-// layout, where the level holds exactly one keysym.
-std::optional<QChar> characterAtLevel(xkb_keymap *keymap, xkb_keycode_t key, xkb_level_index_t level)
+// What the key types at the shift level `level` (0 plain, 1 with Shift) of the first layout,
+// where the level holds exactly one keysym.
+std::optional<Typed> typedAtLevel(xkb_keymap *keymap, xkb_keycode_t key, xkb_level_index_t level)
 {
     const xkb_keysym_t *syms = nullptr;
     if (xkb_keymap_key_get_syms_by_level(keymap, key, 0, level, &syms) != 1)
         return std::nullopt;
-    return printable(syms[0]);
+    return typedBy(syms[0]);
 }
 
 // A keyboard in `keymap` with Num Lock on, and Shift held where `shift`.
@@ -82,15 +92,19 @@ struct KeyCharacter
 {
     xkb_keycode_t keycode;
     QByteArray name;
-    bool keypad;
     QString level; // as xkb counts it, from 1
-    QChar us;
-    QChar ru;
+    Typed us;
+    Typed ru;
 };
 
 QString described(QChar ch)
 {
     return QStringLiteral("'%1' U+%2").arg(ch, QString::number(ch.unicode(), 16).rightJustified(4, u'0').toUpper());
+}
+
+QString described(const Typed &typed)
+{
+    return described(typed.ch) + (typed.keypad ? QStringLiteral(" (keypad)") : QString());
 }
 
 QString described(const KeyCharacter &key)
@@ -122,16 +136,15 @@ void collectKey(xkb_keymap *ru, xkb_keycode_t key, void *data)
     if (!name)
         return;
     const QByteArray keyName(name);
-    const bool keypad = keyName.startsWith("KP");
 
-    const auto add = [&](const QString &level, std::optional<QChar> us, std::optional<QChar> russian) {
+    const auto add = [&](const QString &level, std::optional<Typed> us, std::optional<Typed> russian) {
         if (us && russian)
-            keyboards->found->push_back({key, keyName, keypad, level, *us, *russian});
+            keyboards->found->push_back({key, keyName, level, *us, *russian});
     };
-    if (!keypad) {
+    if (!keyName.startsWith("KP")) {
         for (xkb_level_index_t level = 0; level < 2; ++level)
-            add(QStringLiteral("level %1").arg(level + 1), characterAtLevel(keyboards->us, key, level),
-                characterAtLevel(ru, key, level));
+            add(QStringLiteral("level %1").arg(level + 1), typedAtLevel(keyboards->us, key, level),
+                typedAtLevel(ru, key, level));
         return;
     }
     // On the keypad Num Lock chooses the level: let the keyboard state tell which it is.
@@ -141,8 +154,8 @@ void collectKey(xkb_keymap *ru, xkb_keycode_t key, void *data)
         const QString level = QStringLiteral("Num Lock%1, level %2")
                                   .arg(shift ? QStringLiteral(" + Shift") : QString())
                                   .arg(xkb_state_key_get_level(ruState.get(), key, 0) + 1);
-        add(level, printable(xkb_state_key_get_one_sym(usState.get(), key)),
-            printable(xkb_state_key_get_one_sym(ruState.get(), key)));
+        add(level, typedBy(xkb_state_key_get_one_sym(usState.get(), key)),
+            typedBy(xkb_state_key_get_one_sym(ruState.get(), key)));
     }
 }
 } // namespace
@@ -175,7 +188,7 @@ void TestRussianLayout::initTestCase()
     // The oracle has the whole Russian alphabet, in both cases, or it checks too little.
     QSet<QChar> russian;
     for (const KeyCharacter &key : m_keys)
-        russian.insert(key.ru);
+        russian.insert(key.ru.ch);
     for (char16_t letter = u'а'; letter <= u'я'; ++letter) {
         QVERIFY2(russian.contains(QChar(letter)), qPrintable(described(QChar(letter))));
         QVERIFY2(russian.contains(QChar(letter).toUpper()), qPrintable(described(QChar(letter).toUpper())));
@@ -187,12 +200,12 @@ void TestRussianLayout::everyKeyToRussianAsXkb()
 {
     QStringList mismatches;
     for (const KeyCharacter &key : m_keys) {
-        const QChar fromUs = RussianLayout::translate(key.us, key.keycode, key.keypad, true);
-        if (fromUs != key.ru)
+        const QChar fromUs = RussianLayout::translate(key.us.ch, key.keycode, key.us.keypad, true);
+        if (fromUs != key.ru.ch)
             mismatches << described(key) + "; the us character gave " + described(fromUs);
         // Typed on a Russian system layout already.
-        const QChar kept = RussianLayout::translate(key.ru, key.keycode, key.keypad, true);
-        if (kept != key.ru)
+        const QChar kept = RussianLayout::translate(key.ru.ch, key.keycode, key.ru.keypad, true);
+        if (kept != key.ru.ch)
             mismatches << described(key) + "; the ru character became " + described(kept);
     }
     QVERIFY2(mismatches.isEmpty(), listed(mismatches).constData());
@@ -202,12 +215,12 @@ void TestRussianLayout::everyKeyToUsAsXkb()
 {
     QStringList mismatches;
     for (const KeyCharacter &key : m_keys) {
-        const QChar fromRussian = RussianLayout::translate(key.ru, key.keycode, key.keypad, false);
-        if (fromRussian != key.us)
+        const QChar fromRussian = RussianLayout::translate(key.ru.ch, key.keycode, key.ru.keypad, false);
+        if (fromRussian != key.us.ch)
             mismatches << described(key) + "; the ru character gave " + described(fromRussian);
         // Typed on a US system layout already.
-        const QChar kept = RussianLayout::translate(key.us, key.keycode, key.keypad, false);
-        if (kept != key.us)
+        const QChar kept = RussianLayout::translate(key.us.ch, key.keycode, key.us.keypad, false);
+        if (kept != key.us.ch)
             mismatches << described(key) + "; the us character became " + described(kept);
     }
     QVERIFY2(mismatches.isEmpty(), listed(mismatches).constData());
@@ -224,10 +237,10 @@ void TestRussianLayout::byCharacterAsTheUsKeyboard()
     QMap<Typed, QSet<QChar>> russianOf, usOf;
     QMap<Typed, const KeyCharacter *> keyOfUs, keyOfRussian;
     for (const KeyCharacter &key : m_keys) {
-        russianOf[{key.us, key.keypad}].insert(key.ru);
-        usOf[{key.ru, key.keypad}].insert(key.us);
-        keyOfUs.insert({key.us, key.keypad}, &key);
-        keyOfRussian.insert({key.ru, key.keypad}, &key);
+        russianOf[{key.us.ch, key.us.keypad}].insert(key.ru.ch);
+        usOf[{key.ru.ch, key.ru.keypad}].insert(key.us.ch);
+        keyOfUs.insert({key.us.ch, key.us.keypad}, &key);
+        keyOfRussian.insert({key.ru.ch, key.ru.keypad}, &key);
     }
 
     QStringList mismatches;
