@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -189,6 +190,39 @@ void DictFile::truncateHere()
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
         throw DictIoError::fromErrno(errno);
+}
+
+bool DictFile::tryLock()
+{
+    requireOpen();
+    int rc;
+    do {
+        rc = ::flock(m_fd, LOCK_EX | LOCK_NB);
+    } while (rc != 0 && errno == EINTR);
+    if (rc == 0)
+        return true;
+    if (errno == EWOULDBLOCK)
+        return false;
+    throw DictIoError::fromErrno(errno);
+}
+
+void DictFile::unlock()
+{
+    requireOpen();
+    if (::flock(m_fd, LOCK_UN) != 0)
+        throw DictIoError::fromErrno(errno);
+}
+
+bool DictFile::isReplacedAt(const std::string &name) const
+{
+    requireOpen();
+    struct stat open;
+    if (::fstat(m_fd, &open) != 0)
+        throw DictIoError::fromErrno(errno);
+    struct stat named;
+    if (::stat(name.c_str(), &named) != 0)
+        return false;
+    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
 }
 
 void DictFile::close()

@@ -2,8 +2,10 @@
 
 // A handle on the dictionary file, addressed by record number. Every operation acts on the
 // file at once and keeps nothing in memory, so what one handle writes is counted and read by
-// every other handle as soon as the write returns. Handles never lock the file: several may
-// be open on it together, each with its own position. Every failure raises DictIoError.
+// every other handle as soon as the write returns. Several handles may be open on the file
+// together, each with its own position; none keeps another from reading or writing. Writers
+// that cooperate take turns through an advisory lock (tryLock), which binds only those that
+// ask for it. Every failure raises DictIoError.
 
 #include "dict/dictentry.h"
 #include "dict/dictioerror.h"
@@ -52,6 +54,14 @@ public:
     void writeEntries(const DictEntry *entries, std::size_t count);
 
     bool isOpen() const { return m_fd >= 0; }
+
+    // Takes the exclusive advisory lock (flock) on the open file, if no other open of the file
+    // holds it; false when one does. The lock lasts until unlock, close or the handle's end.
+    bool tryLock();
+    void unlock();
+    // Whether `name` names another file than the one this handle has open, as it does once a
+    // new file has been renamed over it. A name that names no file replaces nothing.
+    bool isReplacedAt(const std::string &name) const;
 
 private:
     void open(const std::string &name, int flags);

@@ -51,6 +51,8 @@ std::string DictIoError::messageFor(int code)
         return "Disk full";
     case InvalidNumericInput:
         return "Invalid numeric input";
+    case WriterBusy:
+        return "Another program is writing the dictionary. Please try again";
     default:
         return "I/O error " + std::to_string(code);
     }

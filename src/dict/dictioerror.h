@@ -19,6 +19,8 @@ public:
         DiskFull = 101,      // fewer than a whole record could be written
         NotOpen = 103,
         InvalidNumericInput = 106,
+        // Another program held the writers' lock for longer than a writer waits.
+        WriterBusy = 200,
     };
     // Operating-system errors without a message of their own get this plus their number, a
     // code that no message uses, so the user never reads a wrong cause ("I/O error 1005").

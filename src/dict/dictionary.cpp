@@ -3,8 +3,11 @@
 #include "dict/dictsearch.h"
 
 #include <array>
+#include <thread>
+#include <utility>
 
 LookupSink::~LookupSink() = default;
+WriterWait::~WriterWait() = default;
 
 Dictionary::Dictionary(std::string path)
     : m_path(std::move(path))
@@ -47,14 +50,70 @@ std::optional<DictEntry> Dictionary::findFirst(DictFile &file, std::string_view 
     return DictSearch::findFirst(file, word);
 }
 
+Dictionary::WriteTurn::WriteTurn(WriteTurn &&other) noexcept
+    : m_file(std::exchange(other.m_file, nullptr))
+{
+}
+
+void Dictionary::WriteTurn::release() noexcept
+{
+    if (!m_file)
+        return;
+    try {
+        if (m_file->isOpen())
+            m_file->unlock();
+    } catch (const DictIoError &) {
+        // Closing the file releases the lock too.
+    }
+    m_file = nullptr;
+}
+
+Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + m_turnWait;
+    bool waiting = false;
+    const auto endWait = [&] {
+        if (waiting && m_writerWait)
+            m_writerWait->ended();
+        waiting = false;
+    };
+    try {
+        for (;;) {
+            if (file.tryLock()) {
+                if (!file.isReplacedAt(m_path)) {
+                    endWait();
+                    return WriteTurn(file);
+                }
+                // The name names a new file now, and every later writer works on that one.
+                file = openExisting();
+                continue;
+            }
+            if (Clock::now() >= deadline)
+                throw DictIoError(DictIoError::WriterBusy);
+            if (!waiting && m_writerWait)
+                m_writerWait->started();
+            waiting = true;
+            // flock has no time limit of its own, so the lock is tried again at short steps.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    } catch (...) {
+        endWait();
+        throw;
+    }
+}
+
 void Dictionary::append(DictFile &file, const DictEntry &entry) const
 {
+    // From the count to the write: another writer's record at the same place would be lost.
+    const WriteTurn turn = takeTurn(file);
     file.seek(file.count());
     file.writeEntry(entry);
 }
 
-Dictionary::FoundRecord::FoundRecord(DictFile &file, std::int64_t place, const DictEntry &entry)
+Dictionary::FoundRecord::FoundRecord(DictFile &file, WriteTurn turn, std::int64_t place, const DictEntry &entry)
     : m_file(file)
+    , m_turn(std::move(turn))
     , m_place(place)
     , m_entry(entry)
 {
@@ -65,18 +124,24 @@ void Dictionary::FoundRecord::rewriteTranslation(std::string_view translation)
     m_entry.setTranslation(translation);
     m_file.seek(m_place);
     m_file.writeEntry(m_entry);
+    m_turn.release();
 }
 
 std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file, std::string_view word) const
 {
+    // From the search to the rewrite: a delete by another writer would move the record away.
+    WriteTurn turn = takeTurn(file);
     const std::optional<DictEntry> found = findFirst(file, word);
     if (!found)
         return std::nullopt;
-    return FoundRecord(file, file.position() - 1, *found);
+    return FoundRecord(file, std::move(turn), file.position() - 1, *found);
 }
 
 bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
 {
+    // From the search to the cut: another writer's append or delete in between would be cut
+    // off, or would move records under the moves.
+    const WriteTurn turn = takeTurn(file);
     if (!findFirst(file, word))
         return false;
     DictSearch::moveUp(file);

@@ -7,10 +7,16 @@
 // The front end chooses what to do when the file cannot be opened, and where a command must
 // pause between two of its steps (Change rewrites its record only when told to), the command
 // hands back an object that holds its place until then.
+//
+// Several programs may have the file open at once: two windows, the dictionary tool. Reading
+// needs no care, since every command reads the file afresh. Writers take turns: a command
+// that writes holds the writers' lock (WriteTurn) from the step whose result its write relies
+// on to the end of its write, so that no other writer changes the file in between.
 
 #include "dict/dictentry.h"
 #include "dict/dictfile.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,14 +33,30 @@ public:
     virtual void matched(std::string_view word) = 0;
 };
 
+// Told when a writer finds another program's turn and waits for it, and when that wait ends,
+// so that a front end can show that it waits.
+class WriterWait
+{
+public:
+    virtual ~WriterWait();
+    virtual void started() = 0;
+    virtual void ended() = 0;
+};
+
 class Dictionary
 {
 public:
     static constexpr const char *FileName = "Dic.dat";
+    // How long a writer waits for another program's turn before it gives up.
+    static constexpr std::chrono::milliseconds DefaultTurnWait{5000};
 
     // The dictionary in `path`, by default Dic.dat in the current directory at each open.
     explicit Dictionary(std::string path = FileName);
     const std::string &path() const { return m_path; }
+
+    void setTurnWait(std::chrono::milliseconds wait) { m_turnWait = wait; }
+    // Told of every wait for another program's turn; nothing when null.
+    void setWriterWait(WriterWait *listener) { m_writerWait = listener; }
 
     // Opens the existing file for reading and writing, other handles on it allowed.
     DictFile openExisting() const;
@@ -52,7 +74,32 @@ public:
     // in the file the first read fails with ReadBeyondEnd.
     std::optional<DictEntry> findFirst(DictFile &file, std::string_view word) const;
 
-    // Writes `entry` after the last whole record, over any stray bytes that follow it.
+    // A writer's turn: the exclusive advisory lock on the open file, held until the turn is
+    // released or ends. Only writers that take turns are held back; readers never are.
+    class WriteTurn
+    {
+    public:
+        WriteTurn(WriteTurn &&other) noexcept;
+        WriteTurn &operator=(WriteTurn &&) = delete;
+        ~WriteTurn() { release(); }
+        void release() noexcept;
+
+    private:
+        friend class Dictionary;
+        explicit WriteTurn(DictFile &file)
+            : m_file(&file)
+        {
+        }
+        DictFile *m_file;
+    };
+    // Takes the writers' lock on `file`, waiting for another program's turn to end, up to the
+    // turn wait; then fails with WriterBusy. Once it holds the lock on a file that the name no
+    // longer names (another program renamed a new dictionary over it), it opens the file
+    // that the name names now into `file` and takes the lock on that.
+    WriteTurn takeTurn(DictFile &file) const;
+
+    // Writes `entry` after the last whole record, over any stray bytes that follow it, in a
+    // turn of its own.
     void append(DictFile &file, const DictEntry &entry) const;
 
     // The record that a change rewrites, found and not yet written.
@@ -63,26 +110,31 @@ public:
         std::int64_t number() const { return m_place + 1; }
         const DictEntry &entry() const { return m_entry; }
         // Writes the record back in its place with `translation`; every other byte of it, the
-        // word included, stays as it was read.
+        // word included, stays as it was read. Ends the turn.
         void rewriteTranslation(std::string_view translation);
 
     private:
         friend class Dictionary;
-        FoundRecord(DictFile &file, std::int64_t place, const DictEntry &entry);
+        FoundRecord(DictFile &file, WriteTurn turn, std::int64_t place, const DictEntry &entry);
 
         DictFile &m_file;
+        WriteTurn m_turn;
         std::int64_t m_place;
         DictEntry m_entry;
     };
     // Finds the record a change of `word` rewrites: the first one with that word, as findFirst.
+    // The turn is taken before the search and lasts until the record is rewritten (or the
+    // found record is dropped), so that no other writer moves the record in between.
     std::optional<FoundRecord> findForChange(DictFile &file, std::string_view word) const;
 
     // Deletes the first record whose word is `word`, found as findFirst does: every later record
     // moves up one place and the last place is cut off, stray bytes after it too. False, with
     // the file unchanged, when no record has the word. A failure part-way leaves every move
-    // before it done.
+    // before it done. The search, the moves and the cut are one turn.
     bool deleteFirst(DictFile &file, std::string_view word) const;
 
 private:
     std::string m_path;
+    std::chrono::milliseconds m_turnWait = DefaultTurnWait;
+    WriterWait *m_writerWait = nullptr;
 };

@@ -80,6 +80,7 @@ MainWindow::MainWindow(Notifier &notifier, InputLanguage &language, Dictionary d
     , m_language(language)
     , m_dictionary(std::move(dictionary))
 {
+    m_dictionary.setWriterWait(&m_waitCursor);
     buildControls();
     connectControls();
     // The program starts with the search box, and so in English.

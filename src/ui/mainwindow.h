@@ -5,6 +5,7 @@
 // the controls' content, the title and the dictionary file, which it opens afresh.
 
 #include "dict/dictionary.h"
+#include "ui/waitcursor.h"
 
 #include <QWidget>
 
@@ -74,6 +75,7 @@ private:
     Notifier &m_notifier;
     InputLanguage &m_language;
     Dictionary m_dictionary;
+    WaitCursor m_waitCursor;
     bool m_placed = false;
 
     SearchBox *m_searchBox;
