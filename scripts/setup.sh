@@ -7,7 +7,7 @@ set -euo pipefail
 # What building and running takes; `setup.sh test` adds what the tests take.
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev zlib1g-dev
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )
 if [ "${1:-}" = test ]; then
