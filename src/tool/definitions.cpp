@@ -54,10 +54,10 @@ QString entity(QStringView name)
     return {};
 }
 
-// Tags whose start or end is a line break.
+// Tags whose start or end is a line break. Not <tr>: in XDXF it holds a transcription.
 bool breaksLine(QStringView tag)
 {
-    static const char16_t *const names[] = {u"br", u"p", u"div", u"li", u"tr", u"dd", u"dt", u"blockquote"};
+    static const char16_t *const names[] = {u"br", u"p", u"div", u"li", u"dd", u"dt", u"blockquote"};
     for (const char16_t *name : names) {
         if (tag.compare(QStringView(name), Qt::CaseInsensitive) == 0)
             return true;
