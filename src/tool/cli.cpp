@@ -110,10 +110,10 @@ void requireEnterable(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
     int err = 0;
-    if (::access(name.constData(), X_OK) != 0)
-        err = errno;
-    else if (!QFileInfo(folder).isDir())
+    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
         err = ENOTDIR;
+    else if (::access(name.constData(), X_OK) != 0)
+        err = errno;
     if (err != 0)
         refuse(QStringLiteral("cannot enter the dictionary folder %1: %2")
                    .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
