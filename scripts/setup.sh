@@ -8,7 +8,7 @@ set -euo pipefail
 # takes, `setup.sh test` that and what the tests take.
 packages=(
     cmake ninja-build g++ pkg-config scdoc
-    qt6-base-dev libgl-dev
+    qt6-base-dev libgl-dev zlib1g-dev
     libxkbcommon-dev xkb-data clang-format
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )

@@ -33,6 +33,10 @@ public:
     void setWord(std::string_view text) { setField(WordOffset, WordCapacity, text); }
     void setTranslation(std::string_view text) { setField(TranslationOffset, TranslationCapacity, text); }
 
+    // The length bytes as stored, which a file from another program may hold above capacity.
+    unsigned wordLengthByte() const { return m_bytes[WordOffset]; }
+    unsigned translationLengthByte() const { return m_bytes[TranslationOffset]; }
+
     const std::array<unsigned char, RecordSize> &bytes() const { return m_bytes; }
     std::array<unsigned char, RecordSize> &bytes() { return m_bytes; }
 

@@ -105,6 +105,22 @@ void DictFile::createEmpty(const std::string &name)
     open(name, O_CREAT | O_TRUNC);
 }
 
+void DictFile::openForReading(const std::string &name)
+{
+    int fd;
+    do {
+        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    const int err = errno;
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (fd < 0)
+        throw DictIoError::fromErrno(err);
+    m_fd = fd;
+    m_offset = 0;
+}
+
 void DictFile::requireOpen() const
 {
     if (m_fd < 0)
@@ -223,6 +239,19 @@ bool DictFile::isReplacedAt(const std::string &name) const
     if (::stat(name.c_str(), &named) != 0)
         return false;
     return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+}
+
+std::string DictFile::readStrayBytes() const
+{
+    requireOpen();
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        throw DictIoError::fromErrno(errno);
+    std::string stray(static_cast<std::size_t>(st.st_size % RecordSize), '\0');
+    const std::size_t got =
+        readFully(m_fd, stray.data(), stray.size(), st.st_size - st.st_size % RecordSize, stray.size());
+    stray.resize(got);
+    return stray;
 }
 
 void DictFile::close()

@@ -27,6 +27,9 @@ public:
 
     void openExisting(const std::string &name);
     void createEmpty(const std::string &name);
+    // Opens an existing file for reading only, for commands that never write: a file the user
+    // may not write can still be read. Writes on such a handle fail.
+    void openForReading(const std::string &name);
 
     void seek(std::int64_t record);
     std::int64_t position() const;
@@ -36,6 +39,8 @@ public:
     DictEntry readEntry();
     void writeEntry(const DictEntry &entry);
     void truncateHere();
+    // The bytes after the last whole record, fewer than a record; the position stays.
+    std::string readStrayBytes() const;
     void close();
 
     // Runs of records with one system call each, so that a scan of the whole file costs about

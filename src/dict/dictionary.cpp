@@ -1,6 +1,7 @@
 #include "dict/dictionary.h"
 
 #include "dict/dictsearch.h"
+#include "dict/filereplacement.h"
 
 #include <array>
 #include <thread>
@@ -25,6 +26,13 @@ DictFile Dictionary::createEmpty() const
 {
     DictFile file;
     file.createEmpty(m_path);
+    return file;
+}
+
+DictFile Dictionary::openForReading() const
+{
+    DictFile file;
+    file.openForReading(m_path);
     return file;
 }
 
@@ -147,5 +155,46 @@ bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
     DictSearch::moveUp(file);
     file.seek(file.count() - 1);
     file.truncateHere();
+    return true;
+}
+
+bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile *current)> &plan) const
+{
+    DictFile current;
+    try {
+        current.openExisting(m_path);
+    } catch (const DictIoError &failure) {
+        if (failure.code() != DictIoError::FileNotFound)
+            throw;
+    }
+    // From reading the file to the rename: another writer's change in between would be lost
+    // with the old file. Writers that waited for this turn find the name naming the new file.
+    // With no file yet there is nothing to lock.
+    std::optional<WriteTurn> turn;
+    if (current.isOpen())
+        turn.emplace(takeTurn(current));
+    const std::optional<DictRewrite> content = plan(current.isOpen() ? &current : nullptr);
+    if (!content || content->changesNothing())
+        return false;
+
+    FileReplacement replacement(m_path);
+    if (current.isOpen()) {
+        std::array<DictEntry, DictSearch::RunLength> run;
+        auto next = content->translations.begin();
+        current.seek(0);
+        while (!current.atEnd()) {
+            const std::int64_t first = current.position();
+            const std::size_t read = current.readEntries(run.data(), run.size());
+            for (; next != content->translations.end() && next->first < first + static_cast<std::int64_t>(read); ++next)
+                run[static_cast<std::size_t>(next->first - first)].setTranslation(next->second);
+            replacement.write(run.data(), read * DictEntry::RecordSize);
+        }
+        if (content->appended.empty()) {
+            const std::string stray = current.readStrayBytes();
+            replacement.write(stray.data(), stray.size());
+        }
+    }
+    replacement.write(content->appended.data(), content->appended.size() * DictEntry::RecordSize);
+    replacement.commit();
     return true;
 }

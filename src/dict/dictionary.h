@@ -18,9 +18,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 // What a look-up finds, handed over record by record in file order.
 class LookupSink
@@ -43,6 +46,17 @@ public:
     virtual void ended() = 0;
 };
 
+// The new content of a dictionary that a command rewrites whole: every whole record of the
+// file as it is, some with a new translation, then new records.
+struct DictRewrite
+{
+    // A record's place (counted from 0) and the translation it gets, in ascending places.
+    std::vector<std::pair<std::int64_t, std::string>> translations;
+    std::vector<DictEntry> appended;
+
+    bool changesNothing() const { return translations.empty() && appended.empty(); }
+};
+
 class Dictionary
 {
 public:
@@ -62,6 +76,8 @@ public:
     DictFile openExisting() const;
     // Creates the file, or empties it, and opens it the same way.
     DictFile createEmpty() const;
+    // Opens the existing file for reading only.
+    DictFile openForReading() const;
 
     // Reads every record from the first to the end, testing for the end before each read, and
     // hands each whose word begins with `prefix` to `sink`. The end is the file's size as it
@@ -132,6 +148,20 @@ public:
     // the file unchanged, when no record has the word. A failure part-way leaves every move
     // before it done. The search, the moves and the cut are one turn.
     bool deleteFirst(DictFile &file, std::string_view word) const;
+
+    // A writing command that replaces the whole file at once. `plan` is handed the file open as
+    // it is now, or nothing when there is no file, and returns the new content, or nothing to
+    // leave the file alone. The new content is written beside the file and renamed over it
+    // (FileReplacement), so the file holds all of the command's changes or none of them,
+    // whatever stops it, and a look-up at any moment sees one or the other. Stray bytes after
+    // the last whole record are written over by the first new record, as append does, and
+    // kept when no record is appended. Returns whether the file was written; one that would
+    // not change is not touched at all.
+    //
+    // Every write of a command that rewrites the file goes through here. It holds the writers'
+    // turn from before `plan` until after the rename; a writer that waited for it finds that
+    // the name names another file, and opens and locks that one.
+    bool rewrite(const std::function<std::optional<DictRewrite>(DictFile *current)> &plan) const;
 
 private:
     std::string m_path;

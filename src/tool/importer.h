@@ -1,0 +1,62 @@
+#pragma once
+
+// An import's entries made into records and merged into the dictionary. The whole input is
+// taken first, each entry encoded and checked against the record's limits as it comes, and
+// only then merged with the file as it is, under the duplicates policy, into the new content
+// of the file (DictRewrite), which the dictionary writes at once or not at all.
+
+#include "dict/dictionary.h"
+#include "tool/importsource.h"
+
+#include <QStringList>
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+enum class DuplicatePolicy {
+    Skip,    // a word already in the file, or earlier in the input, is not added
+    Replace, // the first record with the word gets the new translation, as Change does
+    Add,     // every entry is added
+};
+
+struct ImportSummary
+{
+    qint64 read = 0;
+    qint64 added = 0;
+    qint64 replaced = 0;
+    qint64 duplicates = 0;
+    qint64 tooLong = 0;
+    qint64 empty = 0;
+    qint64 unencodable = 0;
+    qint64 cut = 0;
+    qint64 charactersReplaced = 0;
+    qint64 transcriptionsDropped = 0;
+    // The words skipped as too long or for a character the file cannot hold, in input order.
+    QStringList tooLongWords;
+    QStringList unencodableWords;
+
+    // The summary the import prints, every count on a line of its own, skipped words listed
+    // up to `listed` of each kind and the rest counted.
+    QString text(qsizetype listed = 20) const;
+};
+
+class Importer
+{
+public:
+    Importer(DuplicatePolicy duplicates, bool replaceUnencodable);
+
+    // Encodes one entry and keeps it, or counts why it is skipped.
+    void take(SourceEntry &&entry);
+    // The new content of the file for the entries taken, `current` being the file as it is,
+    // or nothing when there is none. Counts what is added, replaced and skipped as duplicate.
+    DictRewrite merge(DictFile *current);
+
+    const ImportSummary &summary() const { return m_summary; }
+
+private:
+    DuplicatePolicy m_duplicates;
+    bool m_replaceUnencodable;
+    ImportSummary m_summary;
+    std::vector<DictEntry> m_entries;
+};

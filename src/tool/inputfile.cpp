@@ -1,0 +1,107 @@
+#include "tool/inputfile.h"
+
+#include "tool/importsource.h"
+#include "tool/utf8input.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <zlib.h>
+
+namespace {
+[[noreturn]] void refuse(const QString &path, const QString &cause)
+{
+    throw InputError(QStringLiteral("%1: %2").arg(path, cause));
+}
+
+// gzip streams, one after another as gzip allows, inflated into one buffer.
+QByteArray inflateGzip(const QByteArray &packed, const QString &path)
+{
+    QByteArray out;
+    out.reserve(packed.size() * 4);
+    z_stream stream{};
+    // 16 + MAX_WBITS: a gzip header and trailer, which inflate checks.
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        refuse(path, QStringLiteral("cannot start zlib"));
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(packed.data()));
+    stream.avail_in = static_cast<uInt>(packed.size());
+    constexpr qsizetype Chunk = 1 << 20;
+    for (;;) {
+        const qsizetype before = out.size();
+        out.resize(before + Chunk);
+        stream.next_out = reinterpret_cast<Bytef *>(out.data() + before);
+        stream.avail_out = static_cast<uInt>(Chunk);
+        const int rc = inflate(&stream, Z_NO_FLUSH);
+        out.resize(before + Chunk - static_cast<qsizetype>(stream.avail_out));
+        if (rc == Z_STREAM_END) {
+            if (stream.avail_in == 0)
+                break;
+            inflateReset(&stream);
+            continue;
+        }
+        if (rc == Z_BUF_ERROR && stream.avail_in == 0) {
+            inflateEnd(&stream);
+            refuse(path, QStringLiteral("the compressed data ends too soon"));
+        }
+        if (rc != Z_OK) {
+            const QString cause = QString::fromLatin1(stream.msg ? stream.msg : "corrupt compressed data");
+            inflateEnd(&stream);
+            refuse(path, QStringLiteral("not a valid gzip file (%1)").arg(cause));
+        }
+    }
+    inflateEnd(&stream);
+    return out;
+}
+} // namespace
+
+QByteArray InputFile::read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(path).isDir())
+            refuse(path, QStringLiteral("is a folder"));
+        refuse(path, file.errorString());
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        refuse(path, file.errorString());
+    return bytes;
+}
+
+QByteArray InputFile::readGzip(const QString &path)
+{
+    const QByteArray packed = read(path);
+    if (!packed.startsWith("\x1f\x8b"))
+        return packed;
+    return inflateGzip(packed, path);
+}
+
+QString InputFile::withCompressedForm(const QString &path, const char *suffix)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QString compressed = path + QLatin1String(suffix);
+    if (QFileInfo::exists(compressed))
+        return compressed;
+    return {};
+}
+
+QByteArray InputFile::readMaybeCompressed(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".dz")) || path.endsWith(QLatin1String(".gz")))
+        return readGzip(path);
+    return read(path);
+}
+
+QByteArray InputFile::readUtf8(const QString &path)
+{
+    QByteArray bytes = read(path);
+    if (const std::optional<qsizetype> line = Utf8Input::invalidLine(bytes))
+        refuse(path, QStringLiteral("line %1: not valid UTF-8").arg(*line));
+    const QByteArrayView text = Utf8Input::withoutBom(bytes);
+    if (text.size() != bytes.size())
+        bytes.remove(0, bytes.size() - text.size());
+    return bytes;
+}

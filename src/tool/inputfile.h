@@ -1,0 +1,21 @@
+#pragma once
+
+// Whole input files read into memory: plain, or gzip (dictzip is gzip with an index of its
+// own in the header that a whole read can ignore). Failures raise InputError naming the file.
+
+#include <QByteArray>
+#include <QString>
+
+namespace InputFile {
+QByteArray read(const QString &path);
+// Reads a gzip file whole; a file that is not gzip is read as it is.
+QByteArray readGzip(const QString &path);
+// `path` when it exists, else `path` + ".dz" or ".gz" when that does: the uncompressed form
+// is preferred. Empty when none exists.
+QString withCompressedForm(const QString &path, const char *suffix);
+// Reads a file as readGzip does when its name ends in .dz or .gz, as read does otherwise.
+QByteArray readMaybeCompressed(const QString &path);
+// A UTF-8 text file, without its byte order mark; refused with the line where it stops being
+// valid UTF-8.
+QByteArray readUtf8(const QString &path);
+} // namespace InputFile

@@ -1,0 +1,19 @@
+// tarlodict: the dictionary's command-line companion. Everything but the start is in the
+// tool library, where the tests reach it.
+
+#include "tool/cli.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+
+int main(int argc, char *argv[])
+{
+    // A write beyond the file-size limit then fails with "Disk full" and the import leaves
+    // the dictionary as it was, instead of the signal ending the tool.
+    std::signal(SIGXFSZ, SIG_IGN);
+    QCoreApplication application(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tarlodict"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARLO_VERSION));
+    return Cli::run(argc, argv);
+}

@@ -1,0 +1,285 @@
+#include "tool/otherdictionaries.h"
+
+#include "dict/dictionary.h"
+#include "dict/dictsearch.h"
+#include "text/cp1251.h"
+#include "tool/definitions.h"
+#include "tool/inputfile.h"
+#include "tool/utf8input.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+#include <array>
+
+namespace {
+[[noreturn]] void refuse(const QString &path, const QString &cause)
+{
+    throw InputError(QStringLiteral("%1: %2").arg(path, cause));
+}
+
+// The parts of `bytes` between the separators, empty ones too.
+QList<QByteArrayView> split(QByteArrayView bytes, char separator)
+{
+    QList<QByteArrayView> parts;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf(separator, start);
+        if (end < 0) {
+            parts.append(bytes.sliced(start));
+            return parts;
+        }
+        parts.append(bytes.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The path with `suffix` taken off its end, or the path as it is.
+QString stem(const QString &path, QLatin1String suffix)
+{
+    return path.endsWith(suffix) ? path.chopped(suffix.size()) : path;
+}
+
+// The data file beside an index: base.dict, else base.dict.dz.
+QString dataFile(const QString &base, const QString &indexPath)
+{
+    const QString found = InputFile::withCompressedForm(base + QLatin1String(".dict"), ".dz");
+    if (found.isEmpty())
+        refuse(indexPath, QStringLiteral("no %1.dict or %1.dict.dz beside it").arg(QFileInfo(base).fileName()));
+    return found;
+}
+
+// The line of `data` at `offset`, counted from 1, for a message.
+qsizetype lineAt(const QByteArray &data, qsizetype offset)
+{
+    return QByteArrayView(data).first(offset).count('\n') + 1;
+}
+
+QString textOf(const QByteArray &data, qsizetype offset, qsizetype length, const QString &dataPath)
+{
+    const QByteArrayView bytes = QByteArrayView(data).sliced(offset, length);
+    if (const std::optional<qsizetype> line = Utf8Input::invalidLine(bytes))
+        refuse(dataPath, QStringLiteral("line %1: not valid UTF-8").arg(lineAt(data, offset) + *line - 1));
+    return QString::fromUtf8(bytes);
+}
+
+// A definition made a translation, its transcription dropped unless it is to be kept.
+SourceEntry entryOf(const QString &headword, const QString &definition, QStringView rawHeadword,
+                    const ReadOptions &options)
+{
+    SourceEntry entry{Definitions::tidy(headword, {}), Definitions::tidy(definition, rawHeadword)};
+    if (!options.keepTranscriptions)
+        entry.transcriptionDropped = Definitions::dropTranscription(entry.translation);
+    return entry;
+}
+} // namespace
+
+qint64 OtherDictionaries::dictdNumber(QByteArrayView digits)
+{
+    if (digits.isEmpty() || digits.size() > 10)
+        return -1;
+    qint64 value = 0;
+    for (const char c : digits) {
+        int digit;
+        if (c >= 'A' && c <= 'Z')
+            digit = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            digit = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            digit = c - '0' + 52;
+        else if (c == '+')
+            digit = 62;
+        else if (c == '/')
+            digit = 63;
+        else
+            return -1;
+        value = value * 64 + digit;
+    }
+    return value;
+}
+
+void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &options, const EntrySink &sink)
+{
+    const QByteArray index = InputFile::readUtf8(indexPath);
+    const QString dataPath = dataFile(stem(indexPath, QLatin1String(".index")), indexPath);
+    const QByteArray data = InputFile::readMaybeCompressed(dataPath);
+
+    const qsizetype total = index.count('\n') + (index.endsWith('\n') || index.isEmpty() ? 0 : 1);
+    qsizetype line = 0;
+    for (QByteArrayView row : split(index, '\n')) {
+        ++line;
+        if (options.progress && (line & 1023) == 0)
+            options.progress(line, total);
+        if (row.endsWith('\r'))
+            row.chop(1);
+        if (row.isEmpty())
+            continue;
+        const QList<QByteArrayView> fields = split(row, '\t');
+        if (fields.size() < 3)
+            refuse(indexPath, QStringLiteral("line %1: not a headword, an offset and a length").arg(line));
+        const qint64 offset = dictdNumber(fields[1]);
+        const qint64 length = dictdNumber(fields[2]);
+        if (offset < 0 || length < 0)
+            refuse(indexPath, QStringLiteral("line %1: an offset or length that is not a dictd number").arg(line));
+        if (offset > data.size() || length > data.size() - offset)
+            refuse(indexPath, QStringLiteral("line %1: the entry lies beyond the end of %2").arg(line).arg(dataPath));
+        if (fields[0].startsWith("00-database-") || fields[0].startsWith("00database"))
+            continue;
+        const QString headword = QString::fromUtf8(fields[0]);
+        sink(entryOf(headword, textOf(data, offset, length, dataPath), headword, options));
+    }
+}
+
+namespace {
+quint64 bigEndian(const unsigned char *bytes, int size)
+{
+    quint64 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = (value << 8) | bytes[i];
+    return value;
+}
+
+bool isMarkup(char type)
+{
+    return type == 'h' || type == 'g' || type == 'x' || type == 'k';
+}
+
+bool isText(char type)
+{
+    return type == 'm' || type == 'l' || type == 'y' || type == 'w' || type == 't' || isMarkup(type);
+}
+
+// The text of one StarDict entry's fields.
+QString starDictDefinition(const QByteArray &data, qsizetype offset, qsizetype size, const QByteArray &types,
+                           const QString &dataPath, const QString &word)
+{
+    QString transcription;
+    QStringList parts;
+    qsizetype at = offset;
+    const qsizetype end = offset + size;
+    const auto malformed = [&] { refuse(dataPath, QStringLiteral("the entry for \"%1\" is cut short").arg(word)); };
+    for (qsizetype field = 0; types.isEmpty() ? at < end : field < types.size(); ++field) {
+        char type;
+        if (types.isEmpty()) {
+            type = data[at++];
+        } else {
+            type = types[field];
+        }
+        const bool last = !types.isEmpty() && field == types.size() - 1;
+        qsizetype length = 0;
+        qsizetype next = end;
+        if (last) {
+            length = end - at;
+            next = end;
+        } else if (QChar::isLower(static_cast<unsigned char>(type))) {
+            const qsizetype nul = QByteArrayView(data).sliced(at, end - at).indexOf('\0');
+            if (nul < 0)
+                malformed();
+            length = nul;
+            next = at + nul + 1;
+        } else {
+            if (end - at < 4)
+                malformed();
+            length = static_cast<qsizetype>(bigEndian(reinterpret_cast<const unsigned char *>(data.data() + at), 4));
+            at += 4;
+            if (length > end - at)
+                malformed();
+            next = at + length;
+        }
+        if (isText(type)) {
+            QString text = textOf(data, at, length, dataPath);
+            if (isMarkup(type))
+                text = Definitions::markupToText(text, type == 'h');
+            if (type == 't')
+                transcription = QStringLiteral("[%1]").arg(text.trimmed());
+            else
+                parts.append(text);
+        }
+        at = next;
+        if (at > end)
+            malformed();
+    }
+    if (!transcription.isEmpty())
+        parts.prepend(transcription);
+    return parts.join(u'\n');
+}
+} // namespace
+
+void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &options, const EntrySink &sink)
+{
+    const QByteArray ifo = InputFile::readUtf8(ifoPath);
+    QHash<QByteArray, QByteArray> info;
+    bool first = true;
+    for (QByteArrayView row : split(ifo, '\n')) {
+        row = row.trimmed();
+        if (first) {
+            if (row != "StarDict's dict ifo file")
+                refuse(ifoPath, QStringLiteral("line 1: not a StarDict .ifo file"));
+            first = false;
+            continue;
+        }
+        const qsizetype equals = row.indexOf('=');
+        if (equals > 0)
+            info.insert(row.first(equals).trimmed().toByteArray(), row.sliced(equals + 1).trimmed().toByteArray());
+    }
+    if (first)
+        refuse(ifoPath, QStringLiteral("line 1: not a StarDict .ifo file"));
+    const QByteArray bits = info.value("idxoffsetbits", "32");
+    if (bits != "32" && bits != "64")
+        refuse(ifoPath, QStringLiteral("idxoffsetbits=%1, where 32 or 64 is meant").arg(QString::fromUtf8(bits)));
+    const int offsetSize = bits == "64" ? 8 : 4;
+    const QByteArray types = info.value("sametypesequence");
+
+    const QString base = stem(ifoPath, QLatin1String(".ifo"));
+    const QString idxPath = InputFile::withCompressedForm(base + QLatin1String(".idx"), ".gz");
+    if (idxPath.isEmpty())
+        refuse(ifoPath, QStringLiteral("no %1.idx beside it").arg(QFileInfo(base).fileName()));
+    const QByteArray idx = InputFile::readMaybeCompressed(idxPath);
+    const QString dataPath = dataFile(base, ifoPath);
+    const QByteArray data = InputFile::readMaybeCompressed(dataPath);
+
+    const qint64 total = info.value("wordcount").toLongLong();
+    qint64 done = 0;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(idx.data());
+    for (qsizetype at = 0; at < idx.size();) {
+        const qsizetype nul = idx.indexOf('\0', at);
+        if (nul < 0 || idx.size() - (nul + 1) < offsetSize + 4)
+            refuse(idxPath, QStringLiteral("entry %1 is cut short").arg(done + 1));
+        const QByteArrayView wordBytes = QByteArrayView(idx).sliced(at, nul - at);
+        if (Utf8Input::invalidLine(wordBytes))
+            refuse(idxPath, QStringLiteral("entry %1: the word is not valid UTF-8").arg(done + 1));
+        const QString word = QString::fromUtf8(wordBytes);
+        const quint64 offset = bigEndian(bytes + nul + 1, offsetSize);
+        const quint64 size = bigEndian(bytes + nul + 1 + offsetSize, 4);
+        at = nul + 1 + offsetSize + 4;
+        ++done;
+        if (offset > quint64(data.size()) || size > quint64(data.size()) - offset)
+            refuse(idxPath,
+                   QStringLiteral("entry %1 (\"%2\") lies beyond the end of %3").arg(done).arg(word, dataPath));
+        const QString definition = starDictDefinition(data, static_cast<qsizetype>(offset),
+                                                      static_cast<qsizetype>(size), types, dataPath, word);
+        sink(entryOf(word, definition, word, options));
+        if (options.progress && (done & 1023) == 0)
+            options.progress(done, total);
+    }
+}
+
+void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    const Dictionary other(path.toStdString());
+    DictFile file;
+    try {
+        file = other.openForReading();
+        const std::int64_t total = file.count();
+        std::array<DictEntry, DictSearch::RunLength> run;
+        while (!file.atEnd()) {
+            const std::size_t read = file.readEntries(run.data(), run.size());
+            for (std::size_t i = 0; i < read; ++i)
+                sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())});
+            if (options.progress)
+                options.progress(file.position(), total);
+        }
+    } catch (const DictIoError &failure) {
+        refuse(path, QString::fromStdString(failure.message()));
+    }
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+// Readers of other dictionaries' files for the import, each raising InputError on the first
+// thing it cannot read.
+//
+// dictd: the .index (headword TAB offset TAB length, the numbers in dictd's base 64, digits
+// A-Z a-z 0-9 + /, the most significant first) and its .dict or .dict.dz. The dictionary's
+// own entries (headwords that begin with 00-database- or 00database) are left out.
+//
+// StarDict: the .ifo (key=value lines), its .idx (or .idx.gz: a NUL-terminated UTF-8 word,
+// then a big-endian offset of 32 bits, or 64 with idxoffsetbits=64, and a 32-bit size) and
+// .dict or .dict.dz, the fields of each entry by sametypesequence or by their own type bytes.
+// Text fields (m, l, y, w) are taken as they are, markup (h, g, x, k) as text, a phonetic
+// field (t) as a transcription in brackets before the rest; resources and binary fields are
+// left out.
+//
+// Another Dic.dat: its records in file order, stray bytes at its end left out.
+
+#include "tool/importsource.h"
+
+namespace OtherDictionaries {
+void readDictd(const QString &indexPath, const ReadOptions &options, const EntrySink &sink);
+void readStarDict(const QString &ifoPath, const ReadOptions &options, const EntrySink &sink);
+void readDicDat(const QString &path, const ReadOptions &options, const EntrySink &sink);
+
+// A dictd base 64 number, or -1 when it is not one.
+qint64 dictdNumber(QByteArrayView digits);
+} // namespace OtherDictionaries

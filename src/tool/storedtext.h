@@ -1,0 +1,27 @@
+#pragma once
+
+// Imported text made into the bytes a record stores: Windows-1251 characters and the limits
+// of the record's two fields.
+
+#include <QStringView>
+
+#include <string>
+
+namespace StoredText {
+struct Encoded
+{
+    std::string bytes;
+    int unencodable = 0; // characters without a byte in the code page
+};
+
+// The bytes of `text`, character for character, nothing added or taken away: a "\r\n" stays
+// the two bytes 13 10, a lone "\n" the one byte 10. A character the code page has no byte
+// for (a surrogate pair is one character) becomes '?' and is counted.
+Encoded encode(QStringView text);
+
+// Cuts a translation longer than the field to the last whole word that fits, with the line
+// breaks and spaces before the cut taken off too; where the bytes that fit hold no space or
+// line break, it cuts at the field's end, but never between the 13 and 10 of a line break.
+// Returns whether it cut.
+bool fitTranslation(std::string &bytes);
+} // namespace StoredText

@@ -1,0 +1,363 @@
+#include "tool/textformats.h"
+
+#include <QList>
+
+#include <optional>
+
+namespace {
+[[noreturn]] void refuse(const QString &name, qsizetype line, const QString &cause)
+{
+    throw InputError(QStringLiteral("%1: line %2: %3").arg(name).arg(line).arg(cause));
+}
+
+qsizetype lineCount(QByteArrayView text)
+{
+    return text.count('\n') + (text.endsWith('\n') || text.isEmpty() ? 0 : 1);
+}
+
+void report(const ReadOptions &options, qsizetype done, qsizetype total)
+{
+    if (options.progress && (done & 1023) == 0)
+        options.progress(done, total);
+}
+
+// One tsv field with its escapes undone; the field holds no tab.
+QString unescapeTsv(QByteArrayView field, const QString &name, qsizetype line)
+{
+    if (!field.contains('\\'))
+        return QString::fromUtf8(field);
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\') {
+            bytes += c;
+            continue;
+        }
+        if (++i == field.size())
+            refuse(name, line, QStringLiteral("a backslash at the end of a field"));
+        switch (field[i]) {
+        case 't':
+            bytes += '\t';
+            break;
+        case 'n':
+            bytes += '\n';
+            break;
+        case 'r':
+            bytes += '\r';
+            break;
+        case '0':
+            bytes += '\0';
+            break;
+        case '\\':
+            bytes += '\\';
+            break;
+        default:
+            refuse(name, line, QStringLiteral("unknown escape \\%1").arg(QString::fromUtf8(field.sliced(i, 1))));
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
+} // namespace
+
+void TextFormats::readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+{
+    const qsizetype total = lineCount(text);
+    qsizetype line = 0;
+    for (qsizetype start = 0; start < text.size();) {
+        qsizetype end = text.indexOf('\n', start);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView row = text.sliced(start, end - start);
+        start = end + 1;
+        ++line;
+        report(options, line, total);
+        if (row.endsWith('\r'))
+            row.chop(1);
+        if (row.isEmpty())
+            continue;
+        const qsizetype tab = row.indexOf('\t');
+        if (tab < 0)
+            refuse(name, line, QStringLiteral("no tab between the word and its translation"));
+        if (row.indexOf('\t', tab + 1) >= 0)
+            refuse(name, line, QStringLiteral("more than two fields (a tab in a text is written \\t)"));
+        sink(SourceEntry{unescapeTsv(row.first(tab), name, line), unescapeTsv(row.sliced(tab + 1), name, line)});
+    }
+}
+
+void TextFormats::readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+{
+    const qsizetype total = lineCount(text);
+    qsizetype line = 1;
+    qsizetype at = 0;
+    const qsizetype size = text.size();
+    while (at < size) {
+        const qsizetype recordLine = line;
+        QList<QByteArray> fields;
+        // One record: fields up to an unquoted line end or the end of the input.
+        for (;;) {
+            QByteArray field;
+            if (at < size && text[at] == '"') {
+                const qsizetype openLine = line;
+                ++at;
+                for (;;) {
+                    if (at >= size)
+                        refuse(name, openLine, QStringLiteral("a quoted field that is never closed"));
+                    const char c = text[at++];
+                    if (c == '"') {
+                        if (at < size && text[at] == '"') {
+                            field += '"';
+                            ++at;
+                            continue;
+                        }
+                        break;
+                    }
+                    line += c == '\n';
+                    field += c;
+                }
+                if (at < size && text[at] != ',' && text[at] != '\n'
+                    && !(text[at] == '\r' && at + 1 < size && text[at + 1] == '\n'))
+                    refuse(name, line, QStringLiteral("text after the closing quote of a field"));
+            } else {
+                while (at < size && text[at] != ',' && text[at] != '\n'
+                       && !(text[at] == '\r' && at + 1 < size && text[at + 1] == '\n'))
+                    field += text[at++];
+            }
+            fields.append(field);
+            if (at < size && text[at] == ',') {
+                ++at;
+                continue;
+            }
+            break;
+        }
+        if (at < size) {
+            at += text[at] == '\r' ? 2 : 1;
+            ++line;
+        }
+        report(options, line, total);
+        if (fields.size() == 1 && fields.front().isEmpty())
+            continue;
+        if (fields.size() != 2)
+            refuse(name, recordLine, QStringLiteral("%1 fields where a record has two").arg(fields.size()));
+        sink(SourceEntry{QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1])});
+    }
+}
+
+namespace {
+// A reader of the one shape the json import takes, a token at a time.
+class JsonReader
+{
+public:
+    JsonReader(QByteArrayView text, const QString &name)
+        : m_text(text)
+        , m_name(name)
+    {
+    }
+
+    qsizetype line() const { return m_line; }
+
+    void skipSpace()
+    {
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == '\n')
+                ++m_line;
+            else if (c != ' ' && c != '\t' && c != '\r')
+                return;
+            ++m_at;
+        }
+    }
+
+    // The next character after white space, or 0 at the end.
+    char peek()
+    {
+        skipSpace();
+        return m_at < m_text.size() ? m_text[m_at] : '\0';
+    }
+
+    void expect(char c, const char *what)
+    {
+        if (peek() != c)
+            fail(QStringLiteral("expected %1").arg(QLatin1String(what)));
+        ++m_at;
+    }
+
+    bool atEnd()
+    {
+        skipSpace();
+        return m_at >= m_text.size();
+    }
+
+    QString string()
+    {
+        expect('"', "a string");
+        QString out;
+        qsizetype runStart = m_at;
+        for (;;) {
+            if (m_at >= m_text.size())
+                fail(QStringLiteral("a string that is never closed"));
+            const auto c = static_cast<unsigned char>(m_text[m_at]);
+            if (c == '"' || c == '\\') {
+                out += QString::fromUtf8(m_text.sliced(runStart, m_at - runStart));
+                ++m_at;
+                if (c == '"')
+                    return out;
+                out += escape();
+                runStart = m_at;
+                continue;
+            }
+            if (c < 0x20)
+                fail(QStringLiteral("a control character inside a string (write it as an escape)"));
+            ++m_at;
+        }
+    }
+
+    // Skips a value of any kind: members the import does not take.
+    void skipValue()
+    {
+        const char c = peek();
+        if (c == '"') {
+            string();
+        } else if (c == '{' || c == '[') {
+            const char close = c == '{' ? '}' : ']';
+            ++m_at;
+            if (peek() == close) {
+                ++m_at;
+                return;
+            }
+            for (;;) {
+                if (c == '{') {
+                    string();
+                    expect(':', "a colon");
+                }
+                skipValue();
+                if (peek() == ',') {
+                    ++m_at;
+                    continue;
+                }
+                expect(close, c == '{' ? "a comma or }" : "a comma or ]");
+                return;
+            }
+        } else {
+            const qsizetype start = m_at;
+            while (m_at < m_text.size() && QByteArrayView("+-.0123456789Eaeflnrstu").contains(m_text[m_at]))
+                ++m_at;
+            const QByteArrayView word = m_text.sliced(start, m_at - start);
+            if (word.isEmpty())
+                fail(QStringLiteral("expected a value"));
+        }
+    }
+
+    [[noreturn]] void fail(const QString &cause) const { refuse(m_name, m_line, cause); }
+
+private:
+    unsigned hex4()
+    {
+        if (m_at + 4 > m_text.size())
+            fail(QStringLiteral("a \\u escape without four hex digits"));
+        bool ok = false;
+        const unsigned value = QByteArray(m_text.sliced(m_at, 4).data(), 4).toUInt(&ok, 16);
+        if (!ok)
+            fail(QStringLiteral("a \\u escape without four hex digits"));
+        m_at += 4;
+        return value;
+    }
+
+    QString escape()
+    {
+        if (m_at >= m_text.size())
+            fail(QStringLiteral("a string that is never closed"));
+        const char c = m_text[m_at++];
+        switch (c) {
+        case '"':
+            return QStringLiteral("\"");
+        case '\\':
+            return QStringLiteral("\\");
+        case '/':
+            return QStringLiteral("/");
+        case 'b':
+            return QStringLiteral("\b");
+        case 'f':
+            return QStringLiteral("\f");
+        case 'n':
+            return QStringLiteral("\n");
+        case 'r':
+            return QStringLiteral("\r");
+        case 't':
+            return QStringLiteral("\t");
+        case 'u': {
+            const unsigned first = hex4();
+            if (first >= 0xD800 && first <= 0xDBFF) {
+                if (m_at + 2 > m_text.size() || m_text[m_at] != '\\' || m_text[m_at + 1] != 'u')
+                    fail(QStringLiteral("a \\u escape of half a character"));
+                m_at += 2;
+                const unsigned second = hex4();
+                if (second < 0xDC00 || second > 0xDFFF)
+                    fail(QStringLiteral("a \\u escape of half a character"));
+                const QChar pair[2] = {QChar(static_cast<char16_t>(first)), QChar(static_cast<char16_t>(second))};
+                return QString(pair, 2);
+            }
+            if (first >= 0xDC00 && first <= 0xDFFF)
+                fail(QStringLiteral("a \\u escape of half a character"));
+            return QString(QChar(static_cast<char16_t>(first)));
+        }
+        default:
+            fail(QStringLiteral("unknown escape \\%1").arg(QLatin1Char(c)));
+        }
+    }
+
+    QByteArrayView m_text;
+    const QString &m_name;
+    qsizetype m_at = 0;
+    qsizetype m_line = 1;
+};
+} // namespace
+
+void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+{
+    const qsizetype total = lineCount(text);
+    JsonReader reader(text, name);
+    reader.expect('[', "an array of entries");
+    bool first = true;
+    for (;;) {
+        if (first && reader.peek() == ']')
+            break;
+        first = false;
+        reader.expect('{', "an object {\"word\": ..., \"translation\": ...}");
+        const qsizetype objectLine = reader.line();
+        std::optional<QString> word;
+        QString translation;
+        if (reader.peek() != '}') {
+            for (;;) {
+                const QString key = reader.string();
+                reader.expect(':', "a colon");
+                if (key == u"word" || key == u"translation") {
+                    if (reader.peek() != '"')
+                        reader.fail(QStringLiteral("\"%1\" is not a string").arg(key));
+                    (key == u"word" ? word.emplace() : translation) = reader.string();
+                } else {
+                    reader.skipValue();
+                }
+                if (reader.peek() == ',') {
+                    reader.expect(',', "a comma");
+                    continue;
+                }
+                break;
+            }
+        }
+        reader.expect('}', "a comma or }");
+        if (!word)
+            refuse(name, objectLine, QStringLiteral("an entry without \"word\""));
+        sink(SourceEntry{*word, translation});
+        if (options.progress)
+            options.progress(reader.line(), total);
+        if (reader.peek() == ',') {
+            reader.expect(',', "a comma");
+            continue;
+        }
+        break;
+    }
+    reader.expect(']', "a comma or ]");
+    if (!reader.atEnd())
+        reader.fail(QStringLiteral("text after the array"));
+}

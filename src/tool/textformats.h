@@ -1,0 +1,23 @@
+#pragma once
+
+// The import's readers of the text forms that the export writes (see exportformat.h): tsv,
+// csv and json. Each takes the whole input as UTF-8 bytes, already checked and without a byte
+// order mark, and `name` for its messages, and raises InputError on the first line it cannot
+// read, so that nothing of an input with a bad line is imported.
+//
+// tsv   one entry a line, word TAB translation, lines ending in LF or CRLF; the escapes
+//       \t \n \r \0 \\ and no others; empty lines are left out
+// csv   RFC 4180 with two fields a record; records end in CRLF or LF; empty lines are left
+//       out; no header line
+// json  an array of objects with the string "word" and, when there is one, the string
+//       "translation"; other members are left out
+
+#include "tool/importsource.h"
+
+#include <QByteArrayView>
+
+namespace TextFormats {
+void readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
+void readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
+void readJson(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
+} // namespace TextFormats

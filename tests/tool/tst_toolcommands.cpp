@@ -1,0 +1,386 @@
+// tarlodict run as a process: usage errors and their exit codes, help, look-up in the word
+// list's order, export to a file whole and never over one unasked, export and import back
+// into an empty folder for a file that holds every Windows-1251 character, UTF-8 refused with
+// its line, the import summary, the dictionary folders, and check's findings.
+
+#include "dictfixture.h"
+#include "toolrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using Fixture::cp1251;
+
+namespace {
+// A file with every non-zero byte value in words and translations, a NUL, the fields' edges.
+QByteArray everyCharacter()
+{
+    std::vector<Fixture::Record> records;
+    for (int from = 1; from < 256; from += 50) {
+        std::string word, translation;
+        for (int b = from; b < std::min(256, from + 50); ++b)
+            word.push_back(static_cast<char>(b));
+        for (int b = 1; b < 251; ++b)
+            translation.push_back(static_cast<char>((b + from) % 255 + 1));
+        records.emplace_back(word, translation);
+    }
+    records.emplace_back(std::string("nul\0", 4), std::string("\0\r\n\\", 4));
+    records.emplace_back("empty", "");
+    records.emplace_back("cat", cp1251("кот"));
+    records.emplace_back("cat", cp1251("кошка"));
+    return Fixture::records(records);
+}
+
+// The words and translations of a file's records, as length-prefixed texts.
+QByteArray textsOf(const QByteArray &file)
+{
+    QByteArray texts;
+    for (qsizetype at = 0; at + 302 <= file.size(); at += 302) {
+        texts += file.mid(at, 1 + std::min(50, int(uchar(file[at]))));
+        texts += file.mid(at + 51, 1 + std::min(250, int(uchar(file[at + 51]))));
+    }
+    return texts;
+}
+} // namespace
+
+class TestToolCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void usageErrors_data();
+    void usageErrors();
+    void help_data();
+    void help();
+    void lookup_data();
+    void lookup();
+    void lookupOfAMissingDictionary();
+    void exportToFile_data();
+    void exportToFile();
+    void exportThenImportIntoAnEmptyFolder_data();
+    void exportThenImportIntoAnEmptyFolder();
+    void importRefusesInvalidUtf8WithItsLine();
+    void importSummaryAndDryRun();
+    void importFromAnotherDicDat();
+    void userDictionaryFolder();
+    void check_data();
+    void check();
+};
+
+void TestToolCommands::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char *name, QStringList arguments, const char *message) {
+        QTest::newRow(name) << arguments << QString::fromUtf8(message);
+    };
+    row("no command", {}, "tarlodict: missing COMMAND (lookup, export, import, check or help); see 'tarlodict --help'");
+    row("unknown command", {"frobnicate"}, "tarlodict: unknown command 'frobnicate'; see 'tarlodict --help'");
+    row("unknown tool option", {"--frob", "check"}, "tarlodict: Unknown option 'frob'.");
+    row("unknown command option", {"export", "--colour"}, "tarlodict: Unknown option 'colour'.");
+    row("option value missing", {"export", "--format"}, "tarlodict: Missing value after '--format'.");
+    row("lookup without prefix", {"lookup"}, "tarlodict: lookup: missing PREFIX");
+    row("lookup prefix and word", {"lookup", "a", "--translation", "b"},
+        "tarlodict: lookup: give either PREFIX or --translation WORD");
+    row("import without file", {"import"}, "tarlodict: import: missing FILE");
+    row("unknown export format", {"export", "--format", "xml"},
+        "tarlodict: export: unknown format 'xml' (tsv, csv, json or anki)");
+    row("unknown import format", {"import", "a.tsv", "--format", "xml"},
+        "tarlodict: import: unknown format 'xml' (tsv, csv, json, dictd, stardict or dicdat)");
+    row("format not from name", {"import", "words.xyz"},
+        "tarlodict: import: cannot tell the format of words.xyz from its name; give --format");
+    row("unknown policy", {"import", "a.tsv", "--duplicates", "merge"},
+        "tarlodict: import: unknown duplicates policy 'merge' (skip, replace or add)");
+    row("folder that cannot be entered", {"--dictionary-folder", "no/such/folder", "check"},
+        "tarlodict: cannot enter the dictionary folder no/such/folder: No such file or directory");
+    row("folder that is a file", {"check", "--dictionary-folder", "plain"},
+        "tarlodict: cannot enter the dictionary folder plain: Not a directory");
+    row("two places", {"--user-dictionary", "check", "--dictionary-folder", "."},
+        "tarlodict: --dictionary-folder and --user-dictionary cannot be given together");
+    row("help of an unknown command", {"help", "frob"}, "tarlodict: unknown command 'frob'");
+    row("missing input", {"import", "missing.tsv"}, "tarlodict: missing.tsv: No such file or directory");
+    row("missing dictionary", {"export"}, "tarlodict: Dic.dat: File not found");
+}
+
+void TestToolCommands::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    ScratchDir dir;
+    Fixture::writeFile("x", "plain");
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(QString::fromUtf8(run.err), message + u'\n');
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(!Fixture::exists());
+}
+
+void TestToolCommands::help_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("firstLine");
+    const QString tool =
+        QStringLiteral("Usage: tarlodict [--dictionary-folder DIR | --user-dictionary] COMMAND [options]");
+    QTest::newRow("--help") << QStringList{"--help"} << tool;
+    QTest::newRow("help") << QStringList{"help"} << tool;
+    QTest::newRow("help import") << QStringList{"help", "import"}
+                                 << QStringLiteral("Usage: tarlodict import FILE [options]");
+    QTest::newRow("import --help") << QStringList{"import", "--help"}
+                                   << QStringLiteral("Usage: tarlodict import FILE [options]");
+    QTest::newRow("lookup -h") << QStringList{"lookup", "-h"}
+                               << QStringLiteral("Usage: tarlodict lookup PREFIX [options]");
+    QTest::newRow("export --help") << QStringList{"export", "--help"}
+                                   << QStringLiteral("Usage: tarlodict export [options]");
+    QTest::newRow("check --help") << QStringList{"check", "--help"}
+                                  << QStringLiteral("Usage: tarlodict check [options]");
+    QTest::newRow("--version") << QStringList{"--version"} << QStringLiteral("tarlodict 1.0");
+}
+
+void TestToolCommands::help()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, firstLine);
+    ScratchDir dir;
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out).section(u'\n', 0, 0), firstLine);
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestToolCommands::lookup_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    // The words as the window lists them, case aside; the translation of the last "cat".
+    QTest::newRow("prefix") << QStringList{"lookup", "ca"} << 0 << QStringLiteral("ca\ncat\ncat\ncatalog\ncaZ\n");
+    QTest::newRow("exact match") << QStringList{"lookup", "cat"} << 0
+                                 << QStringLiteral("cat\ncat\ncatalog\n\nкошка\nкот\n");
+    QTest::newRow("exact match, empty translation") << QStringList{"lookup", "caZ"} << 0 << QStringLiteral("caZ\n");
+    QTest::newRow("prefix is case-sensitive") << QStringList{"lookup", "Ca"} << 0 << QStringLiteral("Cats\n");
+    QTest::newRow("nothing matches") << QStringList{"lookup", "dog"} << 1 << QString();
+    QTest::newRow("translation only") << QStringList{"lookup", "--translation", "cat"} << 0
+                                      << QStringLiteral("кошка\nкот\n");
+    QTest::newRow("translation of a word without one")
+        << QStringList{"lookup", "--translation", "ca"} << 1 << QString();
+    QTest::newRow("translation of a prefix only") << QStringList{"lookup", "--translation", "cata"} << 1 << QString();
+    QTest::newRow("cyrillic prefix") << QStringList{"lookup", "ёжик"} << 0 << QStringLiteral("ёжик\n\n\u00a0\n");
+    QTest::newRow("a word with a line break") << QStringList{"lookup", "odd"} << 0 << QStringLiteral("odd\uFFFDword\n");
+}
+
+void TestToolCommands::lookup()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"catalog", "list"},
+                                         {"cat", cp1251("кот")},
+                                         {"Cats", "many"},
+                                         {"caZ", ""},
+                                         {"ca", ""},
+                                         {"cat", cp1251("кошка\r\nкот")},
+                                         {"dig", "x"},
+                                         {cp1251("ёжик"), "\xa0"},
+                                         {"odd\nword", "y"}})
+                       + "stray");
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), output);
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestToolCommands::lookupOfAMissingDictionary()
+{
+    ScratchDir dir;
+    const ToolRun run = runTool({"lookup", "cat"});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: File not found\n"));
+    QVERIFY(!Fixture::exists());
+    // A prefix the file cannot hold finds nothing.
+    Fixture::writeFile(Fixture::records({{"cafe", "x"}}));
+    const ToolRun unencodable = runTool({"lookup", "café"});
+    QCOMPARE(unencodable.exitCode, 1);
+    QCOMPARE(unencodable.out, QByteArray());
+}
+
+void TestToolCommands::exportToFile_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<bool>("existing");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("new file") << QStringList{} << false << 0 << true;
+    QTest::newRow("existing file kept") << QStringList{} << true << 2 << false;
+    QTest::newRow("existing file with --force") << QStringList{"--force"} << true << 0 << true;
+}
+
+void TestToolCommands::exportToFile()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(bool, existing);
+    QFETCH(int, exitCode);
+    QFETCH(bool, replaced);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}) + "st");
+    if (existing)
+        Fixture::writeFile("old", "out.tsv");
+    const ToolRun run = runTool(QStringList{"export", "-o", "out.tsv"} + extra);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(Fixture::readFile("out.tsv"), replaced ? QByteArray("cat\tкот\ndog\tпёс\n") : QByteArray("old"));
+    if (!replaced)
+        QCOMPARE(run.err, QByteArray("tarlodict: out.tsv: exists already; add --force to replace it\n"));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestToolCommands::exportThenImportIntoAnEmptyFolder_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::newRow("tsv") << QStringLiteral("tsv");
+    QTest::newRow("csv") << QStringLiteral("csv");
+    QTest::newRow("json") << QStringLiteral("json");
+}
+
+void TestToolCommands::exportThenImportIntoAnEmptyFolder()
+{
+    QFETCH(QString, format);
+    ScratchDir dir;
+    const QByteArray original = everyCharacter();
+    Fixture::writeFile(original + "stray");
+    const QString file = QStringLiteral("all.") + format;
+    const ToolRun exported = runTool({"export", "--format", format, "-o", file});
+    QCOMPARE(exported.exitCode, 0);
+    // Standard output gets the same bytes.
+    QCOMPARE(runTool({"export", "--format", format}).out, Fixture::readFile(qPrintable(file)));
+
+    QVERIFY(QDir().mkdir(QStringLiteral("empty")));
+    const ToolRun imported = runTool({"--dictionary-folder", "empty", "import", file, "--duplicates", "add"});
+    QCOMPARE(imported.exitCode, 0);
+    QVERIFY2(imported.out.contains("added: 10\n"), imported.out.constData());
+    QCOMPARE(textsOf(Fixture::readFile("empty/Dic.dat")), textsOf(original));
+}
+
+void TestToolCommands::importRefusesInvalidUtf8WithItsLine()
+{
+    ScratchDir dir;
+    Fixture::writeFile("cat\tkot\ndog\tpes\nowl\t" + QByteArray::fromStdString(cp1251("сова")) + "\n", "words.tsv");
+    const QByteArray before = Fixture::records({{"old", "x"}}) + "st";
+    Fixture::writeFile(before);
+    const ToolRun run = runTool({"import", "words.tsv"});
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QByteArray("tarlodict: words.tsv: line 3: not valid UTF-8\n"));
+    QCOMPARE(Fixture::readFile(), before);
+}
+
+void TestToolCommands::importSummaryAndDryRun()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", "old"}}));
+    QByteArray input = "\xEF\xBB\xBF"
+                       "cat\tnew\n"
+                       "dog\tпёс\n"
+                       "\tno word\n"
+                       "café\tкафе\n"
+                       + QByteArray(51, 'w') + "\tlong\n" + "text\t" + QByteArray(300, 'x') + "\n";
+    Fixture::writeFile(input, "in.txt");
+    const QByteArray expectedCounts = "entries read: 6\n"
+                                      "added: 2\n"
+                                      "replaced: 0\n"
+                                      "skipped as duplicates: 1\n"
+                                      "skipped as too long: 1\n"
+                                      "skipped as empty: 1\n"
+                                      "skipped for characters Windows-1251 cannot hold: 1\n"
+                                      "translations cut to 250 bytes: 1\n"
+                                      "characters replaced by ?: 0\n"
+                                      "transcriptions dropped: 0\n"
+                                      "too long (more than 50 bytes):\n  "
+                                      + QByteArray(51, 'w')
+                                      + "\n"
+                                        "with characters Windows-1251 cannot hold:\n"
+                                        "  café\n";
+    const ToolRun dry = runTool({"import", "in.txt", "--dry-run"});
+    QCOMPARE(dry.exitCode, 0);
+    QCOMPARE(dry.out, expectedCounts + "dry run: Dic.dat not changed\n");
+    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "old"}}));
+
+    const ToolRun run = runTool({"import", "in.txt"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, expectedCounts + "written: Dic.dat\n");
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(Fixture::readFile(),
+             Fixture::records({{"cat", "old"}, {"dog", cp1251("пёс")}, {"text", std::string(250, 'x')}}));
+
+    // Again: everything is a duplicate now, and the file is left alone.
+    const ToolRun again = runTool({"import", "in.txt"});
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY(again.out.contains("added: 0\n"));
+    QVERIFY(again.out.endsWith("nothing to add: Dic.dat not changed\n"));
+}
+
+void TestToolCommands::importFromAnotherDicDat()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", "1"}, {"owl", "2"}}) + "xx");
+    Fixture::writeFile(Fixture::records({{"owl", "two"}, {"emu", "3"}}) + "stray", "Other.dat");
+    const ToolRun run = runTool({"import", "Other.dat", "--duplicates", "replace"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.out.contains("added: 1\nreplaced: 1\n"));
+    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "1"}, {"owl", "two"}, {"emu", "3"}}));
+}
+
+void TestToolCommands::userDictionaryFolder()
+{
+    ScratchDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir::current().filePath(QStringLiteral("data")));
+    Fixture::writeFile("cat\tкот\n", "in.tsv");
+    // Reading a user dictionary that does not exist yet fails; an import makes its folder.
+    QCOMPARE(runTool({"--user-dictionary", "lookup", "cat"}, environment).exitCode, 2);
+    QCOMPARE(runTool({"import", "--user-dictionary", "in.tsv"}, environment).exitCode, 0);
+    QCOMPARE(Fixture::readFile("data/tarlodictionary/Dic.dat"), Fixture::records({{"cat", cp1251("кот")}}));
+    const ToolRun run = runTool({"--user-dictionary", "lookup", "cat"}, environment);
+    QCOMPARE(run.out, QByteArray("cat\n\nкот\n"));
+    QVERIFY(!Fixture::exists());
+    // The folder option names another folder.
+    QCOMPARE(runTool({"lookup", "--dictionary-folder", "data/tarlodictionary", "cat"}).out, QByteArray("cat\n\nкот\n"));
+}
+
+void TestToolCommands::check_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"dog", "2"}}) << 0
+                           << QStringLiteral("Dic.dat: 2 records\nnothing to report\n");
+    QTest::newRow("empty file") << QByteArray() << 0 << QStringLiteral("Dic.dat: 0 records\nnothing to report\n");
+    QByteArray hostile = Fixture::records({{"cat", "1"}, {"", "2"}, {"dog", "3"}, {"cat", "4"}, {"cat", "5"}});
+    hostile[302 * 2] = char(60);
+    hostile[302 * 2 + 51] = char(255);
+    QTest::newRow("findings") << hostile + "1234567" << 1
+                              << QStringLiteral("Dic.dat: 5 records\n"
+                                                "7 stray bytes after the last record\n"
+                                                "record 2: empty word\n"
+                                                "record 3: word length byte 60 is above 50\n"
+                                                "record 3: translation length byte 255 is above 250\n"
+                                                "\"cat\" is stored 3 times: records 1, 4, 5\n");
+    QTest::newRow("only stray bytes") << QByteArray("ab") << 1
+                                      << QStringLiteral("Dic.dat: 0 records\n2 stray bytes after the last record\n");
+}
+
+void TestToolCommands::check()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, exitCode);
+    QFETCH(QString, report);
+    ScratchDir dir;
+    Fixture::writeFile(file);
+    const ToolRun run = runTool({"check"});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), report);
+    QCOMPARE(Fixture::readFile(), file);
+}
+
+QTEST_GUILESS_MAIN(TestToolCommands)
+#include "tst_toolcommands.moc"

@@ -1,0 +1,476 @@
+// The dictionary tool's text forms called directly: each export format's escaping and
+// quoting, the import of what the export writes byte for byte, the record's limits on
+// imported text, strict UTF-8, the readers' refusals with their lines, and definitions from
+// other dictionaries made into translations.
+
+#include "dictfixture.h"
+#include "tool/definitions.h"
+#include "tool/exportformat.h"
+#include "tool/otherdictionaries.h"
+#include "tool/storedtext.h"
+#include "tool/textformats.h"
+#include "tool/utf8input.h"
+
+#include <QTest>
+
+#include <string>
+#include <vector>
+
+using Fixture::cp1251;
+
+Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(std::string)
+
+namespace {
+using Entries = std::vector<Fixture::Record>;
+
+std::string exported(ExportFormat format, const Entries &entries)
+{
+    std::string out;
+    Export::begin(format, out);
+    bool first = true;
+    for (const auto &[word, translation] : entries) {
+        Export::record(format, word, translation, first, out);
+        first = false;
+    }
+    Export::end(format, entries.empty(), out);
+    return out;
+}
+
+// What the import reads from `text`, as stored bytes.
+Entries imported(ExportFormat format, QByteArrayView text)
+{
+    Entries entries;
+    const EntrySink sink = [&](SourceEntry &&entry) {
+        const StoredText::Encoded word = StoredText::encode(entry.word);
+        const StoredText::Encoded translation = StoredText::encode(entry.translation);
+        if (word.unencodable + translation.unencodable != 0)
+            qFatal("imported text has characters without a byte");
+        entries.emplace_back(word.bytes, translation.bytes);
+    };
+    const QString name = QStringLiteral("input");
+    if (format == ExportFormat::Tsv)
+        TextFormats::readTsv(text, name, {}, sink);
+    else if (format == ExportFormat::Csv)
+        TextFormats::readCsv(text, name, {}, sink);
+    else
+        TextFormats::readJson(text, name, {}, sink);
+    return entries;
+}
+
+std::string allBytes(int from, int to)
+{
+    std::string bytes;
+    for (int b = from; b <= to; ++b)
+        bytes.push_back(static_cast<char>(b));
+    return bytes;
+}
+
+// Entries that hold every byte value, and the texts at the edges of a record's fields.
+Entries hardEntries()
+{
+    Entries entries;
+    // Every non-zero byte in words of at most 50 bytes and in translations.
+    for (int from = 1; from <= 255; from += 50) {
+        const int to = std::min(255, from + 49);
+        entries.emplace_back(allBytes(from, to), allBytes(from, to) + allBytes(1, 200 - (to - from)));
+    }
+    entries.emplace_back(std::string(50, 'w'), std::string(250, 't'));
+    entries.emplace_back("empty", "");
+    entries.emplace_back(std::string("nul\0inside", 10), std::string("\0\0", 2));
+    entries.emplace_back("breaks", "one\r\ntwo\nthree\rfour\r\n");
+    entries.emplace_back(" spaced ", "  ");
+    entries.emplace_back("\"quoted\"", "a, b; \"c\"\t\\d\\");
+    entries.emplace_back(cp1251("ёлка"), cp1251("ЁЛКА — €‰") + "\x98");
+    entries.emplace_back("cat", "first");
+    entries.emplace_back("cat", "second");
+    return entries;
+}
+} // namespace
+
+class TestToolFormats : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportEscapes_data();
+    void exportEscapes();
+    void exportFrames_data();
+    void exportFrames();
+    void importGivesBackWhatExportWrote_data();
+    void importGivesBackWhatExportWrote();
+    void importReadsOtherWriters_data();
+    void importReadsOtherWriters();
+    void importRefusesBadLines_data();
+    void importRefusesBadLines();
+    void encodeCountsUnencodableCharacters_data();
+    void encodeCountsUnencodableCharacters();
+    void fitTranslation_data();
+    void fitTranslation();
+    void invalidUtf8Line_data();
+    void invalidUtf8Line();
+    void tidyDefinition_data();
+    void tidyDefinition();
+    void dropTranscription_data();
+    void dropTranscription();
+    void markupToText_data();
+    void markupToText();
+    void dictdNumbers_data();
+    void dictdNumbers();
+};
+
+void TestToolFormats::exportEscapes_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<std::string>("word");
+    QTest::addColumn<std::string>("translation");
+    QTest::addColumn<QByteArray>("expected");
+
+    const auto row = [](const char *name, ExportFormat format, std::string word, std::string translation,
+                        QByteArray expected) { QTest::newRow(name) << format << word << translation << expected; };
+    using F = ExportFormat;
+    row("tsv plain", F::Tsv, "cat", cp1251("кот"), "cat\tкот\n");
+    row("tsv tab", F::Tsv, "a\tb", "c\td", "a\\tb\tc\\td\n");
+    row("tsv stored line break", F::Tsv, "w", "one\r\ntwo", "w\tone\\r\\ntwo\n");
+    row("tsv lone breaks", F::Tsv, "w", "a\nb\rc", "w\ta\\nb\\rc\n");
+    row("tsv backslash", F::Tsv, "a\\b", "\\n", "a\\\\b\t\\\\n\n");
+    row("tsv nul", F::Tsv, std::string("a\0b", 3), "", "a\\0b\t\n");
+    row("tsv empty translation", F::Tsv, "w", "", "w\t\n");
+    row("tsv 0x98", F::Tsv, "w", "\x98", "w\t\xC2\x98\n");
+    row("csv plain", F::Csv, "cat", cp1251("кот"), "cat,кот\r\n");
+    row("csv comma", F::Csv, "a,b", "c", "\"a,b\",c\r\n");
+    row("csv quotes", F::Csv, "say \"hi\"", "\"", "\"say \"\"hi\"\"\",\"\"\"\"\r\n");
+    row("csv line break", F::Csv, "w", "one\r\ntwo", "w,\"one\r\ntwo\"\r\n");
+    row("csv lone lf", F::Csv, "w", "a\nb", "w,\"a\nb\"\r\n");
+    row("csv tab and backslash unquoted", F::Csv, "a\tb", "c\\d", "a\tb,c\\d\r\n");
+    row("csv empty translation", F::Csv, "w", "", "w,\r\n");
+    row("csv nul quoted", F::Csv, std::string("a\0", 2), "", QByteArray("\"a\0\",\r\n", 7));
+    row("json plain", F::Json, "cat", cp1251("кот"), "[\n{\"word\": \"cat\", \"translation\": \"кот\"}\n]\n");
+    row("json escapes", F::Json, "\"q\"\\", "\t\r\n\b",
+        "[\n{\"word\": \"\\\"q\\\"\\\\\", \"translation\": \"\\t\\r\\n\\u0008\"}\n]\n");
+    row("json nul and 0x98", F::Json, std::string("\0", 1), "\x98\x7f",
+        "[\n{\"word\": \"\\u0000\", \"translation\": \"\\u0098\\u007f\"}\n]\n");
+    row("json <&> as they are", F::Json, "<&>", "", "[\n{\"word\": \"<&>\", \"translation\": \"\"}\n]\n");
+    const QByteArray ankiHead = "#separator:tab\n#html:true\n#columns:Front\tBack\n";
+    row("anki entities", F::Anki, "<b>&", "a > b \"c\"", ankiHead + "&lt;b&gt;&amp;\ta &gt; b &quot;c&quot;\n");
+    row("anki line breaks", F::Anki, "w", "one\r\ntwo\nthree\rfour", ankiHead + "w\tone<br>two<br>three<br>four\n");
+    row("anki tab", F::Anki, "a\tb", "c\td", ankiHead + "a b\tc d\n");
+    row("anki comment mark", F::Anki, "#tag", "#", ankiHead + "&#35;tag\t#\n");
+    row("anki empty translation", F::Anki, "w", "", ankiHead + "w\t\n");
+}
+
+void TestToolFormats::exportEscapes()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(std::string, word);
+    QFETCH(std::string, translation);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(QByteArray::fromStdString(exported(format, {{word, translation}})), expected);
+}
+
+void TestToolFormats::exportFrames_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QByteArray>("empty");
+    QTest::addColumn<QByteArray>("two");
+    QTest::newRow("tsv") << ExportFormat::Tsv << QByteArray() << QByteArray("a\t1\nb\t2\n");
+    QTest::newRow("csv") << ExportFormat::Csv << QByteArray() << QByteArray("a,1\r\nb,2\r\n");
+    QTest::newRow("json") << ExportFormat::Json << QByteArray("[\n]\n")
+                          << QByteArray("[\n{\"word\": \"a\", \"translation\": \"1\"},\n"
+                                        "{\"word\": \"b\", \"translation\": \"2\"}\n]\n");
+    QTest::newRow("anki") << ExportFormat::Anki << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\n")
+                          << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\na\t1\nb\t2\n");
+}
+
+void TestToolFormats::exportFrames()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QByteArray, empty);
+    QFETCH(QByteArray, two);
+    QCOMPARE(QByteArray::fromStdString(exported(format, {})), empty);
+    QCOMPARE(QByteArray::fromStdString(exported(format, {{"a", "1"}, {"b", "2"}})), two);
+}
+
+void TestToolFormats::importGivesBackWhatExportWrote_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::newRow("tsv") << ExportFormat::Tsv;
+    QTest::newRow("csv") << ExportFormat::Csv;
+    QTest::newRow("json") << ExportFormat::Json;
+}
+
+void TestToolFormats::importGivesBackWhatExportWrote()
+{
+    QFETCH(ExportFormat, format);
+    const Entries entries = hardEntries();
+    const std::string text = exported(format, entries);
+    QVERIFY(!Utf8Input::invalidLine(QByteArrayView(text)));
+    QCOMPARE(imported(format, QByteArrayView(text)), entries);
+    QCOMPARE(imported(format, QByteArrayView(exported(format, {}))), Entries());
+}
+
+void TestToolFormats::importReadsOtherWriters_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Entries>("expected");
+    QTest::newRow("tsv crlf lines, empty lines")
+        << ExportFormat::Tsv << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
+    QTest::newRow("csv lf lines, no last line end")
+        << ExportFormat::Csv << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
+    QTest::newRow("csv spaces kept") << ExportFormat::Csv << QByteArray(" a , 1 \r\n") << Entries{{" a ", " 1 "}};
+    QTest::newRow("json other members, no translation, spacing")
+        << ExportFormat::Json
+        << QByteArray(
+               " [ {\"id\": 7, \"word\": \"a\", \"tags\": [\"x\", {\"y\": null}], \"translation\": \"\\u043a\"},\n"
+               "  {\"word\": \"b\"} ] ")
+        << Entries{{"a", cp1251("к")}, {"b", ""}};
+    QTest::newRow("json empty array") << ExportFormat::Json << QByteArray("[]") << Entries{};
+    QTest::newRow("json escaped slash and pair")
+        << ExportFormat::Json << QByteArray("[{\"word\": \"a\\/b\", \"translation\": \"\\ud83d\\ude00\"}]")
+        << Entries{{"a/b", "?"}};
+}
+
+void TestToolFormats::importReadsOtherWriters()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QByteArray, text);
+    QFETCH(Entries, expected);
+    Entries entries;
+    const EntrySink sink = [&](SourceEntry &&entry) {
+        entries.emplace_back(StoredText::encode(entry.word).bytes, StoredText::encode(entry.translation).bytes);
+    };
+    if (format == ExportFormat::Tsv)
+        TextFormats::readTsv(text, QStringLiteral("in"), {}, sink);
+    else if (format == ExportFormat::Csv)
+        TextFormats::readCsv(text, QStringLiteral("in"), {}, sink);
+    else
+        TextFormats::readJson(text, QStringLiteral("in"), {}, sink);
+    QCOMPARE(entries, expected);
+}
+
+void TestToolFormats::importRefusesBadLines_data()
+{
+    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("message");
+    const auto row = [](const char *name, ExportFormat format, QByteArray text, const char *message) {
+        QTest::newRow(name) << format << text << QString::fromUtf8(message);
+    };
+    using F = ExportFormat;
+    row("tsv no tab", F::Tsv, "a\t1\nb\t2\nnotab\n", "in: line 3: no tab between the word and its translation");
+    row("tsv three fields", F::Tsv, "a\t1\t2\n", "in: line 1: more than two fields (a tab in a text is written \\t)");
+    row("tsv unknown escape", F::Tsv, "a\t1\n\nb\t\\x\n", "in: line 3: unknown escape \\x");
+    row("tsv trailing backslash", F::Tsv, "a\t1\\\n", "in: line 1: a backslash at the end of a field");
+    row("csv unclosed quote", F::Csv, "a,1\r\nb,\"2\r\n3\r\n", "in: line 2: a quoted field that is never closed");
+    row("csv text after quote", F::Csv, "a,1\r\n\"b\"x,2\r\n", "in: line 2: text after the closing quote of a field");
+    row("csv one field", F::Csv, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
+    row("csv three fields", F::Csv, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
+    row("json not an array", F::Json, "{}", "in: line 1: expected an array of entries");
+    row("json no word", F::Json, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
+        "in: line 3: an entry without \"word\"");
+    row("json word not a string", F::Json, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
+    row("json unclosed string", F::Json, "[{\"word\": \"a", "in: line 1: a string that is never closed");
+    row("json raw line break", F::Json, "[{\"word\": \"a\nb\"}]",
+        "in: line 1: a control character inside a string (write it as an escape)");
+    row("json half a pair", F::Json, "[{\"word\": \"\\ud83d\"}]", "in: line 1: a \\u escape of half a character");
+    row("json missing comma", F::Json, "[{\"word\": \"a\"}\n{\"word\": \"b\"}]", "in: line 2: expected a comma or ]");
+    row("json trailing text", F::Json, "[]\nx", "in: line 2: text after the array");
+}
+
+void TestToolFormats::importRefusesBadLines()
+{
+    QFETCH(ExportFormat, format);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, message);
+    int taken = 0;
+    const EntrySink sink = [&](SourceEntry &&) { ++taken; };
+    try {
+        if (format == ExportFormat::Tsv)
+            TextFormats::readTsv(text, QStringLiteral("in"), {}, sink);
+        else if (format == ExportFormat::Csv)
+            TextFormats::readCsv(text, QStringLiteral("in"), {}, sink);
+        else
+            TextFormats::readJson(text, QStringLiteral("in"), {}, sink);
+        QFAIL("the input was taken");
+    } catch (const InputError &failure) {
+        QCOMPARE(failure.message(), message);
+    }
+}
+
+void TestToolFormats::encodeCountsUnencodableCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<int>("unencodable");
+    QTest::newRow("all encodable") << QStringLiteral("кот\r\n€") << cp1251("кот\r\n€") << 0;
+    QTest::newRow("ipa") << QStringLiteral("[ə'bændən]") << std::string("[?'b?nd?n]") << 3;
+    QTest::newRow("pair is one character") << QStringLiteral("a😀b") << std::string("a?b") << 1;
+    QTest::newRow("nul and U+0098") << QString(QChar(0)) + QChar(0x98) << std::string("\0\x98", 2) << 0;
+}
+
+void TestToolFormats::encodeCountsUnencodableCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(std::string, bytes);
+    QFETCH(int, unencodable);
+    const StoredText::Encoded encoded = StoredText::encode(text);
+    QCOMPARE(encoded.bytes, bytes);
+    QCOMPARE(encoded.unencodable, unencodable);
+}
+
+void TestToolFormats::fitTranslation_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::string>("expected");
+    QTest::addColumn<bool>("cut");
+    const std::string words = [] {
+        std::string s;
+        while (s.size() < 240)
+            s += "word ";
+        return s.substr(0, 240); // 48 words of five bytes, the last space cut off at 239
+    }();
+    QTest::newRow("250 bytes stay") << std::string(250, 'x') << std::string(250, 'x') << false;
+    QTest::newRow("251 without space: 250") << std::string(251, 'x') << std::string(250, 'x') << true;
+    QTest::newRow("251 cut at the last space")
+        << words + "abcdefghijk" << words.substr(0, 239) << true; // "word" ends at 239, then the space
+    QTest::newRow("space at 250: whole word fits") << std::string(250, 'x') + " more" << std::string(250, 'x') << true;
+    QTest::newRow("line break is a boundary")
+        << std::string(200, 'x') + "\r\n" + std::string(60, 'y') << std::string(200, 'x') << true;
+    QTest::newRow("line break counts two bytes")
+        << std::string(248, 'x') + "\r\n" + "y" << std::string(248, 'x') << true;
+    QTest::newRow("never between 13 and 10") << std::string(249, 'x') + "\r\n" << std::string(249, 'x') << true;
+    QTest::newRow("no space, 13 at 249") << std::string(249, 'x') + "\r\nzz" << std::string(249, 'x') << true;
+    QTest::newRow("no space, pair across the end") << std::string(100, '\r') + "\n" + std::string(150, 'x') + "\r\nq"
+                                                   << std::string(100, '\r') + "\n" + std::string(149, 'x') << true;
+}
+
+void TestToolFormats::fitTranslation()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::string, expected);
+    QFETCH(bool, cut);
+    QCOMPARE(StoredText::fitTranslation(text), cut);
+    QCOMPARE(text, expected);
+    QVERIFY(text.size() <= 250);
+}
+
+void TestToolFormats::invalidUtf8Line_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("line");
+    QTest::newRow("valid") << QByteArray("a\nкот\n😀\n") << 0;
+    QTest::newRow("valid with BOM and NUL") << QByteArray("\xEF\xBB\xBF"
+                                                          "a\0b",
+                                                          6)
+                                            << 0;
+    QTest::newRow("latin-1 on line 3") << QByteArray("a\nb\ncaf\xE9\n") << 3;
+    QTest::newRow("overlong slash") << QByteArray("\xC0\xAF") << 1;
+    QTest::newRow("overlong three bytes") << QByteArray("\n\xE0\x80\xAF") << 2;
+    QTest::newRow("surrogate") << QByteArray("\n\n\xED\xA0\x80") << 3;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 1;
+    QTest::newRow("cut short at the end") << QByteArray("a\n\xD0") << 2;
+    QTest::newRow("lone continuation") << QByteArray("\x80") << 1;
+    QTest::newRow("cp1251 text") << QByteArray::fromStdString(cp1251("кот")) << 1;
+}
+
+void TestToolFormats::invalidUtf8Line()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, line);
+    const std::optional<qsizetype> found = Utf8Input::invalidLine(bytes);
+    QCOMPARE(found.value_or(0), qsizetype(line));
+    QCOMPARE(Utf8Input::decode(bytes).has_value(), line == 0);
+}
+
+void TestToolFormats::tidyDefinition_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("headword");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("dictd headword line") << QStringLiteral("abandon\n   [x]\n   1. _v.\n      1) покидать\n")
+                                         << QStringLiteral("abandon") << QStringLiteral("[x]\r\n1. _v.\r\n1) покидать");
+    QTest::newRow("headword line in another case")
+        << QStringLiteral("Cat\n кот") << QStringLiteral("cat") << QStringLiteral("кот");
+    QTest::newRow("no headword line") << QStringLiteral("кошка\nкот") << QStringLiteral("cat")
+                                      << QStringLiteral("кошка\r\nкот");
+    QTest::newRow("white space runs, empty lines")
+        << QStringLiteral("\n\n a \t  b \r\n\n\n  c  ") << QStringLiteral("w") << QStringLiteral("a b\r\nc");
+}
+
+void TestToolFormats::tidyDefinition()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, headword);
+    QFETCH(QString, expected);
+    QCOMPARE(Definitions::tidy(definition, headword), expected);
+}
+
+void TestToolFormats::dropTranscription_data()
+{
+    QTest::addColumn<QString>("definition");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("dropped");
+    QTest::newRow("ipa in brackets, own line")
+        << QStringLiteral("[ə'bændən]\r\n1. _v.") << QStringLiteral("1. _v.") << true;
+    QTest::newRow("ipa in slashes") << QStringLiteral("/haʊs/ дом") << QStringLiteral("дом") << true;
+    QTest::newRow("encodable kept") << QStringLiteral("[kat] кот") << QStringLiteral("[kat] кот") << false;
+    QTest::newRow("not at the start") << QStringLiteral("_I [kæt]") << QStringLiteral("_I [kæt]") << false;
+    QTest::newRow("never closed") << QStringLiteral("[kæt кот") << QStringLiteral("[kæt кот") << false;
+    QTest::newRow("only the transcription") << QStringLiteral("[æ]") << QString() << true;
+}
+
+void TestToolFormats::dropTranscription()
+{
+    QFETCH(QString, definition);
+    QFETCH(QString, expected);
+    QFETCH(bool, dropped);
+    QCOMPARE(Definitions::dropTranscription(definition), dropped);
+    QCOMPARE(definition, expected);
+}
+
+void TestToolFormats::markupToText_data()
+{
+    QTest::addColumn<QString>("markup");
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("tags and entities") << QStringLiteral("<b>a</b> &lt;b&gt; &amp; &quot;q&quot; &#1082;&#x43e;&nbsp;x")
+                                       << true << QStringLiteral("a <b> & \"q\" ко x");
+    QTest::newRow("br forms") << QStringLiteral("a<br>b<BR/>c<br />d") << true << QStringLiteral("a\nb\nc\nd");
+    QTest::newRow("html newline is space") << QStringLiteral("a\nb") << true << QStringLiteral("a b");
+    QTest::newRow("pango newline kept") << QStringLiteral("<i>a</i>\nb") << false << QStringLiteral("a\nb");
+    QTest::newRow("unknown entity kept") << QStringLiteral("&bogus; & x") << true << QStringLiteral("&bogus; & x");
+    QTest::newRow("xdxf") << QStringLiteral("<k>cat</k>\n<tr>kæt</tr> <dtrn>кот</dtrn>") << false
+                          << QStringLiteral("cat\nkæt кот");
+}
+
+void TestToolFormats::markupToText()
+{
+    QFETCH(QString, markup);
+    QFETCH(bool, html);
+    QFETCH(QString, expected);
+    QCOMPARE(Definitions::markupToText(markup, html), expected);
+}
+
+void TestToolFormats::dictdNumbers_data()
+{
+    QTest::addColumn<QByteArray>("digits");
+    QTest::addColumn<qint64>("value");
+    QTest::newRow("A") << QByteArray("A") << qint64(0);
+    QTest::newRow("/") << QByteArray("/") << qint64(63);
+    QTest::newRow("BA") << QByteArray("BA") << qint64(64);
+    QTest::newRow("Glt") << QByteArray("Glt") << qint64(6 * 4096 + 37 * 64 + 45);
+    QTest::newRow("+/9") << QByteArray("+/9") << qint64(62 * 4096 + 63 * 64 + 61);
+    QTest::newRow("bad digit") << QByteArray("A=") << qint64(-1);
+    QTest::newRow("empty") << QByteArray() << qint64(-1);
+}
+
+void TestToolFormats::dictdNumbers()
+{
+    QFETCH(QByteArray, digits);
+    QFETCH(qint64, value);
+    QCOMPARE(OtherDictionaries::dictdNumber(digits), value);
+}
+
+QTEST_GUILESS_MAIN(TestToolFormats)
+#include "tst_toolformats.moc"

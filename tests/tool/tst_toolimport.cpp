@@ -1,0 +1,434 @@
+// The import's readers of other dictionaries, on dictd and StarDict files the test makes
+// (plain and gzip, 32- and 64-bit indexes, the dictionary's own entries, transcriptions), and
+// the merge of imported entries into a file under each duplicates policy, with every skip,
+// cut and replaced character counted.
+
+#include "dict/dictionary.h"
+#include "dictfixture.h"
+#include "tool/importer.h"
+#include "tool/otherdictionaries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <zlib.h>
+
+using Fixture::cp1251;
+
+namespace {
+struct Read
+{
+    QString word;
+    QString translation;
+    bool dropped;
+    friend bool operator==(const Read &, const Read &) = default;
+};
+using Reads = QList<Read>;
+
+char *toString(const Read &read)
+{
+    return qstrdup(QStringLiteral("{%1 | %2 | %3}").arg(read.word, read.translation).arg(read.dropped).toUtf8());
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes, bool gzip)
+{
+    if (gzip) {
+        gzFile out = gzopen(QFile::encodeName(path).constData(), "wb9");
+        if (!out || gzwrite(out, bytes.constData(), static_cast<unsigned>(bytes.size())) != bytes.size()
+            || gzclose(out) != Z_OK)
+            qFatal("cannot write %s", qPrintable(path));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+QByteArray joined(const char *first, const char *second)
+{
+    return QByteArray(first) + '\0' + QByteArray(second);
+}
+
+QByteArray gzipped(const QByteArray &bytes)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        qFatal("deflateInit2");
+    QByteArray out(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(bytes.size()))), '\0');
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.data()));
+    stream.avail_in = static_cast<uInt>(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
+        qFatal("deflate");
+    out.resize(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+QByteArray dictdNumber(qint64 value)
+{
+    static const char digits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    QByteArray out;
+    do {
+        out.prepend(digits[value % 64]);
+        value /= 64;
+    } while (value > 0);
+    return out;
+}
+
+using Definitions = QList<QPair<QByteArray, QByteArray>>; // headword, definition: UTF-8
+
+// mini.index and mini.dict (or mini.dict.dz) in the current folder.
+void writeDictd(const Definitions &definitions, bool gzip)
+{
+    QByteArray index, data;
+    for (const auto &[headword, definition] : definitions) {
+        index += headword + '\t' + dictdNumber(data.size()) + '\t' + dictdNumber(definition.size()) + '\n';
+        data += definition;
+    }
+    writeBytes(QStringLiteral("mini.index"), index, false);
+    writeBytes(gzip ? QStringLiteral("mini.dict.dz") : QStringLiteral("mini.dict"), data, gzip);
+}
+
+QByteArray bigEndian(quint64 value, int size)
+{
+    QByteArray out(size, '\0');
+    for (int i = size - 1; i >= 0; --i, value >>= 8)
+        out[i] = static_cast<char>(value & 0xff);
+    return out;
+}
+
+// star.ifo, star.idx and star.dict (or star.dict.dz) in the current folder.
+void writeStarDict(const Definitions &entries, int bits, const QByteArray &types, bool gzip)
+{
+    QByteArray idx, data;
+    for (const auto &[word, definition] : entries) {
+        idx += word + '\0' + bigEndian(static_cast<quint64>(data.size()), bits / 8)
+               + bigEndian(static_cast<quint64>(definition.size()), 4);
+        data += definition;
+    }
+    QByteArray ifo = "StarDict's dict ifo file\nversion=3.0.0\nbookname=mini\nwordcount="
+                     + QByteArray::number(entries.size()) + "\nidxfilesize=" + QByteArray::number(idx.size()) + '\n';
+    if (bits == 64)
+        ifo += "idxoffsetbits=64\n";
+    if (!types.isEmpty())
+        ifo += "sametypesequence=" + types + '\n';
+    writeBytes(QStringLiteral("star.ifo"), ifo, false);
+    writeBytes(QStringLiteral("star.idx"), idx, false);
+    writeBytes(gzip ? QStringLiteral("star.dict.dz") : QStringLiteral("star.dict"), data, gzip);
+}
+
+Reads readAll(void (*reader)(const QString &, const ReadOptions &, const EntrySink &), const QString &path,
+              bool keepTranscriptions = false)
+{
+    Reads reads;
+    ReadOptions options;
+    options.keepTranscriptions = keepTranscriptions;
+    reader(path, options, [&](SourceEntry &&e) { reads.append({e.word, e.translation, e.transcriptionDropped}); });
+    return reads;
+}
+
+QString refusalOf(void (*reader)(const QString &, const ReadOptions &, const EntrySink &), const QString &path)
+{
+    try {
+        reader(path, {}, [](SourceEntry &&) {});
+    } catch (const InputError &failure) {
+        return failure.message();
+    }
+    return QStringLiteral("(taken)");
+}
+
+const Definitions MuellerLike = {
+    {"00-database-info", "00-database-info\n   This is the Mueller dictionary.\n"},
+    {"00databasealphabet", "abc\n"},
+    {"abandon", "abandon\n   [ə↗bændən]\n   1. _v.\n      1) покидать, оставлять\n      2) отказываться от\n"},
+    {"cat", "cat\n   _I  [kæt]\n   кот\n"},
+    {"house", "house\n   /haʊs/   дом,   здание\n"},
+    {"tea", "tea\n   [ti:] чай\n"},
+};
+} // namespace
+
+class TestToolImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void dictdEntries_data();
+    void dictdEntries();
+    void dictdKeepsTranscriptionsWhenAsked();
+    void dictdRefusals_data();
+    void dictdRefusals();
+    void starDictEntries_data();
+    void starDictEntries();
+    void starDictRefusals_data();
+    void starDictRefusals();
+    void dicDatRecordsWithoutStrayBytes();
+    void merge_data();
+    void merge();
+    void mergeThatChangesNothingLeavesTheFile();
+};
+
+void TestToolImport::dictdEntries_data()
+{
+    QTest::addColumn<bool>("gzip");
+    QTest::newRow("plain .dict") << false;
+    QTest::newRow("gzip .dict.dz") << true;
+}
+
+void TestToolImport::dictdEntries()
+{
+    QFETCH(bool, gzip);
+    ScratchDir dir;
+    writeDictd(MuellerLike, gzip);
+    const Reads expected = {
+        {QStringLiteral("abandon"), QStringLiteral("1. _v.\r\n1) покидать, оставлять\r\n2) отказываться от"), true},
+        {QStringLiteral("cat"), QStringLiteral("_I [kæt]\r\nкот"), false},
+        {QStringLiteral("house"), QStringLiteral("дом, здание"), true},
+        {QStringLiteral("tea"), QStringLiteral("[ti:] чай"), false},
+    };
+    QCOMPARE(readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index")), expected);
+}
+
+void TestToolImport::dictdKeepsTranscriptionsWhenAsked()
+{
+    ScratchDir dir;
+    writeDictd(MuellerLike, true);
+    const Reads reads = readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index"), true);
+    QCOMPARE(reads.size(), 4);
+    QCOMPARE(reads[0].translation,
+             QStringLiteral("[ə↗bændən]\r\n1. _v.\r\n1) покидать, оставлять\r\n2) отказываться от"));
+    QCOMPARE(reads[2].translation, QStringLiteral("/haʊs/ дом, здание"));
+    QVERIFY(!reads[0].dropped && !reads[2].dropped);
+}
+
+void TestToolImport::dictdRefusals_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QString>("dataName");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("two fields") << QByteArray("a\tA\tB\nb\tB\n") << QByteArray("xy") << QStringLiteral("mini.dict")
+                                << QStringLiteral("mini.index: line 2: not a headword, an offset and a length");
+    QTest::newRow("bad number") << QByteArray("a\tA\tB=\n") << QByteArray("xy") << QStringLiteral("mini.dict")
+                                << QStringLiteral("mini.index: line 1: an offset or length that is not a dictd number");
+    QTest::newRow("beyond the end") << QByteArray("a\tA\tC\n") << QByteArray("x") << QStringLiteral("mini.dict")
+                                    << QStringLiteral("mini.index: line 1: the entry lies beyond the end of mini.dict");
+    QTest::newRow("no data file") << QByteArray("a\tA\tB\n") << QByteArray() << QString()
+                                  << QStringLiteral("mini.index: no mini.dict or mini.dict.dz beside it");
+    QTest::newRow("data not UTF-8") << QByteArray("a\tA\tJ\n") << QByteArray("a\nb\ncaf\xe9\nd\n")
+                                    << QStringLiteral("mini.dict")
+                                    << QStringLiteral("mini.dict: line 3: not valid UTF-8");
+    QTest::newRow("index not UTF-8") << QByteArray("a\tA\tB\n\xff\tA\tB\n") << QByteArray("xy")
+                                     << QStringLiteral("mini.dict")
+                                     << QStringLiteral("mini.index: line 2: not valid UTF-8");
+    const QByteArray packed = gzipped(QByteArray(4000, 'x') + "ab");
+    QTest::newRow("gzip cut short") << QByteArray("a\tA\tB\n") << packed.first(packed.size() / 2)
+                                    << QStringLiteral("mini.dict.dz")
+                                    << QStringLiteral("mini.dict.dz: the compressed data ends too soon");
+    QByteArray badSum = packed;
+    badSum[badSum.size() - 6] = static_cast<char>(badSum[badSum.size() - 6] ^ 0x55);
+    QTest::newRow("gzip check sum") << QByteArray("a\tA\tB\n") << badSum << QStringLiteral("mini.dict.dz")
+                                    << QStringLiteral("mini.dict.dz: not a valid gzip file (incorrect data check)");
+}
+
+void TestToolImport::dictdRefusals()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QByteArray, data);
+    QFETCH(QString, dataName);
+    QFETCH(QString, message);
+    ScratchDir dir;
+    writeBytes(QStringLiteral("mini.index"), index, false);
+    if (!dataName.isEmpty())
+        writeBytes(dataName, data, false);
+    QCOMPARE(refusalOf(OtherDictionaries::readDictd, QStringLiteral("mini.index")), message);
+}
+
+void TestToolImport::starDictEntries_data()
+{
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<QByteArray>("types");
+    QTest::addColumn<bool>("gzip");
+    QTest::addColumn<Definitions>("entries");
+    QTest::addColumn<Reads>("expected");
+    const Definitions plain = {{"cat", "кот\nкошка"}, {"dog", "[dɒɡ] пёс"}};
+    const Reads plainRead = {{QStringLiteral("cat"), QStringLiteral("кот\r\nкошка"), false},
+                             {QStringLiteral("dog"), QStringLiteral("пёс"), true}};
+    QTest::newRow("32-bit, m") << 32 << QByteArray("m") << false << plain << plainRead;
+    QTest::newRow("64-bit, m, dz") << 64 << QByteArray("m") << true << plain << plainRead;
+    QTest::newRow("html") << 32 << QByteArray("h") << false
+                          << Definitions{{"lt", "<b>&lt;</b> меньше<br>less&nbsp;than\n &amp; so"}}
+                          << Reads{{QStringLiteral("lt"), QStringLiteral("< меньше\r\nless than & so"), false}};
+    QTest::newRow("phonetic field then meaning")
+        << 64 << QByteArray("tm") << false << Definitions{{"cat", joined("kæt", "кот")}, {"tea", joined("ti:", "чай")}}
+        << Reads{{QStringLiteral("cat"), QStringLiteral("кот"), true},
+                 {QStringLiteral("tea"), QStringLiteral("[ti:]\r\nчай"), false}};
+    QTest::newRow("own type bytes, binary left out")
+        << 32 << QByteArray() << false
+        << Definitions{{"cat", joined("mкот", "W") + bigEndian(3, 4) + "\x01\x02\x03" + joined("g<i>кошка</i>", "")}}
+        << Reads{{QStringLiteral("cat"), QStringLiteral("кот\r\nкошка"), false}};
+}
+
+void TestToolImport::starDictEntries()
+{
+    QFETCH(int, bits);
+    QFETCH(QByteArray, types);
+    QFETCH(bool, gzip);
+    QFETCH(Definitions, entries);
+    QFETCH(Reads, expected);
+    ScratchDir dir;
+    writeStarDict(entries, bits, types, gzip);
+    QCOMPARE(readAll(OtherDictionaries::readStarDict, QStringLiteral("star.ifo")), expected);
+}
+
+void TestToolImport::starDictRefusals_data()
+{
+    QTest::addColumn<QByteArray>("ifo");
+    QTest::addColumn<QByteArray>("idx");
+    QTest::addColumn<QString>("message");
+    const QByteArray good = "StarDict's dict ifo file\nwordcount=1\nsametypesequence=m\n";
+    QTest::newRow("not an ifo") << QByteArray("hello\n") << QByteArray()
+                                << QStringLiteral("star.ifo: line 1: not a StarDict .ifo file");
+    QTest::newRow("offset bits") << QByteArray("StarDict's dict ifo file\nidxoffsetbits=16\n") << QByteArray()
+                                 << QStringLiteral("star.ifo: idxoffsetbits=16, where 32 or 64 is meant");
+    QTest::newRow("idx cut short") << good << QByteArray("cat\0\0\0\0\0\0\0", 10)
+                                   << QStringLiteral("star.idx: entry 1 is cut short");
+    QTest::newRow("beyond the data") << good << QByteArray("cat\0", 4) + bigEndian(1, 4) + bigEndian(9, 4)
+                                     << QStringLiteral("star.idx: entry 1 (\"cat\") lies beyond the end of star.dict");
+    QTest::newRow("word not UTF-8") << good << QByteArray("c\xe0t\0", 4) + bigEndian(0, 4) + bigEndian(1, 4)
+                                    << QStringLiteral("star.idx: entry 1: the word is not valid UTF-8");
+}
+
+void TestToolImport::starDictRefusals()
+{
+    QFETCH(QByteArray, ifo);
+    QFETCH(QByteArray, idx);
+    QFETCH(QString, message);
+    ScratchDir dir;
+    writeBytes(QStringLiteral("star.ifo"), ifo, false);
+    writeBytes(QStringLiteral("star.idx"), idx, false);
+    writeBytes(QStringLiteral("star.dict"), "abc", false);
+    QCOMPARE(refusalOf(OtherDictionaries::readStarDict, QStringLiteral("star.ifo")), message);
+}
+
+void TestToolImport::dicDatRecordsWithoutStrayBytes()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"", "x"}, {"\x98\xff", "\r\n"}}) + "stray",
+                       "Other.dat");
+    const Reads reads = readAll(OtherDictionaries::readDicDat, QStringLiteral("Other.dat"));
+    const Reads expected = {{QStringLiteral("cat"), QStringLiteral("кот"), false},
+                            {QString(), QStringLiteral("x"), false},
+                            {QString(QChar(0x98)) + QChar(0x44F), QStringLiteral("\r\n"), false}};
+    QCOMPARE(reads, expected);
+    QCOMPARE(refusalOf(OtherDictionaries::readDicDat, QStringLiteral("Missing.dat")),
+             QStringLiteral("Missing.dat: File not found"));
+}
+
+using Records = std::vector<Fixture::Record>;
+using Input = QList<QPair<QString, QString>>;
+Q_DECLARE_METATYPE(DuplicatePolicy)
+Q_DECLARE_METATYPE(Records)
+
+void TestToolImport::merge_data()
+{
+    QTest::addColumn<DuplicatePolicy>("policy");
+    QTest::addColumn<bool>("replaceUnencodable");
+    QTest::addColumn<Records>("old");
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<Records>("expected");
+    // added, replaced, duplicates, too long, empty, unencodable, cut, characters replaced
+    QTest::addColumn<QList<qint64>>("counts");
+    QTest::addColumn<QStringList>("listed");
+
+    using P = DuplicatePolicy;
+    const QString word50(50, u'w'), word51(51, u'w');
+    const QString text251 = QString(200, u'a') + u' ' + QString(50, u'b');
+    const Records old = {{"cat", "1"}, {"cat", "2"}, {"dog", "3"}};
+    const Input input = {{QStringLiteral("cat"), QStringLiteral("x")},
+                         {QStringLiteral("owl"), QStringLiteral("4")},
+                         {QStringLiteral("owl"), QStringLiteral("5")},
+                         {QStringLiteral("dog"), QStringLiteral("6")}};
+    QTest::newRow("skip") << P::Skip << false << old << input
+                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"owl", "4"}}
+                          << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("replace") << P::Replace << false << old << input
+                             << Records{{"cat", "x"}, {"cat", "2"}, {"dog", "6"}, {"owl", "5"}}
+                             << QList<qint64>{1, 3, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("add") << P::Add << false << old << input
+                         << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"cat", "x"},
+                                    {"owl", "4"}, {"owl", "5"}, {"dog", "6"}}
+                         << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("into a missing file") << P::Skip << false << Records{} << input
+                                         << Records{{"cat", "x"}, {"owl", "4"}, {"dog", "6"}}
+                                         << QList<qint64>{3, 0, 1, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("limits") << P::Skip << false << Records{}
+                            << Input{{word50, QStringLiteral("fits")},
+                                     {word51, QStringLiteral("too long")},
+                                     {QString(), QStringLiteral("no word")},
+                                     {QStringLiteral("café"), QStringLiteral("кафе")},
+                                     {QStringLiteral("tea"), QStringLiteral("[tiː]")},
+                                     {QStringLiteral("long"), text251}}
+                            << Records{{word50.toStdString(), "fits"}, {"long", std::string(200, 'a')}}
+                            << QList<qint64>{2, 0, 0, 1, 1, 2, 1, 0}
+                            << QStringList{word51, QStringLiteral("café"), QStringLiteral("tea")};
+    QTest::newRow("unencodable replaced")
+        << P::Skip << true << Records{}
+        << Input{{QStringLiteral("café"), QStringLiteral("кафе")}, {QStringLiteral("tea"), QStringLiteral("[tiː] 😀")}}
+        << Records{{"caf?", cp1251("кафе")}, {"tea", "[ti?] ?"}} << QList<qint64>{2, 0, 0, 0, 0, 0, 0, 3}
+        << QStringList();
+}
+
+void TestToolImport::merge()
+{
+    QFETCH(DuplicatePolicy, policy);
+    QFETCH(bool, replaceUnencodable);
+    QFETCH(Records, old);
+    QFETCH(Input, input);
+    QFETCH(Records, expected);
+    QFETCH(QList<qint64>, counts);
+    QFETCH(QStringList, listed);
+    ScratchDir dir;
+    if (!old.empty())
+        Fixture::writeFile(Fixture::records(old) + "xx");
+
+    Importer importer(policy, replaceUnencodable);
+    for (const auto &[word, translation] : input)
+        importer.take(SourceEntry{word, translation});
+    const Dictionary dictionary;
+    QVERIFY(
+        dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
+
+    // The first new record is written over the stray bytes, as Add does.
+    QCOMPARE(Fixture::readFile(), Fixture::records(expected));
+    const ImportSummary &s = importer.summary();
+    QCOMPARE(s.read, qint64(input.size()));
+    QCOMPARE((QList<qint64>{s.added, s.replaced, s.duplicates, s.tooLong, s.empty, s.unencodable, s.cut,
+                            s.charactersReplaced}),
+             counts);
+    QCOMPARE(s.tooLongWords + s.unencodableWords, listed);
+}
+
+void TestToolImport::mergeThatChangesNothingLeavesTheFile()
+{
+    ScratchDir dir;
+    const QByteArray bytes = Fixture::records({{"cat", "1"}}) + "stray";
+    Fixture::writeFile(bytes);
+    const auto inode = QFileInfo(QStringLiteral("Dic.dat")).fileTime(QFileDevice::FileModificationTime);
+    Importer importer(DuplicatePolicy::Skip, false);
+    importer.take(SourceEntry{QStringLiteral("cat"), QStringLiteral("2")});
+    importer.take(SourceEntry{QString(), QStringLiteral("3")});
+    const Dictionary dictionary;
+    QVERIFY(
+        !dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
+    QCOMPARE(Fixture::readFile(), bytes);
+    QCOMPARE(QFileInfo(QStringLiteral("Dic.dat")).fileTime(QFileDevice::FileModificationTime), inode);
+    QCOMPARE(importer.summary().duplicates, 1);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Dic.dat")});
+}
+
+QTEST_GUILESS_MAIN(TestToolImport)
+#include "tst_toolimport.moc"
