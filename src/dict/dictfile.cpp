@@ -176,6 +176,14 @@ std::size_t DictFile::readEntries(DictEntry *out, std::size_t max)
     return records;
 }
 
+std::size_t DictFile::readEntriesAt(std::int64_t first, DictEntry *out, std::size_t max) const
+{
+    requireOpen();
+    const std::size_t got =
+        readFully(m_fd, out, max * DictEntry::RecordSize, first * RecordSize, DictEntry::RecordSize);
+    return got / DictEntry::RecordSize;
+}
+
 void DictFile::writeEntry(const DictEntry &entry)
 {
     writeEntries(&entry, 1);

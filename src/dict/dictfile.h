@@ -53,6 +53,11 @@ public:
     // many were read. Fails with ReadBeyondEnd when not one whole record remains; a read that
     // fails after some whole records returns those, and the next call meets the failure.
     std::size_t readEntries(DictEntry *out, std::size_t max);
+    // Reads up to `max` whole records from record `first` on, without moving the position, so
+    // that several threads may read parts of one file through one handle at once. Returns how
+    // many were read: fewer than `max`, or none, at the end of the file. A read that fails
+    // after some whole records returns those; one that fails before any raises the failure.
+    std::size_t readEntriesAt(std::int64_t first, DictEntry *out, std::size_t max) const;
     // Writes `count` records from the position on, in ascending order, and advances past
     // them. A failure part-way leaves the records before it written and the position past
     // the last one written whole.

@@ -2,6 +2,8 @@
 
 #include "dict/dictsearch.h"
 #include "dict/filereplacement.h"
+#include "dict/lookupscan.h"
+#include "dict/scanpool.h"
 
 #include <array>
 #include <thread>
@@ -38,18 +40,12 @@ DictFile Dictionary::openForReading() const
 
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
 {
-    std::array<DictEntry, DictSearch::RunLength> run;
-    while (!file.atEnd()) {
-        const std::size_t read = file.readEntries(run.data(), run.size());
-        for (std::size_t i = 0; i < read; ++i) {
-            const std::string_view word = run[i].word();
-            if (!DictSearch::beginsWith(word, prefix))
-                continue;
-            if (word.size() == prefix.size())
-                sink.exactMatch(run[i]);
-            sink.matched(word);
-        }
-    }
+    ScanPool &pool = ScanPool::shared();
+    const int parts = LookupScan::partsFor(file.count() - file.position(), pool.threads());
+    if (parts > 1)
+        LookupScan::scanInParts(file, prefix, sink, pool, parts);
+    else
+        LookupScan::scanInOrder(file, prefix, sink);
 }
 
 std::optional<DictEntry> Dictionary::findFirst(DictFile &file, std::string_view word) const

@@ -1,0 +1,140 @@
+#include "dict/lookupscan.h"
+
+#include "dict/dictionary.h"
+#include "dict/dictsearch.h"
+#include "dict/scanpool.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr auto RunLength = static_cast<std::int64_t>(DictSearch::RunLength);
+
+// What one part found: the words of its matches as stored bytes, the whole records of its
+// exact matches, how far it read, and the failure that stopped it there, if one did.
+struct Part
+{
+    struct Match
+    {
+        std::int64_t record;
+        std::uint32_t offset; // of the word in `words`
+        std::uint8_t length;
+        std::int32_t exact; // index in `exacts`, or -1
+    };
+
+    std::int64_t first = 0;
+    std::int64_t end = 0;
+    std::int64_t readEnd = 0;
+    std::string words;
+    std::vector<Match> matches;
+    std::vector<DictEntry> exacts;
+    std::exception_ptr failure;
+};
+
+void scanPart(const DictFile &file, std::string_view prefix, Part &part)
+{
+    std::array<DictEntry, DictSearch::RunLength> run;
+    part.readEnd = part.first;
+    try {
+        while (part.readEnd < part.end) {
+            const auto wanted = static_cast<std::size_t>(std::min(RunLength, part.end - part.readEnd));
+            const std::size_t read = file.readEntriesAt(part.readEnd, run.data(), wanted);
+            for (std::size_t i = 0; i < read; ++i) {
+                const std::string_view word = run[i].word();
+                if (!DictSearch::beginsWith(word, prefix))
+                    continue;
+                std::int32_t exact = -1;
+                if (word.size() == prefix.size()) {
+                    exact = static_cast<std::int32_t>(part.exacts.size());
+                    part.exacts.push_back(run[i]);
+                }
+                part.matches.push_back({part.readEnd + static_cast<std::int64_t>(i),
+                                        static_cast<std::uint32_t>(part.words.size()),
+                                        static_cast<std::uint8_t>(word.size()), exact});
+                part.words.append(word);
+            }
+            part.readEnd += static_cast<std::int64_t>(read);
+            // Fewer records than asked: the end of the file, or a failure that the next read
+            // meets before any record.
+            if (read < wanted && file.readEntriesAt(part.readEnd, run.data(), 1) == 0)
+                return;
+        }
+    } catch (...) {
+        part.failure = std::current_exception();
+    }
+}
+} // namespace
+
+int LookupScan::partsFor(std::int64_t records, unsigned threads)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(records / MinPartRecords, 1, std::max(1u, threads)));
+}
+
+void LookupScan::scanInOrder(DictFile &file, std::string_view prefix, LookupSink &sink)
+{
+    std::array<DictEntry, DictSearch::RunLength> run;
+    while (!file.atEnd()) {
+        const std::size_t read = file.readEntries(run.data(), run.size());
+        for (std::size_t i = 0; i < read; ++i) {
+            const std::string_view word = run[i].word();
+            if (!DictSearch::beginsWith(word, prefix))
+                continue;
+            if (word.size() == prefix.size())
+                sink.exactMatch(run[i]);
+            sink.matched(word);
+        }
+    }
+}
+
+void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink &sink, ScanPool &pool, int parts)
+{
+    const std::int64_t start = file.position();
+    const std::int64_t end = file.count();
+    // The cuts fall between runs as the scan in order reads them, counted from the start, so
+    // the file's end is tested below at the same places as there.
+    const std::int64_t runs = (end - start + RunLength - 1) / RunLength;
+    const std::int64_t runsPerPart = (runs + parts - 1) / parts;
+    std::vector<Part> found(static_cast<std::size_t>(parts));
+    for (std::size_t p = 0; p < found.size(); ++p) {
+        found[p].first = std::min(end, start + static_cast<std::int64_t>(p) * runsPerPart * RunLength);
+        found[p].end = std::min(end, found[p].first + runsPerPart * RunLength);
+    }
+    pool.run(found.size(), [&](std::size_t p) { scanPart(file, prefix, found[p]); });
+
+    // Handed over in file order on this thread. The sink may change the file (the window's
+    // handlers run inside it), so, as in the scan in order, the file's end is asked again
+    // before each run: matches at or past a new end are not handed over.
+    std::int64_t checkedRun = -1;
+    std::int64_t endNow = end;
+    const auto endBefore = [&](std::int64_t record) {
+        const std::int64_t runIndex = (record - start) / RunLength;
+        if (runIndex != checkedRun) {
+            checkedRun = runIndex;
+            endNow = file.count();
+        }
+        return endNow;
+    };
+    for (const Part &part : found) {
+        for (const Part::Match &match : part.matches) {
+            if (match.record >= endBefore(match.record)) {
+                file.seek(endNow);
+                return;
+            }
+            if (match.exact >= 0)
+                sink.exactMatch(part.exacts[static_cast<std::size_t>(match.exact)]);
+            sink.matched(std::string_view(part.words).substr(match.offset, match.length));
+        }
+        if (part.readEnd < part.end) {
+            // The part stopped early: a failure, which the scan in order meets too unless the
+            // file ends before it, or the file's end.
+            if (part.failure && part.readEnd < file.count())
+                std::rethrow_exception(part.failure);
+            file.seek(std::min(part.readEnd, file.count()));
+            return;
+        }
+    }
+    file.seek(end);
+}

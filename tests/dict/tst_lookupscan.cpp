@@ -1,0 +1,304 @@
+// The look-up's scan in parallel parts hands the sink exactly what a plain scan of the file
+// from the first record to the last gives: every match in file order, each exact match's
+// whole record before its word, nothing past a new end when the file shrinks under the
+// scan, and on a read failure the matches before the failing record and then the failure.
+
+#include "dict/dictionary.h"
+#include "dict/lookupscan.h"
+#include "dict/scanpool.h"
+#include "dictfixture.h"
+#include "failure.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// A read failure at a chosen byte of the file, as a bad block gives it: a pread of the armed
+// descriptor that starts before that byte reads up to it, one that starts there or after fails
+// with EIO. The program's reads call pread, which resolves to this one in the test program.
+std::atomic<int> failingFd{-1};
+std::atomic<std::int64_t> failingOffset{0};
+} // namespace
+
+extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset)
+{
+    if (fd == failingFd.load() && offset + static_cast<off_t>(size) > failingOffset.load()) {
+        if (offset >= failingOffset.load()) {
+            errno = EIO;
+            return -1;
+        }
+        size = static_cast<size_t>(failingOffset.load() - offset);
+    }
+    return syscall(SYS_pread64, fd, buffer, size, offset);
+}
+
+namespace {
+constexpr std::int64_t Record = DictEntry::RecordSize;
+
+// What a sink was handed, in order: "=" and the whole record for an exact match, "+" and the
+// word for every match.
+class RecordingSink : public LookupSink
+{
+public:
+    void exactMatch(const DictEntry &entry) override
+    {
+        events.push_back("=" + std::string(reinterpret_cast<const char *>(entry.bytes().data()), Record));
+        if (onExact)
+            onExact();
+    }
+    void matched(std::string_view word) override { events.push_back("+" + std::string(word)); }
+
+    std::vector<std::string> events;
+    std::function<void()> onExact;
+};
+
+// The plain scan, on the file's bytes: a word is as long as its length byte says, at most 50.
+std::vector<std::string> referenceScan(const QByteArray &file, const std::string &prefix)
+{
+    std::vector<std::string> events;
+    for (qsizetype at = 0; at + Record <= file.size(); at += Record) {
+        const auto length = std::min<int>(static_cast<unsigned char>(file[at]), 50);
+        const std::string word = file.mid(at + 1, length).toStdString();
+        if (word.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        if (word.size() == prefix.size())
+            events.push_back("=" + file.mid(at, Record).toStdString());
+        events.push_back("+" + word);
+    }
+    return events;
+}
+
+// `count` records whose words come from `wordAt`, each translation naming its place.
+QByteArray recordsWith(int count, const std::function<std::string(int)> &wordAt)
+{
+    std::vector<Fixture::Record> records;
+    for (int i = 0; i < count; ++i)
+        records.push_back({wordAt(i), Fixture::numberedText("t", i)});
+    return Fixture::records(records);
+}
+
+// A record whose length bytes are as given, above the fields' capacities or not.
+QByteArray rawRecord(unsigned char wordLength, char wordFill, unsigned char translationLength)
+{
+    QByteArray bytes(Record, wordFill);
+    bytes[0] = static_cast<char>(wordLength);
+    bytes[51] = static_cast<char>(translationLength);
+    return bytes;
+}
+
+std::string catsEvery(int i, int every)
+{
+    return i % every == 0 ? "cat" : (i % 7 == 0 ? "category" : Fixture::numberedText("w", i));
+}
+
+// The descriptor of this process that has `path` open, or -1.
+int descriptorOf(const QString &path)
+{
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : descriptors.entryList(QDir::Files | QDir::System)) {
+        if (QFileInfo(descriptors.filePath(name)).symLinkTarget() == path)
+            return name.toInt();
+    }
+    return -1;
+}
+
+DictFile openFixture()
+{
+    DictFile file;
+    file.openExisting("Dic.dat");
+    return file;
+}
+} // namespace
+
+class TestLookupScan : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void partsFollowTheFileSize_data();
+    void partsFollowTheFileSize();
+    void sameAsThePlainScan_data();
+    void sameAsThePlainScan();
+    void theWindowsScanIsTheSame();
+    void fileShrinksWhileItIsHandedOver_data();
+    void fileShrinksWhileItIsHandedOver();
+    void readFailureEndsTheScanWhereThePlainScanEnds_data();
+    void readFailureEndsTheScanWhereThePlainScanEnds();
+};
+
+void TestLookupScan::partsFollowTheFileSize_data()
+{
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<uint>("threads");
+    QTest::addColumn<int>("parts");
+
+    QTest::newRow("empty") << 0LL << 8u << 1;
+    QTest::newRow("a small dictionary") << 1000LL << 8u << 1;
+    QTest::newRow("just under two parts") << qint64(2 * LookupScan::MinPartRecords - 1) << 8u << 1;
+    QTest::newRow("two parts") << qint64(2 * LookupScan::MinPartRecords) << 8u << 2;
+    QTest::newRow("46,000 records") << 46000LL << 8u << 8;
+    QTest::newRow("one thread") << 500000LL << 1u << 1;
+}
+
+void TestLookupScan::partsFollowTheFileSize()
+{
+    QFETCH(qint64, records);
+    QFETCH(uint, threads);
+    QFETCH(int, parts);
+    QCOMPARE(LookupScan::partsFor(records, threads), parts);
+}
+
+void TestLookupScan::sameAsThePlainScan_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<int>("parts");
+
+    const QByteArray many = recordsWith(3000, [](int i) { return catsEvery(i, 97); });
+    QTest::newRow("empty file") << QByteArray() << QByteArray("c") << 4;
+    QTest::newRow("one record") << Fixture::record("cat", "kot") << QByteArray("cat") << 4;
+    QTest::newRow("fewer records than parts") << recordsWith(3, [](int) { return "cat"; }) << QByteArray("cat") << 8;
+    QTest::newRow("fewer runs than parts")
+        << recordsWith(700, [](int i) { return catsEvery(i, 5); }) << QByteArray("cat") << 8;
+    // Parts are cut between runs of 256 records: records 255 and 256 lie on either side.
+    QTest::newRow("a cut between two records with the same word")
+        << recordsWith(1024, [](int i) { return i == 255 || i == 256 ? "cat" : Fixture::numberedText("w", i); })
+        << QByteArray("cat") << 4;
+    QTest::newRow("duplicates spread over every part") << many << QByteArray("cat") << 7;
+    QTest::newRow("a one-letter prefix") << many << QByteArray("c") << 5;
+    QTest::newRow("a prefix no word has") << many << QByteArray("zebra") << 6;
+    QTest::newRow("the exact match in the first and in the last part")
+        << recordsWith(2048, [](int i) { return i == 3 || i == 2047 ? "dog" : Fixture::numberedText("w", i); })
+        << QByteArray("dog") << 8;
+    QTest::newRow("stray bytes at the end") << many + QByteArray(301, 'c') << QByteArray("cat") << 3;
+    QTest::newRow("length bytes above 50 and 250")
+        << recordsWith(600, [](int i) { return catsEvery(i, 3); }) + rawRecord(51, 'c', 251) + rawRecord(255, 'c', 255)
+               + recordsWith(600, [](int i) { return catsEvery(i, 4); })
+        << QByteArray(50, 'c') << 4;
+}
+
+void TestLookupScan::sameAsThePlainScan()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, parts);
+    ScratchDir dir;
+    Fixture::writeFile(file);
+    ScanPool pool(4);
+
+    DictFile handle = openFixture();
+    RecordingSink sink;
+    LookupScan::scanInParts(handle, prefix.toStdString(), sink, pool, parts);
+
+    QCOMPARE(sink.events, referenceScan(file, prefix.toStdString()));
+    QCOMPARE(handle.position(), handle.count());
+    QCOMPARE(Fixture::readFile(), file);
+}
+
+void TestLookupScan::theWindowsScanIsTheSame()
+{
+    // Dictionary::lookUp, as the window and the tool call it, on a file that it cuts in parts.
+    ScratchDir dir;
+    const QByteArray file = recordsWith(20000, [](int i) { return catsEvery(i, 31); });
+    Fixture::writeFile(file);
+    QVERIFY(LookupScan::partsFor(20000, ScanPool::shared().threads()) > 1 || ScanPool::shared().threads() == 1);
+
+    for (const char *prefix : {"c", "cat", "category", "w1999", "x"}) {
+        DictFile handle = openFixture();
+        RecordingSink sink;
+        Dictionary().lookUp(handle, prefix, sink);
+        QCOMPARE(sink.events, referenceScan(file, prefix));
+    }
+}
+
+void TestLookupScan::fileShrinksWhileItIsHandedOver_data()
+{
+    QTest::addColumn<int>("shrinkTo"); // records left when the first exact match is handed over
+    QTest::newRow("emptied") << 0;
+    QTest::newRow("cut inside the run of the match") << 10;
+    QTest::newRow("cut in a later part") << 2500;
+    QTest::newRow("cut at the end of a run") << 1024;
+}
+
+void TestLookupScan::fileShrinksWhileItIsHandedOver()
+{
+    QFETCH(int, shrinkTo);
+    const QByteArray file = recordsWith(4000, [](int i) { return catsEvery(i, 9); });
+
+    // The plain scan of today's program, then the same in parts, each on the same file and
+    // cut at the same moment: at the first exact match the sink is handed.
+    std::vector<std::vector<std::string>> results;
+    for (const bool inParts : {false, true}) {
+        ScratchDir dir;
+        Fixture::writeFile(file);
+        ScanPool pool(4);
+        DictFile handle = openFixture();
+        RecordingSink sink;
+        bool cut = false;
+        sink.onExact = [&] {
+            if (!std::exchange(cut, true))
+                QVERIFY(::truncate("Dic.dat", shrinkTo * Record) == 0);
+        };
+        if (inParts)
+            LookupScan::scanInParts(handle, "cat", sink, pool, 5);
+        else
+            LookupScan::scanInOrder(handle, "cat", sink);
+        results.push_back(sink.events);
+    }
+    QVERIFY(results[0].size() < referenceScan(file, "cat").size());
+    QCOMPARE(results[1], results[0]);
+}
+
+void TestLookupScan::readFailureEndsTheScanWhereThePlainScanEnds_data()
+{
+    QTest::addColumn<int>("failingRecord");
+    QTest::addColumn<int>("parts");
+
+    QTest::newRow("in the first record") << 0 << 4;
+    QTest::newRow("inside the first part") << 100 << 4;
+    QTest::newRow("in the first record of a later part") << 1024 << 4;
+    QTest::newRow("inside the last part") << 3900 << 4;
+    QTest::newRow("in the last record") << 3999 << 8;
+}
+
+void TestLookupScan::readFailureEndsTheScanWhereThePlainScanEnds()
+{
+    QFETCH(int, failingRecord);
+    QFETCH(int, parts);
+    ScratchDir dir;
+    const QByteArray file = recordsWith(4000, [](int i) { return catsEvery(i, 3); });
+    Fixture::writeFile(file);
+    // Every record before the failing one, whole, as the plain scan reads them.
+    const std::vector<std::string> before = referenceScan(file.left(failingRecord * Record), "c");
+
+    for (const bool inParts : {false, true}) {
+        ScanPool pool(4);
+        DictFile handle = openFixture();
+        RecordingSink sink;
+        failingFd = descriptorOf(QDir::current().absoluteFilePath("Dic.dat"));
+        QVERIFY(failingFd >= 0);
+        failingOffset = failingRecord * Record + 17;
+        const Failure failure = Failure::of([&] {
+            if (inParts)
+                LookupScan::scanInParts(handle, "c", sink, pool, parts);
+            else
+                LookupScan::scanInOrder(handle, "c", sink);
+        });
+        failingFd = -1;
+        QCOMPARE(failure.code, DictIoError::codeForErrno(EIO));
+        QCOMPARE(sink.events, before);
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLookupScan)
+#include "tst_lookupscan.moc"
