@@ -12,6 +12,8 @@
 
 #include "dict/dictfile.h"
 #include "dict/dictsearch.h"
+#include "dict/lookupscan.h"
+#include "dict/scanpool.h"
 #include "dictionarymaker.h"
 #include "platform/inputlanguage.h"
 #include "silentnotifier.h"
@@ -33,6 +35,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
@@ -82,6 +85,40 @@ void readWholeFile(std::vector<char> &buffer)
     while (::read(fd, buffer.data(), buffer.size()) > 0) {
     }
     ::close(fd);
+}
+
+// The file read by as many threads as the look-up cuts it into parts, each reading its own
+// part with pread in the look-up's runs of records: the floor of the parallel scan. Returns
+// the number of parts.
+int readInParts()
+{
+    const int fd = ::open(FileName, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        qFatal("cannot open Dic.dat");
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    ScanPool &pool = ScanPool::shared();
+    const int parts = LookupScan::partsFor(size / static_cast<off_t>(DictEntry::RecordSize), pool.threads());
+    const off_t runBytes = DictSearch::RunLength * DictEntry::RecordSize;
+    const off_t partBytes = (size / runBytes / parts + 1) * runBytes;
+    pool.run(static_cast<std::size_t>(parts), [&](std::size_t p) {
+        // On the stack, as the scan's own runs are: a heap block would make each thread a heap.
+        std::array<char, DictSearch::RunLength * DictEntry::RecordSize> buffer;
+        const off_t end = std::min<off_t>(size, (static_cast<off_t>(p) + 1) * partBytes);
+        for (off_t at = static_cast<off_t>(p) * partBytes; at < end; at += runBytes) {
+            if (::pread(fd, buffer.data(), buffer.size(), at) <= 0)
+                break;
+        }
+    });
+    ::close(fd);
+    return parts;
+}
+
+// CPU time of the whole process, all threads, in ms.
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 // The parts of a look-up without the window, to show where its time goes.
@@ -148,11 +185,14 @@ struct Window
         settle();
     }
     // The search box's text goes from empty to `text`: the whole look-up of one keystroke.
-    // Returns the look-up's time; `paint` gets the time the window then takes to show the list.
-    double lookup(const QString &text, double &paint)
+    // Returns the look-up's time; `cpu` gets the CPU time it took on all threads, `paint` the
+    // time the window then takes to show the list.
+    double lookup(const QString &text, double &paint, double &cpu)
     {
         type(QString());
+        const double cpuBefore = cpuMs();
         const double ms = timed([&] { form.searchBox()->setText(text); });
+        cpu = cpuMs() - cpuBefore;
         paint = timed([&] {
             settle();
             form.repaint();
@@ -188,25 +228,29 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
     // Warm the page cache and the code paths once.
     readWholeFile(buffer1m);
     double paint = 0;
+    double cpu = 0;
     for (const QString &p : prefixes)
-        w.lookup(p, paint);
+        w.lookup(p, paint, cpu);
     const double rssLookups = peakRssMb();
 
     // Each run reads the file, runs each look-up through the window, and then times the parts
     // of a look-up without the window, with the window's list emptied: the scan alone (read
     // and test each record), collecting the matches for the list, and the list's fill (sort
     // and merge, no view). And once per run the scan done record by record.
-    std::vector<double> raw64k, raw256k, raw1m, recordByRecord;
-    std::vector<std::vector<double>> lookups(prefixes.size()), paints(prefixes.size());
+    std::vector<double> raw64k, raw256k, raw1m, rawParallel, recordByRecord;
+    int parts = 1;
+    std::vector<std::vector<double>> lookups(prefixes.size()), paints(prefixes.size()), cpus(prefixes.size());
     std::vector<std::vector<double>> scans(prefixes.size()), collects(prefixes.size()), fills(prefixes.size());
     std::vector<int> matches(prefixes.size());
     for (int r = 0; r < runs; ++r) {
         raw64k.push_back(timed([&] { readWholeFile(buffer64k); }));
         raw256k.push_back(timed([&] { readWholeFile(buffer256k); }));
         raw1m.push_back(timed([&] { readWholeFile(buffer1m); }));
+        rawParallel.push_back(timed([&] { parts = readInParts(); }));
         for (qsizetype i = 0; i < prefixes.size(); ++i) {
-            lookups[i].push_back(w.lookup(prefixes[i], paint));
+            lookups[i].push_back(w.lookup(prefixes[i], paint, cpu));
             paints[i].push_back(paint);
+            cpus[i].push_back(cpu);
             matches[i] = w.form.wordList()->count();
         }
         w.type(QString());
@@ -277,11 +321,14 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
     print("raw64k", median(raw64k));
     print("raw256k", median(raw256k));
     print("raw1m", median(raw1m));
+    print("rawParallel", median(rawParallel));
+    print("parts", parts);
     print("recordByRecord", median(recordByRecord));
     for (qsizetype i = 0; i < prefixes.size(); ++i) {
         const std::string n = std::to_string(i);
         print(("lookup" + n).c_str(), median(lookups[i]));
         print(("paint" + n).c_str(), median(paints[i]));
+        print(("cpu" + n).c_str(), median(cpus[i]));
         print(("matches" + n).c_str(), matches[i]);
         print(("scan" + n).c_str(), median(scans[i]));
         print(("collect" + n).c_str(), median(collects[i]));
@@ -309,9 +356,10 @@ int repeatLookup(int argc, char **argv, const QString &prefix, int times)
     w.form.show();
     w.settle();
     double paint = 0;
+    double cpu = 0;
     std::vector<double> lookups;
     for (int i = 0; i < times; ++i)
-        lookups.push_back(w.lookup(prefix, paint));
+        lookups.push_back(w.lookup(prefix, paint, cpu));
     print("lookup", median(lookups));
     print("matches", w.form.wordList()->count());
     for (const QString &e : w.notifier.errors)
@@ -402,24 +450,30 @@ int compare(int argc, char **argv)
                                              made.texts["last"], prefixes.join(u',')})});
     }
 
-    std::printf("\n%ld cores. Look-up of one keystroke against one sequential read of the same file "
-                "(median of %d runs, ms; ratio = look-up / read)\n\n",
+    std::printf("\n%ld cores. Look-up of one keystroke against one sequential read of the same file and "
+                "against the same file read in parallel by as many threads as the look-up uses (median of %d "
+                "runs, ms; ratios = look-up / read)\n\n",
                 ::sysconf(_SC_NPROCESSORS_ONLN), runs);
-    std::printf("| records | file MB | read | %s look-up | ratio | %s look-up | ratio | %s look-up | ratio | "
-                "scan record by record | ratio |\n",
-                qPrintable(quoted(prefixes[0])), qPrintable(quoted(prefixes[1])), qPrintable(quoted(prefixes[2])));
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::printf("| records | file MB | read | threads | parallel read |");
+    for (int i = 0; i < 3; ++i)
+        std::printf(" %s look-up | CPU | / read | / parallel read |", qPrintable(quoted(prefixes[i])));
+    std::printf(" scan record by record | / read |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row &row : rows) {
         const double read = std::min({row.r["raw64k"], row.r["raw256k"], row.r["raw1m"]});
-        std::printf("| %zu | %.1f | %.2f |", row.records, row.bytes / 1e6, read);
+        const double parallel = row.r["rawParallel"];
+        std::printf("| %zu | %.1f | %.2f | %.0f | %.2f |", row.records, row.bytes / 1e6, read, row.r["parts"],
+                    parallel);
         for (int i = 0; i < 3; ++i) {
             const double ms = row.r[QStringLiteral("lookup%1").arg(i)];
-            std::printf(" %.2f | %.2f |", ms, ms / read);
+            std::printf(" %.2f | %.2f | %.2f | %.2f |", ms, row.r[QStringLiteral("cpu%1").arg(i)], ms / read,
+                        ms / parallel);
         }
         std::printf(" %.1f | %.0f |\n", row.r["recordByRecord"], row.r["recordByRecord"] / read);
     }
-    std::printf("\nread: the fastest of read() with 64 KiB, 256 KiB and 1 MiB buffers. Scan record by record: "
-                "one readEntry and one AtEnd per record, for comparison.\n");
+    std::printf("\nread: the fastest of read() with 64 KiB, 256 KiB and 1 MiB buffers. Parallel read: pread of "
+                "each part in the look-up's runs, on the look-up's threads. CPU: the look-up's CPU time on all "
+                "threads. Scan record by record: one readEntry and one atEnd per record, for comparison.\n");
 
     std::printf("\nWhere a look-up's time goes (ms): the scan alone (read and test every record), collecting the "
                 "matches for the list, the list's fill (sort and merge, no view), the rest inside the window "

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -17,12 +18,13 @@ constexpr auto RunLength = static_cast<std::int64_t>(DictSearch::RunLength);
 // exact matches, how far it read, and the failure that stopped it there, if one did.
 struct Part
 {
+    // The words follow one another in `words`, and the exact matches in `exacts`, in the
+    // order of the matches, so a match needs no more than this.
     struct Match
     {
-        std::int64_t record;
-        std::uint32_t offset; // of the word in `words`
+        std::uint32_t record; // counted from the part's first
         std::uint8_t length;
-        std::int32_t exact; // index in `exacts`, or -1
+        bool exact;
     };
 
     std::int64_t first = 0;
@@ -32,6 +34,32 @@ struct Part
     std::vector<Match> matches;
     std::vector<DictEntry> exacts;
     std::exception_ptr failure;
+};
+
+// The parts' storage, kept from one look-up to the next with the room it has grown to. The
+// workers fill it from heaps of their own, which keep what is freed; storage made afresh each
+// time would leave the program holding more memory after every look-up.
+class Spare
+{
+public:
+    Spare()
+    {
+        const std::lock_guard lock(mutex);
+        if (!kept.empty()) {
+            parts = std::move(kept.back());
+            kept.pop_back();
+        }
+    }
+    ~Spare()
+    {
+        const std::lock_guard lock(mutex);
+        kept.push_back(std::move(parts));
+    }
+    mutable std::vector<Part> parts;
+
+private:
+    static inline std::mutex mutex;
+    static inline std::vector<std::vector<Part>> kept;
 };
 
 void scanPart(const DictFile &file, std::string_view prefix, Part &part)
@@ -46,14 +74,12 @@ void scanPart(const DictFile &file, std::string_view prefix, Part &part)
                 const std::string_view word = run[i].word();
                 if (!DictSearch::beginsWith(word, prefix))
                     continue;
-                std::int32_t exact = -1;
-                if (word.size() == prefix.size()) {
-                    exact = static_cast<std::int32_t>(part.exacts.size());
+                const bool exact = word.size() == prefix.size();
+                if (exact)
                     part.exacts.push_back(run[i]);
-                }
-                part.matches.push_back({part.readEnd + static_cast<std::int64_t>(i),
-                                        static_cast<std::uint32_t>(part.words.size()),
-                                        static_cast<std::uint8_t>(word.size()), exact});
+                part.matches.push_back(
+                    {static_cast<std::uint32_t>(part.readEnd - part.first + static_cast<std::int64_t>(i)),
+                     static_cast<std::uint8_t>(word.size()), exact});
                 part.words.append(word);
             }
             part.readEnd += static_cast<std::int64_t>(read);
@@ -97,8 +123,14 @@ void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink
     // the file's end is tested below at the same places as there.
     const std::int64_t runs = (end - start + RunLength - 1) / RunLength;
     const std::int64_t runsPerPart = (runs + parts - 1) / parts;
-    std::vector<Part> found(static_cast<std::size_t>(parts));
+    const Spare spare;
+    std::vector<Part> &found = spare.parts;
+    found.resize(static_cast<std::size_t>(parts));
     for (std::size_t p = 0; p < found.size(); ++p) {
+        found[p].matches.clear();
+        found[p].words.clear();
+        found[p].exacts.clear();
+        found[p].failure = nullptr;
         found[p].first = std::min(end, start + static_cast<std::int64_t>(p) * runsPerPart * RunLength);
         found[p].end = std::min(end, found[p].first + runsPerPart * RunLength);
     }
@@ -118,14 +150,18 @@ void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink
         return endNow;
     };
     for (const Part &part : found) {
+        std::size_t word = 0;
+        std::size_t exact = 0;
         for (const Part::Match &match : part.matches) {
-            if (match.record >= endBefore(match.record)) {
+            const std::int64_t record = part.first + match.record;
+            if (record >= endBefore(record)) {
                 file.seek(endNow);
                 return;
             }
-            if (match.exact >= 0)
-                sink.exactMatch(part.exacts[static_cast<std::size_t>(match.exact)]);
-            sink.matched(std::string_view(part.words).substr(match.offset, match.length));
+            if (match.exact)
+                sink.exactMatch(part.exacts[exact++]);
+            sink.matched(std::string_view(part.words).substr(word, match.length));
+            word += match.length;
         }
         if (part.readEnd < part.end) {
             // The part stopped early: a failure, which the scan in order meets too unless the
