@@ -23,4 +23,5 @@ deb=$("$root/scripts/package.sh")
 "$root/tests/install/check-package.sh" "$deb"
 
 "$root/scripts/sanitize.sh"
+"$root/scripts/tsan.sh"
 "$root/scripts/fuzz.sh"
