@@ -11,6 +11,7 @@
 // call. Each figure is the median of several runs. The parent prints the tables.
 
 #include "dict/dictfile.h"
+#include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "dict/lookupscan.h"
 #include "dict/scanpool.h"
@@ -121,20 +122,22 @@ double cpuMs()
     return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The parts of a look-up without the window, to show where its time goes.
+// The parts of a look-up without the window, to show where its time goes: the scan as the
+// window runs it, on the look-up's threads, handing over every match to a sink that only
+// counts them.
 std::size_t scanOnly(const std::string &prefix)
 {
-    DictFile file;
-    file.openExisting(FileName);
-    std::array<DictEntry, DictSearch::RunLength> run;
-    std::size_t matches = 0;
-    while (!file.atEnd()) {
-        const std::size_t read = file.readEntries(run.data(), run.size());
-        for (std::size_t i = 0; i < read; ++i)
-            matches += DictSearch::beginsWith(run[i].word(), prefix);
-    }
+    struct Count : LookupSink
+    {
+        void exactMatch(const DictEntry &) override {}
+        void matched(std::string_view) override { ++matches; }
+        std::size_t matches = 0;
+    } count;
+    const Dictionary dictionary;
+    DictFile file = dictionary.openExisting();
+    dictionary.lookUp(file, prefix, count);
     file.close();
-    return matches;
+    return count.matches;
 }
 
 // The matching words, kept apart from the scan so that collecting them can be timed alone.
@@ -234,7 +237,7 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
     const double rssLookups = peakRssMb();
 
     // Each run reads the file, runs each look-up through the window, and then times the parts
-    // of a look-up without the window, with the window's list emptied: the scan alone (read
+    // of a look-up without the window, with the window's list emptied: the scan alone (read,
     // and test each record), collecting the matches for the list, and the list's fill (sort
     // and merge, no view). And once per run the scan done record by record.
     std::vector<double> raw64k, raw256k, raw1m, rawParallel, recordByRecord;
@@ -475,7 +478,8 @@ int compare(int argc, char **argv)
                 "each part in the look-up's runs, on the look-up's threads. CPU: the look-up's CPU time on all "
                 "threads. Scan record by record: one readEntry and one atEnd per record, for comparison.\n");
 
-    std::printf("\nWhere a look-up's time goes (ms): the scan alone (read and test every record), collecting the "
+    std::printf("\nWhere a look-up's time goes (ms): the scan alone (read and test every record on the look-up's "
+                "threads and hand each match over in file order), collecting the "
                 "matches for the list, the list's fill (sort and merge, no view), the rest inside the window "
                 "(look-up less those); and the paint that follows, which decodes the words shown\n\n");
     std::printf("| records | prefix | matches | look-up | scan | collect | fill | rest | paint after |\n");
