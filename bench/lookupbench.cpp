@@ -238,8 +238,9 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
 
     // Each run reads the file, runs each look-up through the window, and then times the parts
     // of a look-up without the window, with the window's list emptied: the scan alone (read
-    // and test each record, on the look-up's threads), collecting the matches for the list, and the list's fill (sort
-    // and merge, no view). And once per run the scan done record by record.
+    // and test each record, on the look-up's threads), collecting the matches for the list,
+    // and the list's fill (sort and merge, no view). And once per run the scan done record by
+    // record.
     std::vector<double> raw64k, raw256k, raw1m, rawParallel, recordByRecord;
     int parts = 1;
     std::vector<std::vector<double>> lookups(prefixes.size()), paints(prefixes.size()), cpus(prefixes.size());
