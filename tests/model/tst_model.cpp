@@ -473,6 +473,11 @@ QString difference(const WindowUser &user, const Model &model, const QStringList
                            .arg(model.file.size())
                            .arg(at)
                            .arg(at / Rec);
+        const QByteArray actual = file.mid(at / Rec * Rec, Rec);
+        const QByteArray expected = model.file.mid(at / Rec * Rec, Rec);
+        differences << QStringLiteral("that record: window %1 = %2, model %3 = %4")
+                           .arg(shown(decode(wordOf(actual))), shown(decode(translationOf(actual))),
+                                shown(decode(wordOf(expected))), shown(decode(translationOf(expected))));
     }
     compare("boxes", events, model.events);
     compare("search", user.search(), model.search);
