@@ -7,7 +7,7 @@
 //
 // Each start file runs with a fixed seed and with one from the clock. A failure names its
 // seed and action; TARLO_MODEL_SEED=N runs every start file with that seed only, and
-// TARLO_MODEL_ACTIONS=N sets the actions per run (README: "A longer run of the model").
+// TARLO_MODEL_ACTIONS=N sets the actions per run (CONTRIBUTING.md: "The stress and model tests").
 
 #include "dictfixture.h"
 #include "recordedevents.h"
