@@ -175,10 +175,18 @@ struct Model
     }
 
     // Typing `text` over the search text, selected all first when there is one: unlike an
-    // assigned text, a typed key reports a change even when it replaces the text by an equal one.
+    // assigned text, a typed key reports a change even when it replaces the text by an equal
+    // one. A space typed into the empty box is refused.
     void typeSearch(const QString &text)
     {
-        search = text;
+        QString typed = text;
+        if (search.isEmpty()) {
+            while (typed.startsWith(u' '))
+                typed.remove(0, 1);
+            if (typed.isEmpty())
+                return;
+        }
+        search = typed;
         lookUp();
     }
 
@@ -270,9 +278,10 @@ QByteArray startFile(const QString &name)
 
 // The texts the random user types: shared prefixes, words the files hold and words they do
 // not, capitals, Cyrillic, digits (which the change's look-up of a record number meets), an
-// inner space.
-const QStringList SearchTexts = {"c",    "ca", "cat", "cats",      "Cat", "C",  "car", "card", "d",   "do",   "dog",
-                                 "dove", "x",  "xx",  "ice cream", "1",   "12", "2",   "к",    "кот", "кошка"};
+// inner, a leading and a trailing space.
+const QStringList SearchTexts = {"c",  "ca", "cat", "cats", "Cat",   "C",   "car",       "card",
+                                 "d",  "do", "dog", "dove", "x",     "xx",  "ice cream", "1",
+                                 "12", "2",  "к",   "кот",  "кошка", " ca", "cat "};
 const QStringList TranslationTexts = {"kot", "koshka", "кот", "кошка", "a", "b", "one\ntwo", "x", "ab"};
 
 enum class Action {
