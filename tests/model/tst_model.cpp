@@ -33,6 +33,7 @@ using Fixture::cp1251;
 namespace {
 constexpr qsizetype Rec = 302;
 constexpr quint64 FixedSeed = 20261222;
+constexpr qsizetype MaxRecords = 60;
 
 const QString Change = QStringLiteral("Change");
 const QString Add = QStringLiteral("Add");
@@ -296,6 +297,7 @@ enum class Action {
     PressAction,
     PressDelete,
     AboutAndBack,
+    TypeHeldWord, // only to cut a grown dictionary back
 };
 
 // How often each action is picked, out of the sum.
@@ -320,6 +322,12 @@ public:
     // and says what it did.
     QString act(Model &model)
     {
+        // A dictionary grown past MaxRecords is cut back by typing words it holds and deleting
+        // them more often, so that a long run keeps exploring files of the size it began with
+        // instead of ever longer look-ups.
+        if (model.count() > MaxRecords && std::bernoulli_distribution(0.5)(m_random))
+            return tryAction(std::bernoulli_distribution(0.5)(m_random) ? Action::PressDelete : Action::TypeHeldWord,
+                             model);
         for (;;) {
             const Action action = pick();
             const QString done = tryAction(action, model);
@@ -327,6 +335,9 @@ public:
                 return done;
         }
     }
+
+    // What went wrong with the window that no comparison shows, or nothing.
+    const QString &fault() const { return m_fault; }
 
 private:
     Action pick()
@@ -428,16 +439,25 @@ private:
             m_user.clickDelete();
             model.pressDelete();
             return "press Delete";
+        case Action::TypeHeldWord: {
+            const qsizetype place = std::uniform_int_distribution<qsizetype>(0, model.count() - 1)(m_random);
+            const QString text = decode(wordOf(model.record(place)));
+            m_user.search(text);
+            model.typeSearch(text);
+            return "type search " + text;
+        }
         case Action::AboutAndBack:
+            // The offscreen platform cannot raise either window when it is shown, and says so.
+            if (QGuiApplication::platformName() == u"offscreen")
+                QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
             QTest::mouseClick(m_user.form.aboutButton(), Qt::LeftButton);
             if (m_user.form.isVisible() || !m_about.isVisible())
-                return "About did not take the main window's place";
-            // The offscreen platform cannot raise the main window when it comes back, and says so.
+                m_fault = "About did not take the main window's place";
             if (QGuiApplication::platformName() == u"offscreen")
                 QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
             QTest::mouseClick(m_about.okButton(), Qt::LeftButton);
-            if (!QTest::qWaitForWindowExposed(&m_user.form))
-                return "the main window did not come back";
+            if (!QTest::qWaitForWindowExposed(&m_user.form) || m_about.isVisible())
+                m_fault = "the main window did not come back";
             return "About and back";
         }
         return {};
@@ -446,6 +466,7 @@ private:
     WindowUser &m_user;
     AboutWindow &m_about;
     std::mt19937_64 m_random;
+    QString m_fault;
 };
 
 QString shown(const QString &text)
@@ -555,14 +576,18 @@ void TestModel::randomActions()
     RandomUser random(user, about, seed);
 
     QStringList recent;
+    qsizetype largest = 0;
     QElapsedTimer timer;
     timer.start();
     for (int step = 1; step <= actions; ++step) {
         model.events.clear();
         recent << random.act(model);
+        largest = std::max(largest, model.count());
         if (recent.size() > 12)
             recent.removeFirst();
-        const QString wrong = difference(user, model, user.notifier.take());
+        QString wrong = difference(user, model, user.notifier.take());
+        if (!random.fault().isEmpty())
+            wrong += random.fault();
         if (!wrong.isEmpty()) {
             QFAIL(qPrintable(QStringLiteral("seed %1, action %2 of %3 (repeat with TARLO_MODEL_SEED=%1)\n"
                                             "last actions: %4\n%5")
@@ -573,7 +598,7 @@ void TestModel::randomActions()
     }
     m_actions += actions;
     m_milliseconds += timer.elapsed();
-    qInfo("seed %llu: %d actions, %lld actions per second so far", seed, actions,
+    qInfo("seed %llu: %d actions, at most %lld records, %lld actions per second so far", seed, actions, qint64(largest),
           m_milliseconds ? m_actions * 1000 / m_milliseconds : 0);
 }
 
