@@ -177,16 +177,14 @@ struct Model
 
     // Typing `text` over the search text, selected all first when there is one: unlike an
     // assigned text, a typed key reports a change even when it replaces the text by an equal
-    // one. A space typed into the empty box is refused.
+    // one. A space typed into the empty box is refused; typing nothing changes nothing.
     void typeSearch(const QString &text)
     {
         QString typed = text;
-        if (search.isEmpty()) {
-            while (typed.startsWith(u' '))
-                typed.remove(0, 1);
-            if (typed.isEmpty())
-                return;
-        }
+        while (search.isEmpty() && typed.startsWith(u' '))
+            typed.remove(0, 1);
+        if (typed.isEmpty())
+            return;
         search = typed;
         lookUp();
     }

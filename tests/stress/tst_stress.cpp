@@ -73,6 +73,7 @@ struct Reports
     int operations = 0;
     int rereads = 0;
     QStringList errors;
+    QStringList rereadSteps;
 
     void read(int driver, const QByteArray &output)
     {
@@ -97,6 +98,8 @@ struct Reports
                 operations += rest.toInt();
             } else if (kind == u"rereads") {
                 rereads += rest.toInt();
+            } else if (kind == u"reread") {
+                rereadSteps << QStringLiteral("driver %1: %2").arg(driver).arg(rest);
             } else if (kind == u"error") {
                 errors << QStringLiteral("driver %1: %2").arg(driver).arg(rest);
             }
@@ -178,6 +181,10 @@ void TestStress::writersTakeTurns()
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     qInfo("%d processes, %d operations in %.1f s: %d adds, %d changes, %d deletes done, %d steps read again", processes,
           reports.operations, seconds, reports.added, reports.changed, reports.removed, reports.rereads);
+    // A look-up or a click reads without a turn, so it may meet another program's delete
+    // half done; the drivers tried those steps again. What they met is shown, not failed.
+    for (const QString &step : reports.rereadSteps.mid(0, 5))
+        qInfo("read again: %s", qPrintable(step));
     QVERIFY(reports.added > 0 && reports.changed > 0 && reports.removed > 0);
 
     // What the drivers met and the file, record by record, against their reports, all told
