@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, checks the formatting, builds and runs every test: the unit, window and install
-# tests offscreen, then the real program under Xvfb, then the Debian package is built and
-# checked, then every test again under the sanitizers, then the fuzzers.
+# Sets up, checks the formatting, builds and runs every test: the unit, window, stress, model
+# and install tests offscreen, then the real program under Xvfb, alone and twice at once, then
+# the Debian package is built and checked, then every test again under the sanitizers, then
+# the fuzzers.
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,12 +13,15 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 
 "$root/scripts/build.sh" "$root/build" -DTARLO_WERROR=ON
 
+# Every test, the stress test of several programs on one dictionary (label stress) and the
+# model test of random user actions (label model) among them.
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
 unset QT_QPA_PLATFORM
 "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary"
 "$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary"
+"$root/tests/e2e/xvfb-twowindows.sh" "$root/build/src/app/TarloDictionary"
 
 deb=$("$root/scripts/package.sh")
 "$root/tests/install/check-package.sh" "$deb"

@@ -9,7 +9,16 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 WindowUser::WindowUser()
+{
+    if (!show())
+        qFatal("the main window was not shown");
+}
+
+WindowUser::WindowUser(Dictionary dictionary)
+    : MainWindowFixture(std::move(dictionary))
 {
     if (!show())
         qFatal("the main window was not shown");

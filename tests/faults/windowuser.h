@@ -17,6 +17,8 @@ public:
 
     // Shows the window; a window that never shows ends the test program.
     WindowUser();
+    // The same on a dictionary of the test's own.
+    explicit WindowUser(Dictionary dictionary);
 
     // Clicks into the search box, selects what it holds and types `text` over it.
     void search(const QString &text);

@@ -8,6 +8,13 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
+MainWindowFixture::MainWindowFixture(Dictionary dictionary)
+    : form(notifier, language, std::move(dictionary))
+{
+}
+
 bool MainWindowFixture::show()
 {
     form.show();

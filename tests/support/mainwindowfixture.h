@@ -18,6 +18,8 @@ class MainWindowFixture
 {
 public:
     MainWindowFixture() = default;
+    // The window on a dictionary of the test's own, such as one with a short turn wait.
+    explicit MainWindowFixture(Dictionary dictionary);
     MainWindowFixture(const MainWindowFixture &) = delete;
     MainWindowFixture &operator=(const MainWindowFixture &) = delete;
 

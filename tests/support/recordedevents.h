@@ -15,4 +15,5 @@ inline const QString NotOpen = QStringLiteral("error: I/O error 103.");
 inline const QString ReadBeyondEnd = QStringLiteral("error: Read beyond end of file.");
 inline const QString AccessDenied = QStringLiteral("error: File access denied.");
 inline const QString DiskFull = QStringLiteral("error: Disk full.");
+inline const QString WriterBusy = QStringLiteral("error: Another program is writing the dictionary. Please try again.");
 } // namespace Events
