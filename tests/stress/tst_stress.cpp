@@ -1,9 +1,11 @@
 // Several programs on one Dic.dat at once: six drivers (stressdriver), each a main window of
 // its own in a process of its own, add, change, delete and look up words for three seconds
-// together. Afterwards the file must hold exactly what their reports add up to: every word
-// added and not deleted once, with its last translation; no deleted word; the words that were
-// there before, byte for byte; no torn record and no stray bytes. A final look-up through a
-// window must list those words and show records + 1 in the title.
+// together, while the dictionary tool imports new words again and again, each import
+// renaming a new file over Dic.dat. Afterwards the file must hold exactly what their reports
+// and the imports add up to: every word added and not deleted once, with its last
+// translation; no deleted word; the words that were there before, byte for byte; no torn
+// record and no stray bytes. A final look-up through a window must list the drivers' words
+// and show records + 1 in the title.
 //
 // TARLO_STRESS_SEED repeats a run; TARLO_STRESS_MS (per driver) and TARLO_STRESS_PROCESSES
 // lengthen or widen one.
@@ -12,7 +14,9 @@
 #include "mainwindowfixture.h"
 #include "ui/searchbox.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QSet>
@@ -67,6 +71,7 @@ struct Reports
 {
     QMap<QString, QString> present; // word added and not deleted, with its last translation
     QSet<QString> deleted;
+    QMap<QString, QString> imported; // by the dictionary tool
     int added = 0;
     int changed = 0;
     int removed = 0;
@@ -166,10 +171,48 @@ void TestStress::writersTakeTurns()
                        {QString::number(id), QString::number(milliseconds), QString::number(seed)});
         drivers.push_back(std::move(process));
     }
+    // Meanwhile the dictionary tool imports a few new words at a time, each import writing a
+    // whole new file and renaming it over Dic.dat, until the drivers are done.
     Reports reports;
+    const auto driversRunning = [&] {
+        return std::any_of(drivers.begin(), drivers.end(),
+                           [](const auto &process) { return process->state() != QProcess::NotRunning; });
+    };
+    int imports = 0;
+    for (;;) {
+        // Lets the drivers' processes hand over their output and their end.
+        QCoreApplication::processEvents();
+        if (!driversRunning())
+            break;
+        const QString input = dir.path() + QStringLiteral("/import%1.tsv").arg(imports);
+        QFile tsv(input);
+        QVERIFY(tsv.open(QIODevice::WriteOnly));
+        QMap<QString, QString> words;
+        for (int j = 0; j < 20; ++j)
+            words.insert(QStringLiteral("imp%1x%2").arg(imports).arg(j), QStringLiteral("t%1").arg(j));
+        for (auto it = words.begin(); it != words.end(); ++it)
+            tsv.write((it.key() + u'\t' + it.value() + u'\n').toUtf8());
+        tsv.close();
+        QProcess tool;
+        tool.setWorkingDirectory(dir.path());
+        tool.start(QStringLiteral(TARLO_TOOL),
+                   {QStringLiteral("import"), input, QStringLiteral("--duplicates"), QStringLiteral("add")});
+        QVERIFY(tool.waitForFinished(60000));
+        if (tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0) {
+            reports.imported.insert(words);
+            reports.present.insert(words);
+        } else {
+            reports.errors << QStringLiteral("import %1: %2")
+                                  .arg(imports)
+                                  .arg(QString::fromLocal8Bit(tool.readAllStandardError()).trimmed());
+        }
+        QFile::remove(input);
+        ++imports;
+    }
     for (int id = 0; id < processes; ++id) {
         QProcess &process = *drivers[std::size_t(id)];
-        QVERIFY2(process.waitForFinished(int(milliseconds) + 60000), qPrintable(QStringLiteral("driver %1").arg(id)));
+        QVERIFY2(process.state() == QProcess::NotRunning || process.waitForFinished(int(milliseconds) + 60000),
+                 qPrintable(QStringLiteral("driver %1").arg(id)));
         const QByteArray errors = process.readAllStandardError();
         QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
                  qPrintable(QStringLiteral("driver %1 ended with %2: %3")
@@ -179,8 +222,10 @@ void TestStress::writersTakeTurns()
         reports.read(id, process.readAllStandardOutput());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    qInfo("%d processes, %d operations in %.1f s: %d adds, %d changes, %d deletes done, %d steps read again", processes,
-          reports.operations, seconds, reports.added, reports.changed, reports.removed, reports.rereads);
+    qInfo("%d processes and the tool, %d operations in %.1f s: %d adds, %d changes, %d deletes done, %d steps read "
+          "again; %d imports of 20 words",
+          processes, reports.operations, seconds, reports.added, reports.changed, reports.removed, reports.rereads,
+          imports);
     // A look-up or a click reads without a turn, so it may meet another program's delete
     // half done; the drivers tried those steps again. What they met is shown, not failed.
     for (const QString &step : reports.rereadSteps.mid(0, 5))
@@ -222,7 +267,8 @@ void TestStress::writersTakeTurns()
     }
     QStringList survivors;
     for (auto it = reports.present.begin(); it != reports.present.end(); ++it) {
-        survivors << it.key();
+        if (!reports.imported.contains(it.key()))
+            survivors << it.key();
         if (!seen.contains(it.key()))
             problems.add("an added word is lost", it.key());
     }
