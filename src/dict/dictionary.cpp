@@ -40,12 +40,16 @@ DictFile Dictionary::openForReading() const
 
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
 {
-    ScanPool &pool = ScanPool::shared();
-    const int parts = LookupScan::partsFor(file.count() - file.position(), pool.threads());
-    if (parts > 1)
-        LookupScan::scanInParts(file, prefix, sink, pool, parts);
-    else
-        LookupScan::scanInOrder(file, prefix, sink);
+    // A small file is scanned on this thread alone, and starts no pool.
+    const std::int64_t records = file.count() - file.position();
+    if (records >= 2 * LookupScan::MinPartRecords) {
+        ScanPool &pool = ScanPool::shared();
+        if (const int parts = LookupScan::partsFor(records, pool.threads()); parts > 1) {
+            LookupScan::scanInParts(file, prefix, sink, pool, parts);
+            return;
+        }
+    }
+    LookupScan::scanInOrder(file, prefix, sink);
 }
 
 std::optional<DictEntry> Dictionary::findFirst(DictFile &file, std::string_view word) const
