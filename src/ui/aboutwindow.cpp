@@ -1,6 +1,7 @@
 #include "ui/aboutwindow.h"
 
 #include "ui/appicon.h"
+#include "ui/firstplace.h"
 #include "ui/looks.h"
 #include "ui/mainwindow.h"
 
@@ -73,16 +74,16 @@ AboutWindow::AboutWindow(QWidget *parent)
     connect(m_okButton, &QPushButton::clicked, this, &AboutWindow::dismissed);
 }
 
-void AboutWindow::showOver(const QWidget &main)
+void AboutWindow::showOver(const QRect &mainFrame, const QMargins &mainFrameMargins)
 {
     if (!m_placed) {
         m_placed = true;
-        // This window has not been framed yet, so its frame is taken to be the main window's,
-        // which has the same kind.
-        const QRect mainFrame = main.frameGeometry();
-        const QSize outer = size() + (mainFrame.size() - main.size());
-        move(std::max(0, mainFrame.x() + (mainFrame.width() - outer.width()) / 2),
-             std::max(0, mainFrame.y() + (mainFrame.height() - outer.height()) / 2));
+        // Until this window is framed, its frame is taken to be the main window's, which has
+        // the same kind; once it is, its own frame decides.
+        FirstPlace::place(*this, mainFrameMargins, [mainFrame](QSize outer) {
+            return QPoint(std::max(0, mainFrame.x() + (mainFrame.width() - outer.width()) / 2),
+                          std::max(0, mainFrame.y() + (mainFrame.height() - outer.height()) / 2));
+        });
     }
     show();
     raise();
@@ -98,8 +99,14 @@ void AboutWindow::closeEvent(QCloseEvent *event)
 void connectAboutWindow(MainWindow &main, AboutWindow &about)
 {
     QObject::connect(&main, &MainWindow::aboutRequested, &about, [&main, &about] {
+        // The main window's frame as it is while the window is shown: a window manager may take
+        // its frame away once it is hidden.
+        const QRect frame = main.frameGeometry();
+        const QRect client = main.geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom());
         main.hide();
-        about.showOver(main);
+        about.showOver(frame, margins);
     });
     QObject::connect(&about, &AboutWindow::dismissed, &main, [&main, &about] {
         about.hide();

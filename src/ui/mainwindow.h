@@ -33,12 +33,11 @@ public:
     QPushButton *exitButton() const { return m_exitButton; }
     QPushButton *aboutButton() const { return m_aboutButton; }
 
+    void setVisible(bool visible) override;
+
 signals:
     // The About button was pressed: the window has hidden itself for the About window.
     void aboutRequested();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();

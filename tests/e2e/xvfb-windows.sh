@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb and checks its two windows as the X server and the window
+# manager see them: the main window's outer frame centred on the screen, the About window's
+# outer frame centred over the main window's when it first opens and where it was left
+# afterwards, the main window back in its place after each swap. Under a window manager also
+# its close requests: the About window's brings the main window back, the main window's ends
+# the program with exit code 0 and leaves Dic.dat as it was.
+# Usage: xvfb-windows.sh PROGRAM [WM], WM being none (the default) or openbox.
+set -euo pipefail
+program=$(readlink -f "$1")
+wm=${2:-none}
+here=$(dirname "$(readlink -f "$0")")
+source "$here/xvfb-lib.sh"
+
+# Fails unless the numbers $1 and $2 differ by at most $3.
+expect_near() {
+    local difference=$(($1 - $2))
+    [ "${difference#-}" -le "$3" ] || fail "$4: $1, not within $3 of $2"
+}
+
+start_session "$wm" "$program"
+
+step "a dictionary of one word"
+click 40 20
+xdotool type --delay 50 c
+answer_box Warning
+wait_for "Dic.dat exists" test -f Dic.dat
+xdotool type --delay 50 at
+click 100 200
+xdotool type --delay 50 12345
+click 38 308 # "Add"
+answer_box "$box_title"
+expect_bytes 302
+cp Dic.dat "$work/Dic.dat.before"
+
+step "the main window is centred on the screen, its design size at least"
+read -r mx my mw mh <<<"$(frame_of "$window")"
+echo "main window's frame: $mx,$my ${mw}x$mh"
+expect_near "$mx" $(((1024 - (mw > 290 ? mw : 290)) / 2)) 1 "the main window's frame left"
+expect_near "$my" $(((768 - (mh > 359 ? mh : 359)) / 2)) 1 "the main window's frame top"
+
+step "the About window opens centred over the main window's frame"
+click 166 308 # "About"
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n1) || fail "no About window"
+wait_for "the main window to hide" sh -c "! xwininfo -id $window | grep -q IsViewable"
+sleep 0.5 # a window manager's frame, and any move after it, come after the window is shown
+read -r ax ay aw ah <<<"$(frame_of "$about")"
+echo "About window's frame: $ax,$ay ${aw}x$ah, $((ax - mx)),$((ay - my)) from the main window's"
+expect_near "$ax" $((mx + (mw - aw) / 2)) 2 "the About window's frame left"
+expect_near "$ay" $((my + (mh - ah) / 2)) 2 "the About window's frame top"
+
+if [ "$wm" != none ]; then
+    step "the About window's close request brings the main window back"
+    request_close "$about"
+    wait_for "the main window to come back" is_viewable "$window"
+    wait_for "the About window to hide" sh -c "! xwininfo -id $about | grep -q IsViewable"
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
+else
+    step "Ok brings the main window back"
+    xdotool mousemove --sync --window "$about" 141 268 click 1 # "Ok"
+    wait_for "the main window to come back" is_viewable "$window"
+fi
+sleep 0.5
+[ "$(frame_of "$window")" = "$mx $my $mw $mh" ] || fail "the main window moved to $(frame_of "$window")"
+
+step "the About window opens again where it was"
+click 166 308
+wait_for "the About window to open" is_viewable "$about"
+sleep 0.5
+[ "$(frame_of "$about")" = "$ax $ay $aw $ah" ] || fail "the About window opened at $(frame_of "$about")"
+xdotool mousemove --sync --window "$about" 141 268 click 1 # "Ok"
+wait_for "the main window to come back" is_viewable "$window"
+sleep 0.5
+[ "$(frame_of "$window")" = "$mx $my $mw $mh" ] || fail "the main window moved to $(frame_of "$window")"
+
+if [ "$wm" != none ]; then
+    step "the main window's close request ends the program"
+    request_close "$window"
+    expect_exit 0
+    cmp -s Dic.dat "$work/Dic.dat.before" || fail "Dic.dat changed"
+else
+    step "exit"
+    click 244 308 # "Выход"
+    expect_exit 0
+fi
+echo "xvfb windows (window manager: $wm): all steps passed"
