@@ -21,6 +21,7 @@ for wm in none openbox; do
     "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-windows.sh" "$root/build/src/app/TarloDictionary" "$wm"
+    "$root/tests/e2e/xvfb-folders.sh" "$root/build/src/app/TarloDictionary" "$wm"
 done
 
 deb=$("$root/scripts/package.sh")
