@@ -12,6 +12,13 @@ wm=${2:-none}
 here=$(dirname "$(readlink -f "$0")")
 source "$here/xvfb-lib.sh"
 
+# Under a window manager, waits until it reports the window $1 as the active one.
+expect_active() {
+    [ "$wm" = none ] && return 0
+    wait_for "$2 to be the active window (is $(xdotool getactivewindow 2>/dev/null))" \
+        sh -c "[ \"\$(xdotool getactivewindow 2>/dev/null)\" = '$1' ]"
+}
+
 # Fails unless the numbers $1 and $2 differ by at most $3.
 expect_near() {
     local difference=$(($1 - $2))
@@ -48,12 +55,14 @@ read -r ax ay aw ah <<<"$(frame_of "$about")"
 echo "About window's frame: $ax,$ay ${aw}x$ah, $((ax - mx)),$((ay - my)) from the main window's"
 expect_near "$ax" $((mx + (mw - aw) / 2)) 2 "the About window's frame left"
 expect_near "$ay" $((my + (mh - ah) / 2)) 2 "the About window's frame top"
+expect_active "$about" "the About window"
 
 if [ "$wm" != none ]; then
     step "the About window's close request brings the main window back"
     request_close "$about"
     wait_for "the main window to come back" is_viewable "$window"
     wait_for "the About window to hide" sh -c "! xwininfo -id $about | grep -q IsViewable"
+    expect_active "$window" "the main window"
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended"
 else
     step "Ok brings the main window back"
