@@ -2,6 +2,7 @@
 
 #include "ui/appicon.h"
 #include "ui/firstplace.h"
+#include "ui/focusring.h"
 #include "ui/looks.h"
 #include "ui/mainwindow.h"
 
@@ -54,6 +55,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_picture->setGeometry(106, 64, 33, 33);
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picture->setPixmap(AppIcon::pixmap(AppIcon::Large));
+    // Read out in place of the picture; the labels and the button are read by their text.
+    m_picture->setAccessibleName(QStringLiteral("TarloDictionary icon"));
 
     m_okButton = new QPushButton(QStringLiteral("Ok"), this);
     m_okButton->setGeometry(104, 256, 75, 25);
@@ -70,6 +73,7 @@ AboutWindow::AboutWindow(QWidget *parent)
 
     setTabOrder(m_okButton, m_notesBox);
     m_okButton->setFocus(Qt::OtherFocusReason);
+    new FocusRing(*this, {m_okButton, m_notesBox});
 
     connect(m_okButton, &QPushButton::clicked, this, &AboutWindow::dismissed);
 }

@@ -5,6 +5,7 @@
 #include "platform/notifier.h"
 #include "text/entrytext.h"
 #include "ui/firstplace.h"
+#include "ui/focusring.h"
 #include "ui/looks.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
@@ -140,6 +141,15 @@ void MainWindow::buildControls()
     setTabOrder(m_exitButton, m_deleteButton);
     setTabOrder(m_deleteButton, m_aboutButton);
     m_searchBox->setFocus(Qt::OtherFocusReason);
+
+    // What assistive technology calls the boxes, which have no caption of their own. The
+    // buttons are called by their captions.
+    m_searchBox->setAccessibleName(QStringLiteral("Search"));
+    m_wordList->setAccessibleName(QStringLiteral("Words"));
+    m_translationBox->setAccessibleName(QStringLiteral("Translation"));
+
+    new FocusRing(*this, {m_searchBox, m_wordList, m_translationBox, m_actionButton, m_exitButton, m_deleteButton,
+                          m_aboutButton});
 }
 
 void MainWindow::connectControls()
