@@ -4,7 +4,8 @@
 # outer frame centred over the main window's when it first opens and where it was left
 # afterwards, the main window back in its place after each swap. Under a window manager also
 # its close requests: the About window's brings the main window back, the main window's ends
-# the program with exit code 0 and leaves Dic.dat as it was.
+# the program with exit code 0 and leaves Dic.dat as it was. And at QT_SCALE_FACTOR=2 both
+# windows are twice their size.
 # Usage: xvfb-windows.sh PROGRAM [WM], WM being none (the default) or openbox.
 set -euo pipefail
 program=$(readlink -f "$1")
@@ -92,4 +93,16 @@ else
     click 244 308 # "Выход"
     expect_exit 0
 fi
+step "at QT_SCALE_FACTOR=2 both windows are twice their size"
+QT_SCALE_FACTOR=2 start_program "$program"
+[ "$(xwininfo -id "$window" | sed -n 's/^ *Width: *//p;s/^ *Height: *//p' | tr '\n' ' ')" = "564 664 " ] \
+    || fail "the main window is not 564 by 664"
+click 332 616 # "About", at twice its place
+about=$(timeout 10 xdotool search --sync --onlyvisible --name '^About$' | head -n1) || fail "no About window"
+[ "$(xwininfo -id "$about" | sed -n 's/^ *Width: *//p;s/^ *Height: *//p' | tr '\n' ' ')" = "556 586 " ] \
+    || fail "the About window is not 556 by 586"
+xdotool mousemove --sync --window "$about" 282 536 click 1 # "Ok"
+wait_for "the main window to come back" is_viewable "$window"
+click 488 616 # "Выход"
+expect_exit 0
 echo "xvfb windows (window manager: $wm): all steps passed"
