@@ -33,6 +33,7 @@ public:
     QPushButton *exitButton() const { return m_exitButton; }
     QPushButton *aboutButton() const { return m_aboutButton; }
 
+    // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
 signals:

@@ -11,6 +11,7 @@ fail() {
     echo "FAIL: $*" >&2
     [ -n "${DISPLAY:-}" ] && xdotool search --onlyvisible --name '.' getwindowname %@ >&2 2>/dev/null || true
     [ -n "${program_log:-}" ] && [ -s "$program_log" ] && sed 's/^/program: /' "$program_log" >&2
+    [ -n "${wm_log:-}" ] && [ -s "$wm_log" ] && sed 's/^/window manager: /' "$wm_log" >&2
     exit 1
 }
 
@@ -44,8 +45,13 @@ start_window_manager() {
     *) fail "unknown window manager $1" ;;
     esac
     wm_pid=$!
-    wait_for "$1 to manage the screen" sh -c "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'"
-    window_manager=$1
+    wm_log=$log_dir/$1.log
+    for _ in $(seq 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || fail "$1 ended before it managed the screen"
+        sleep 0.1
+    done
+    fail "$1 did not manage the screen within 30 seconds"
 }
 
 # start_program PROGRAM [ARGUMENT...]: starts it and waits for its main window. Its output goes
