@@ -7,9 +7,10 @@
 void FirstPlace::place(QWidget &window, const QMargins &guessedFrame, Placement placement)
 {
     const QSize outer = window.size().grownBy(frameOf(window).value_or(guessedFrame));
-    moveFrameTo(window, placement(outer));
+    const QPoint place = placement(outer);
+    moveFrameTo(window, place);
     // Lives as a child of the window until the window's first exposure.
-    auto *watcher = new FirstPlace(window, std::move(placement));
+    auto *watcher = new FirstPlace(window, std::move(placement), place);
     if (window.windowHandle())
         watcher->watchWindowHandle();
     else
@@ -34,10 +35,11 @@ std::optional<QMargins> FirstPlace::frameOf(const QWidget &window)
     return handle->frameMargins();
 }
 
-FirstPlace::FirstPlace(QWidget &window, Placement placement)
+FirstPlace::FirstPlace(QWidget &window, Placement placement, QPoint guessedPlace)
     : QObject(&window)
     , m_window(window)
     , m_placement(std::move(placement))
+    , m_guessedPlace(guessedPlace)
 {
 }
 
@@ -63,9 +65,12 @@ bool FirstPlace::eventFilter(QObject *watched, QEvent *event)
 void FirstPlace::placeByTheRealFrame()
 {
     m_handle->removeEventFilter(this);
-    const QSize outer = m_window.size().grownBy(m_handle->frameMargins());
-    const QPoint place = m_placement(outer);
-    if (m_handle->framePosition() != place)
-        moveFrameTo(m_window, place);
+    // A window that is no longer where it was put has been placed by someone else since:
+    // Qt's -geometry option, the window manager or the user. It stays there.
+    if (m_handle->framePosition() == m_guessedPlace) {
+        const QPoint place = m_placement(m_window.size().grownBy(m_handle->frameMargins()));
+        if (place != m_guessedPlace)
+            moveFrameTo(m_window, place);
+    }
     deleteLater();
 }

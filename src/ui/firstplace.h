@@ -5,7 +5,8 @@
 // shown, so the place is worked out first from a guess of the frame, and the frame is put
 // there before the window is shown, so that no move is seen when the guess is right. When the
 // window is first exposed, and its frame is known, the place is worked out again from the
-// frame as it is, and the window moved there once if the guess was wrong.
+// frame as it is, and the window moved there once if the guess was wrong, unless something
+// else has placed it in the meantime.
 //
 // The frame is placed as a frame, not by its client area: a window whose native window exists
 // but has no frame yet would otherwise have its client area put at the frame's place, and its
@@ -46,11 +47,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FirstPlace(QWidget &window, Placement placement);
+    FirstPlace(QWidget &window, Placement placement, QPoint guessedPlace);
     void watchWindowHandle();
     void placeByTheRealFrame();
 
     QWidget &m_window;
     Placement m_placement;
+    QPoint m_guessedPlace;
     QPointer<QWindow> m_handle;
 };

@@ -4,8 +4,8 @@
 # outer frame centred over the main window's when it first opens and where it was left
 # afterwards, the main window back in its place after each swap. Under a window manager also
 # its close requests: the About window's brings the main window back, the main window's ends
-# the program with exit code 0 and leaves Dic.dat as it was. And at QT_SCALE_FACTOR=2 both
-# windows are twice their size.
+# the program with exit code 0 and leaves Dic.dat as it was. Qt's -geometry option places the
+# main window instead, and at QT_SCALE_FACTOR=2 both windows are twice their size.
 # Usage: xvfb-windows.sh PROGRAM [WM], WM being none (the default) or openbox.
 set -euo pipefail
 program=$(readlink -f "$1")
@@ -93,6 +93,14 @@ else
     click 244 308 # "Выход"
     expect_exit 0
 fi
+step "Qt's -geometry option places the main window instead"
+start_program "$program" -geometry +10+30
+sleep 0.5
+read -r gx gy _ _ <<<"$(frame_of "$window")"
+[ "$gx $gy" = "10 30" ] || fail "with -geometry +10+30 the main window's frame is at $gx,$gy"
+click 244 308 # "Выход"
+expect_exit 0
+
 step "at QT_SCALE_FACTOR=2 both windows are twice their size"
 QT_SCALE_FACTOR=2 start_program "$program"
 [ "$(xwininfo -id "$window" | sed -n 's/^ *Width: *//p;s/^ *Height: *//p' | tr '\n' ' ')" = "564 664 " ] \
