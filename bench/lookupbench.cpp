@@ -24,7 +24,10 @@
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
 
+#include "usage.h"
+
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QMap>
 #include <QProcess>
@@ -35,10 +38,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
@@ -418,22 +423,10 @@ QString quoted(const QString &prefix)
     return u'"' + prefix + u'"';
 }
 
-int compare(int argc, char **argv)
+int compare(int argc, char **argv, const QList<std::size_t> &sizes, int runs)
 {
     QCoreApplication app(argc, argv);
-    QList<std::size_t> sizes{1000, 46000, 500000};
-    int runs = 7;
     const QStringList prefixes{"s", "inte", "zzqx"};
-    const QStringList args = app.arguments();
-    for (qsizetype i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--sizes")) {
-            sizes.clear();
-            for (const QString &s : args[i + 1].split(u','))
-                sizes.append(s.toULongLong());
-        } else if (args[i] == QLatin1String("--runs")) {
-            runs = std::max(1, args[i + 1].toInt());
-        }
-    }
 
     struct Row
     {
@@ -449,8 +442,9 @@ int compare(int argc, char **argv)
         std::fprintf(stderr, "making %zu records...\n", size);
         const Results made = runSelf(dir.path(), {"--make", QString::number(size)});
         std::fprintf(stderr, "measuring %zu records...\n", size);
+        // The words come after "--", so that one beginning with a dash is not taken for an option.
         rows.push_back({size, made["bytes"],
-                        runSelf(dir.path(), {"--measure", QString::number(runs), made.texts["first"],
+                        runSelf(dir.path(), {"--measure", QString::number(runs), "--", made.texts["first"],
                                              made.texts["last"], prefixes.join(u',')})});
     }
 
@@ -510,18 +504,167 @@ int compare(int argc, char **argv)
     }
     return 0;
 }
+
+const char *const Program = "lookupbench";
+
+QString helpText()
+{
+    return QStringLiteral("Usage: lookupbench [--sizes N,N,...] [--runs N]\n"
+                          "       lookupbench --make N\n"
+                          "       lookupbench --lookup PREFIX N\n"
+                          "\n"
+                          "Measures the dictionary window's look-up of one keystroke against one sequential read\n"
+                          "of the same file, and its other commands, on dictionaries of each size made in a\n"
+                          "temporary folder. Run it from a Release build.\n"
+                          "\n"
+                          "Options:\n"
+                          "  --sizes N,N,...    Sizes in records, by default 1000,46000,500000.\n"
+                          "  --runs N           Runs per size, of which each figure is the median; by default 7.\n"
+                          "  --make N           Write a Dic.dat of N records into the current folder, and exit.\n"
+                          "  --lookup PREFIX N  Run N look-ups of PREFIX on Dic.dat in the current folder, for a\n"
+                          "                     profiler.\n"
+                          "  -h, --help         Show this help and exit.\n"
+                          "  -v, --version      Show the version and exit.\n");
+}
+
+// A whole number of at least 1, or nothing.
+std::optional<std::size_t> positiveNumber(const QString &text)
+{
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (!ok || value == 0)
+        return std::nullopt;
+    return static_cast<std::size_t>(value);
+}
+
+// What the command line asks for: one of the four modes with its values, or the end of the
+// program with its exit code.
+struct Request
+{
+    enum Mode { Compare, Make, Lookup, Measure, Exit } mode = Compare;
+    int exitCode = 0;
+    QList<std::size_t> sizes{1000, 46000, 500000};
+    int runs = 7;
+    std::size_t records = 0; // --make, and the look-ups of --lookup
+    QString prefix;          // --lookup
+    QStringList measured;    // --measure: first word, last word, prefixes
+};
+
+Request read(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    QCommandLineParser parser;
+    const QCommandLineOption help({"h", "help"}, "Shows the usage.");
+    const QCommandLineOption version({"v", "version"}, "Shows the version.");
+    const QCommandLineOption sizes("sizes", "Sizes in records.", "N,N,...");
+    const QCommandLineOption runs("runs", "Runs per size.", "N");
+    const QCommandLineOption makeOption("make", "Writes a Dic.dat of N records.", "N");
+    const QCommandLineOption lookup("lookup", "Runs look-ups of PREFIX.", "PREFIX");
+    // The measuring process, started by the comparison itself: --measure RUNS -- FIRST LAST PREFIXES.
+    QCommandLineOption measureOption("measure", QString(), "RUNS");
+    measureOption.setFlags(QCommandLineOption::HiddenFromHelp);
+    parser.addOptions({help, version, sizes, runs, makeOption, lookup, measureOption});
+
+    Request request;
+    const auto refuse = [&request](const QString &error) {
+        Usage::tellError(Program, error);
+        request.mode = Request::Exit;
+        request.exitCode = Usage::ErrorExitCode;
+        return request;
+    };
+    if (!parser.parse(arguments))
+        return refuse(Usage::parseError(parser, arguments));
+    if (parser.isSet(help) || parser.isSet(version)) {
+        Usage::print(parser.isSet(help) ? helpText()
+                                        : QStringLiteral("lookupbench (TarloDictionary) " TARLO_VERSION "\n"));
+        request.mode = Request::Exit;
+        return request;
+    }
+
+    QStringList modes;
+    for (const QCommandLineOption *mode :
+         {&makeOption, &lookup, static_cast<const QCommandLineOption *>(&measureOption)}) {
+        if (parser.isSet(*mode))
+            modes.append("--" + mode->names().first());
+    }
+    if (modes.size() > 1)
+        return refuse(QStringLiteral("'%1' and '%2' cannot be given together").arg(modes[0], modes[1]));
+    if (!modes.isEmpty() && (parser.isSet(sizes) || parser.isSet(runs)))
+        return refuse(QStringLiteral("'--sizes' and '--runs' are for the comparison, not for '%1'").arg(modes[0]));
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype expected = parser.isSet(lookup) ? 1 : parser.isSet(measureOption) ? 3 : 0;
+    if (positional.size() > expected)
+        return refuse(QStringLiteral("unexpected argument '%1'").arg(positional[expected]));
+    if (positional.size() < expected)
+        return refuse(parser.isSet(lookup) ? QStringLiteral("'--lookup' needs a prefix and a number of look-ups")
+                                           : QStringLiteral("'--measure' needs its runs, two words and the prefixes"));
+
+    const auto number = [&](const QString &option, const QString &text) -> std::optional<std::size_t> {
+        const std::optional<std::size_t> n = positiveNumber(text);
+        if (!n)
+            refuse(QStringLiteral("'--%1' needs a whole number of at least 1, not '%2'").arg(option, text));
+        return n;
+    };
+    if (parser.isSet(makeOption)) {
+        const std::optional<std::size_t> n = number("make", parser.value(makeOption));
+        if (!n)
+            return request;
+        request.mode = Request::Make;
+        request.records = *n;
+    } else if (parser.isSet(lookup)) {
+        const std::optional<std::size_t> n = number("lookup", positional[0]);
+        if (!n)
+            return request;
+        request.mode = Request::Lookup;
+        request.prefix = parser.value(lookup);
+        request.records = *n;
+    } else if (parser.isSet(measureOption)) {
+        const std::optional<std::size_t> n = number("measure", parser.value(measureOption));
+        if (!n)
+            return request;
+        request.mode = Request::Measure;
+        request.runs = static_cast<int>(std::min<std::size_t>(*n, INT_MAX));
+        request.measured = positional;
+    } else {
+        if (parser.isSet(sizes)) {
+            request.sizes.clear();
+            for (const QString &size : parser.value(sizes).split(u',')) {
+                const std::optional<std::size_t> n = number("sizes", size);
+                if (!n)
+                    return request;
+                request.sizes.append(*n);
+            }
+        }
+        if (parser.isSet(runs)) {
+            const std::optional<std::size_t> n = number("runs", parser.value(runs));
+            if (!n)
+                return request;
+            request.runs = static_cast<int>(std::min<std::size_t>(*n, INT_MAX));
+        }
+    }
+    return request;
+}
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc == 6 && std::string_view(argv[1]) == "--measure") {
-        const QString prefixes = QString::fromLocal8Bit(argv[5]);
-        return measure(argc, argv, std::max(1, std::atoi(argv[2])), QString::fromLocal8Bit(argv[3]),
-                       QString::fromLocal8Bit(argv[4]), prefixes.split(u','));
+    const Request request = read(argc, argv);
+    switch (request.mode) {
+    case Request::Exit:
+        return request.exitCode;
+    case Request::Make:
+        return make(request.records);
+    case Request::Lookup:
+        return repeatLookup(argc, argv, request.prefix,
+                            static_cast<int>(std::min<std::size_t>(request.records, INT_MAX)));
+    case Request::Measure:
+        return measure(argc, argv, request.runs, request.measured[0], request.measured[1],
+                       request.measured[2].split(u','));
+    case Request::Compare:
+        break;
     }
-    if (argc == 4 && std::string_view(argv[1]) == "--lookup")
-        return repeatLookup(argc, argv, QString::fromLocal8Bit(argv[2]), std::max(1, std::atoi(argv[3])));
-    if (argc == 3 && std::string_view(argv[1]) == "--make")
-        return make(std::strtoull(argv[2], nullptr, 10));
-    return compare(argc, argv);
+    return compare(argc, argv, request.sizes, request.runs);
 }

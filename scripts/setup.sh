@@ -17,7 +17,7 @@ if [ "${1:-}" = package ] || [ "${1:-}" = test ]; then
 fi
 if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
-    packages+=(desktop-file-utils appstream lintian man-db openbox imagemagick)
+    packages+=(desktop-file-utils appstream lintian man-db openbox wmctrl imagemagick)
 fi
 
 missing=()

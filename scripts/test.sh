@@ -18,9 +18,14 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$root/build" --output-on-failure -j "$(nproc)"
 
+# The real program under Xvfb, on a bare X server and under a window manager.
 unset QT_QPA_PLATFORM
-"$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary"
-"$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary"
+for wm in none openbox; do
+    "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary" "$wm"
+    "$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary" "$wm"
+    "$root/tests/e2e/xvfb-windows.sh" "$root/build/src/app/TarloDictionary" "$wm"
+    "$root/tests/e2e/xvfb-folders.sh" "$root/build/src/app/TarloDictionary" "$wm"
+done
 "$root/tests/e2e/xvfb-twowindows.sh" "$root/build/src/app/TarloDictionary"
 
 deb=$("$root/scripts/package.sh")

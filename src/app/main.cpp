@@ -1,5 +1,9 @@
-// Start-up: the application object, the two windows and what connects them, the event loop.
+// Start-up: the command line, the application object, the dictionary's folder, the two windows
+// and what connects them, the event loop.
 
+#include "commandline.h"
+#include "dictionaryfolder.h"
+#include "displaystart.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/keyboardtranslator.h"
@@ -7,10 +11,38 @@
 #include "ui/aboutwindow.h"
 #include "ui/appicon.h"
 #include "ui/mainwindow.h"
+#include "usage.h"
 
 #include <QApplication>
 
 #include <csignal>
+#include <cstdio>
+#include <optional>
+
+namespace {
+const char *const Program = "tarlodictionary";
+constexpr int FolderFailureExitCode = 1;
+
+// Makes the folder the command line chose the current folder, making the user's folder first
+// when it is missing. What failed, or nothing.
+std::optional<QString> enterDictionaryFolder(const CommandLine &line)
+{
+    switch (line.folder()) {
+    case CommandLine::Folder::Current:
+        return std::nullopt;
+    case CommandLine::Folder::Named:
+        return DictionaryFolder::enter(line.folderName());
+    case CommandLine::Folder::User:
+        const std::optional<QByteArray> folder = DictionaryFolder::userFolder();
+        if (!folder)
+            return QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME");
+        if (const std::optional<QString> failure = DictionaryFolder::make(*folder))
+            return failure;
+        return DictionaryFolder::enter(*folder);
+    }
+    return std::nullopt;
+}
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -18,19 +50,57 @@ int main(int argc, char *argv[])
     // program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
 
-    QApplication application(argc, argv);
+    // Help, version and usage errors need no display and start nothing.
+    const CommandLine line(argc, argv);
+    switch (line.outcome()) {
+    case CommandLine::Outcome::Help:
+        Usage::print(CommandLine::helpText());
+        return 0;
+    case CommandLine::Outcome::Version:
+        Usage::print(CommandLine::versionText());
+        return 0;
+    case CommandLine::Outcome::UsageError:
+        Usage::tellError(Program, line.usageError());
+        return Usage::ErrorExitCode;
+    case CommandLine::Outcome::Run:
+        break;
+    }
+
+    if (const std::optional<QString> noDisplay = DisplayStart::unnamed(line)) {
+        std::fprintf(stderr, "%s: %s\n", Program, noDisplay->toLocal8Bit().constData());
+        return DisplayStart::FailureExitCode;
+    }
+    ArgumentVector qtArguments(line.qtArguments());
+    std::optional<QApplication> application;
+    {
+        const PlatformStartGuard guard(Program, DisplayStart::cannotStart(line));
+        application.emplace(qtArguments.argc(), qtArguments.argv());
+    }
     QApplication::setWindowIcon(AppIcon::icon());
     QtNotifier notifier(applicationTitle(QCoreApplication::applicationFilePath()));
+
+    // The folder is entered once the application object has read Qt's options, whose file
+    // names are relative to the folder the program was started in.
+    if (const std::optional<QString> failure = enterDictionaryFolder(line)) {
+        std::fprintf(stderr, "%s: %s\n", Program, failure->toLocal8Bit().constData());
+        if (DisplayStart::showsWindows()) {
+            QString text = *failure;
+            text[0] = text[0].toUpper();
+            notifier.error(errorBoxText(text));
+        }
+        return FolderFailureExitCode;
+    }
+
     InputLanguage language;
     // What is typed into any box of either window comes from the program's input language.
     KeyboardTranslator translator(language);
-    application.installEventFilter(&translator);
+    application->installEventFilter(&translator);
 
     MainWindow mainWindow(notifier, language);
     AboutWindow aboutWindow;
     connectAboutWindow(mainWindow, aboutWindow);
 
     mainWindow.show();
-    application.exec();
+    QApplication::exec();
     return 0;
 }

@@ -1,6 +1,8 @@
 #include "ui/aboutwindow.h"
 
 #include "ui/appicon.h"
+#include "ui/firstplace.h"
+#include "ui/focusring.h"
 #include "ui/looks.h"
 #include "ui/mainwindow.h"
 
@@ -53,6 +55,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_picture->setGeometry(106, 64, 33, 33);
     m_picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_picture->setPixmap(AppIcon::pixmap(AppIcon::Large));
+    // Read out in place of the picture; the labels and the button are read by their text.
+    m_picture->setAccessibleName(QStringLiteral("TarloDictionary icon"));
 
     m_okButton = new QPushButton(QStringLiteral("Ok"), this);
     m_okButton->setGeometry(104, 256, 75, 25);
@@ -69,20 +73,21 @@ AboutWindow::AboutWindow(QWidget *parent)
 
     setTabOrder(m_okButton, m_notesBox);
     m_okButton->setFocus(Qt::OtherFocusReason);
+    new FocusRing(*this, {m_okButton, m_notesBox});
 
     connect(m_okButton, &QPushButton::clicked, this, &AboutWindow::dismissed);
 }
 
-void AboutWindow::showOver(const QWidget &main)
+void AboutWindow::showOver(const QRect &mainFrame, const QMargins &mainFrameMargins)
 {
     if (!m_placed) {
         m_placed = true;
-        // This window has not been framed yet, so its frame is taken to be the main window's,
-        // which has the same kind.
-        const QRect mainFrame = main.frameGeometry();
-        const QSize outer = size() + (mainFrame.size() - main.size());
-        move(std::max(0, mainFrame.x() + (mainFrame.width() - outer.width()) / 2),
-             std::max(0, mainFrame.y() + (mainFrame.height() - outer.height()) / 2));
+        // Until this window is framed, its frame is taken to be the main window's, which has
+        // the same kind; once it is, its own frame decides.
+        FirstPlace::place(*this, mainFrameMargins, [mainFrame](QSize outer) {
+            return QPoint(std::max(0, mainFrame.x() + (mainFrame.width() - outer.width()) / 2),
+                          std::max(0, mainFrame.y() + (mainFrame.height() - outer.height()) / 2));
+        });
     }
     show();
     raise();
@@ -98,8 +103,14 @@ void AboutWindow::closeEvent(QCloseEvent *event)
 void connectAboutWindow(MainWindow &main, AboutWindow &about)
 {
     QObject::connect(&main, &MainWindow::aboutRequested, &about, [&main, &about] {
+        // The main window's frame as it is while the window is shown: a window manager may take
+        // its frame away once it is hidden.
+        const QRect frame = main.frameGeometry();
+        const QRect client = main.geometry();
+        const QMargins margins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+                               frame.bottom() - client.bottom());
         main.hide();
-        about.showOver(main);
+        about.showOver(frame, margins);
     });
     QObject::connect(&about, &AboutWindow::dismissed, &main, [&main, &about] {
         about.hide();

@@ -26,9 +26,10 @@ public:
     QPushButton *okButton() const { return m_okButton; }
     QPlainTextEdit *notesBox() const { return m_notesBox; }
 
-    // Shows the window over `main`: the first time centred over its outer frame, afterwards
-    // where it was left.
-    void showOver(const QWidget &main);
+    // Shows the window over the main window, whose outer frame is `mainFrame` with the frame
+    // `mainFrameMargins` around its client area: the first time centred over that outer frame,
+    // afterwards where it was left.
+    void showOver(const QRect &mainFrame, const QMargins &mainFrameMargins);
 
 signals:
     // "Ok" was pressed, or the window system asked to close the window.

@@ -4,6 +4,8 @@
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
 #include "text/entrytext.h"
+#include "ui/firstplace.h"
+#include "ui/focusring.h"
 #include "ui/looks.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
@@ -30,6 +32,10 @@ const QString Deleted = QStringLiteral("У д а л е н о");
 // Client area at the window's design size: 290 by 359 outside, less the sizeable frame
 // (4 pixels each side) and the caption bar of the system it was laid out on.
 constexpr QSize ClientSize(282, 332);
+// That frame, the guess of a window manager's frame before it has framed the window.
+constexpr QMargins DesignFrame(4, 23, 4, 4);
+static_assert(ClientSize.width() + DesignFrame.left() + DesignFrame.right() == MainWindow::DesignOuterSize.width());
+static_assert(ClientSize.height() + DesignFrame.top() + DesignFrame.bottom() == MainWindow::DesignOuterSize.height());
 
 // The stored bytes of a box's text. The boxes take no character that the file cannot store,
 // so this fails only for a text that reached a box some other way.
@@ -136,6 +142,15 @@ void MainWindow::buildControls()
     setTabOrder(m_exitButton, m_deleteButton);
     setTabOrder(m_deleteButton, m_aboutButton);
     m_searchBox->setFocus(Qt::OtherFocusReason);
+
+    // What assistive technology calls the boxes, which have no caption of their own. The
+    // buttons are called by their captions.
+    m_searchBox->setAccessibleName(QStringLiteral("Search"));
+    m_wordList->setAccessibleName(QStringLiteral("Words"));
+    m_translationBox->setAccessibleName(QStringLiteral("Translation"));
+
+    new FocusRing(*this, {m_searchBox, m_wordList, m_translationBox, m_actionButton, m_exitButton, m_deleteButton,
+                          m_aboutButton});
 }
 
 void MainWindow::connectControls()
@@ -172,19 +187,23 @@ void MainWindow::guarded(Command &&command)
     }
 }
 
-void MainWindow::showEvent(QShowEvent *event)
+void MainWindow::setVisible(bool visible)
 {
-    QWidget::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    // Centred on the screen the first time it is shown; afterwards it stays where it is.
-    if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
-        const QSize outer = frameGeometry().size().expandedTo(DesignOuterSize);
-        const QRect area = screen->geometry();
-        move(area.x() + std::max(0, (area.width() - outer.width()) / 2),
-             area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    // Centred on the screen the first time it is shown, as a window of at least the design's
+    // outer size; afterwards it stays where it is. Placed before QWidget makes the native
+    // window, which the X11 platform then creates to be placed by its frame.
+    if (visible && !m_placed) {
+        m_placed = true;
+        if (const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            FirstPlace::place(*this, DesignFrame, [area](QSize outer) {
+                outer = outer.expandedTo(DesignOuterSize);
+                return QPoint(area.x() + std::max(0, (area.width() - outer.width()) / 2),
+                              area.y() + std::max(0, (area.height() - outer.height()) / 2));
+            });
+        }
     }
+    QWidget::setVisible(visible);
 }
 
 void MainWindow::lookUp()

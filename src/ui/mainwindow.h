@@ -34,12 +34,12 @@ public:
     QPushButton *exitButton() const { return m_exitButton; }
     QPushButton *aboutButton() const { return m_aboutButton; }
 
+    // The first showing places the window, centred on the screen, before it is shown.
+    void setVisible(bool visible) override;
+
 signals:
     // The About button was pressed: the window has hidden itself for the About window.
     void aboutRequested();
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();

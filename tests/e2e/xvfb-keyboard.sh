@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb and types a translation on the US keyboard of the X
 # server: after a click into the translation box the keys arrive as Russian, so the added
-# record holds the Cyrillic word in Windows-1251. Usage: xvfb-keyboard.sh PROGRAM
+# record holds the Cyrillic word in Windows-1251. Usage: xvfb-keyboard.sh PROGRAM [WM],
+# WM being none (the default) or openbox, the window manager it runs under.
 set -euo pipefail
 program=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/xvfb-lib.sh"
 
-start_session "$program"
+start_session "${2:-none}" "$program"
 
 step "the search box types English"
 click 40 20
@@ -29,4 +30,4 @@ expect_record 0 cat "$(printf '\357\360\350\342\345\362')" # привет in Win
 step "exit"
 click 244 308 # "Выход"
 expect_exit 0
-echo "xvfb keyboard: all steps passed"
+echo "xvfb keyboard (window manager: ${2:-none}): all steps passed"

@@ -4,9 +4,14 @@
 # its first letter.
 box_title=Tarlodictionary
 
+# The dictionary the checks read; a script whose program uses another folder sets it.
+dic=Dic.dat
+
 fail() {
     echo "FAIL: $*" >&2
     [ -n "${DISPLAY:-}" ] && xdotool search --onlyvisible --name '.' getwindowname %@ >&2 2>/dev/null || true
+    [ -n "${program_log:-}" ] && [ -s "$program_log" ] && sed 's/^/program: /' "$program_log" >&2
+    [ -n "${wm_log:-}" ] && [ -s "$wm_log" ] && sed 's/^/window manager: /' "$wm_log" >&2
     exit 1
 }
 
@@ -27,11 +32,33 @@ start_xvfb() {
 }
 
 stop_xvfb() {
+    [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
     [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
 }
 
+# Starts the window manager WM on the display: "none" starts nothing, "openbox" starts openbox
+# and waits until it manages the screen, which it announces on the root window.
+start_window_manager() {
+    case "$1" in
+    none) return 0 ;;
+    openbox) openbox --sm-disable >"$log_dir/openbox.log" 2>&1 & ;;
+    *) fail "unknown window manager $1" ;;
+    esac
+    wm_pid=$!
+    wm_log=$log_dir/$1.log
+    for _ in $(seq 300); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+        kill -0 "$wm_pid" 2>/dev/null || fail "$1 ended before it managed the screen"
+        sleep 0.1
+    done
+    fail "$1 did not manage the screen within 30 seconds"
+}
+
+# start_program PROGRAM [ARGUMENT...]: starts it and waits for its main window. Its output goes
+# to $program_log.
 start_program() {
-    "$1" >program.log 2>&1 &
+    program_log=$log_dir/program.log
+    "$@" >"$program_log" 2>&1 &
     program_pid=$!
     window=$(timeout 20 xdotool search --sync --onlyvisible --name '^TarloDictionary$' | head -n1) \
         || fail "the main window did not appear"
@@ -43,14 +70,18 @@ stop_program() {
     fi
 }
 
-# Starts Xvfb and the program in a fresh directory of its own, all of which ends and is
-# removed when the script exits.
+# start_session WM PROGRAM [ARGUMENT...]: starts Xvfb, the window manager WM (see
+# start_window_manager) and the program in a fresh directory of its own, all of which ends
+# and is removed when the script exits.
 start_session() {
     start_xvfb
     work=$(mktemp -d)
+    log_dir=$work
     trap 'stop_program; stop_xvfb; rm -rf "$work"' EXIT
+    start_window_manager "$1"
+    shift
     cd "$work"
-    start_program "$1"
+    start_program "$@"
 }
 
 # Clicks at a point of the main window's client area.
@@ -85,16 +116,16 @@ expect_title() {
 }
 
 expect_bytes() {
-    wait_for "Dic.dat of $1 bytes (is $(stat -c %s Dic.dat 2>/dev/null))" \
-        sh -c "[ \"\$(stat -c %s Dic.dat)\" = '$1' ]"
+    wait_for "$dic of $1 bytes (is $(stat -c %s "$dic" 2>/dev/null))" \
+        sh -c "[ \"\$(stat -c %s '$dic')\" = '$1' ]"
 }
 
 # expect_record INDEX WORD TRANSLATION, both texts in ASCII or already in Windows-1251 bytes.
 expect_record() {
     local offset=$(($1 * 302))
     local word translation
-    word=$(dd if=Dic.dat bs=1 skip=$((offset + 1)) count="$(od -An -tu1 -j $offset -N1 Dic.dat | tr -d ' ')" 2>/dev/null)
-    translation=$(dd if=Dic.dat bs=1 skip=$((offset + 52)) count="$(od -An -tu1 -j $((offset + 51)) -N1 Dic.dat | tr -d ' ')" 2>/dev/null)
+    word=$(dd if="$dic" bs=1 skip=$((offset + 1)) count="$(od -An -tu1 -j $offset -N1 "$dic" | tr -d ' ')" 2>/dev/null)
+    translation=$(dd if="$dic" bs=1 skip=$((offset + 52)) count="$(od -An -tu1 -j $((offset + 51)) -N1 "$dic" | tr -d ' ')" 2>/dev/null)
     [ "$word" = "$2" ] || fail "record $1 word is '$word', not '$2'"
     [ "$translation" = "$3" ] || fail "record $1 translation is '$translation', not '$3'"
 }
@@ -109,4 +140,29 @@ expect_exit() {
     wait "$program_pid" || rc=$?
     program_pid=
     [ "$rc" = "$1" ] || fail "exit code $rc, not $1"
+}
+
+# The outer frame of a top-level window as "X Y WIDTH HEIGHT": its place on the screen from
+# xwininfo, widened by the frame the window manager reports in _NET_FRAME_EXTENTS (left,
+# right, top, bottom), none without a window manager.
+frame_of() {
+    local info x y w h extents left=0 right=0 top=0 bottom=0
+    info=$(xwininfo -id "$1") || fail "no window $1"
+    x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/^ *Width: *//p' <<<"$info")
+    h=$(sed -n 's/^ *Height: *//p' <<<"$info")
+    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p')
+    [ -n "$extents" ] && IFS=', ' read -r left right top bottom <<<"$extents"
+    echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# Whether the window is mapped and viewable.
+is_viewable() {
+    xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'
+}
+
+# Asks the window manager to close the window, as its close box or Alt+F4 would.
+request_close() {
+    wmctrl -i -c "$1" || fail "wmctrl could not ask to close window $1"
 }

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb and drives it with xdotool as a user would: look up a
 # word in a missing dictionary, add it, change its translation, delete it, and exit.
-# Checks the title and the bytes of Dic.dat after each step. Usage: xvfb-session.sh PROGRAM
+# Checks the title and the bytes of Dic.dat after each step. Usage: xvfb-session.sh PROGRAM [WM],
+# WM being none (the default) or openbox, the window manager it runs under.
 set -euo pipefail
 program=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/xvfb-lib.sh"
 
-start_session "$program"
+start_session "${2:-none}" "$program"
 click 40 20 # into the search box
 
 step "look-up in a missing dictionary asks, then creates it"
@@ -50,4 +51,4 @@ expect_bytes 0
 step "exit"
 click 244 308 # "Выход"
 expect_exit 0
-echo "xvfb session: all steps passed"
+echo "xvfb session (window manager: ${2:-none}): all steps passed"

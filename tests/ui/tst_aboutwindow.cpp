@@ -82,6 +82,7 @@ private slots:
     void iconInTheTitleAndThePicture();
     void firstShowingIsCentredOverTheMainWindow_data();
     void firstShowingIsCentredOverTheMainWindow();
+    void firstShowingIsCentredByItsOwnFrame();
     void laterShowingsStayWhereLeft();
     void swapKeepsBothWindowsAsTheyWere();
     void closeRequestActsAsOk();
@@ -279,6 +280,25 @@ void TestAboutWindow::firstShowingIsCentredOverTheMainWindow()
 
     QVERIFY(w.clickAbout());
     QCOMPARE(w.about.frameGeometry().topLeft(), aboutAt);
+}
+
+void TestAboutWindow::firstShowingIsCentredByItsOwnFrame()
+{
+    ScratchDir dir;
+    Windows w;
+    // A main window without a frame: the About window's frame, guessed from it, is not the
+    // one it gets.
+    w.form.setWindowFlag(Qt::FramelessWindowHint);
+    QVERIFY(w.show());
+    w.form.move(100, 80);
+    QTRY_COMPARE(w.form.frameGeometry().topLeft(), QPoint(100, 80));
+    QCOMPARE(w.form.frameGeometry().size(), w.form.size());
+
+    QVERIFY(w.clickAbout());
+    const QSize outer = w.about.frameGeometry().size();
+    QVERIFY(outer != w.about.size());
+    const QPoint centred(100 + (282 - outer.width()) / 2, 80 + (332 - outer.height()) / 2);
+    QTRY_COMPARE(w.about.frameGeometry().topLeft(), centred);
 }
 
 void TestAboutWindow::laterShowingsStayWhereLeft()

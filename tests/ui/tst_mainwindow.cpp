@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 class TestMainWindow : public QObject
@@ -22,6 +23,8 @@ private slots:
     void controlsSitWhereTheyWereLaidOut_data();
     void controlsSitWhereTheyWereLaidOut();
     void resizingMovesNoControl();
+    void firstShowingIsCentredOnTheScreen_data();
+    void firstShowingIsCentredOnTheScreen();
     void tabRunsThroughTheControlsInOrder();
     void typingIsHeldToTheStoredCapacity_data();
     void typingIsHeldToTheStoredCapacity();
@@ -83,6 +86,42 @@ void TestMainWindow::resizingMovesNoControl()
     w.form.resize(600, 500);
     QCOMPARE(w.form.translationBox()->geometry(), memo);
     QCOMPARE(w.form.exitButton()->geometry(), exit);
+}
+
+void TestMainWindow::firstShowingIsCentredOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("size"); // of the client area when first shown
+    QTest::addColumn<bool>("nativeFirst");
+
+    QTest::newRow("at its design size: centred as 290 by 359 outside") << QSize(282, 332) << false;
+    QTest::newRow("made smaller: still centred as 290 by 359") << QSize(200, 150) << false;
+    QTest::newRow("made larger: centred by its own frame") << QSize(500, 420) << false;
+    QTest::newRow("its native window made before it is shown") << QSize(282, 332) << true;
+}
+
+void TestMainWindow::firstShowingIsCentredOnTheScreen()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, nativeFirst);
+    MainWindowFixture w;
+    w.form.resize(size);
+    if (nativeFirst)
+        w.form.winId();
+    QVERIFY(w.show());
+    const QRect area = w.form.screen()->geometry();
+    const QSize outer = w.form.frameGeometry().size();
+    QVERIFY(outer != size);
+    const QSize centredAs = outer.expandedTo(MainWindow::DesignOuterSize);
+    QTRY_COMPARE(w.form.frameGeometry().topLeft(),
+                 area.topLeft()
+                     + QPoint((area.width() - centredAs.width()) / 2, (area.height() - centredAs.height()) / 2));
+
+    // Afterwards it stays where it is left.
+    w.form.move(10, 20);
+    QTRY_COMPARE(w.form.frameGeometry().topLeft(), QPoint(10, 20));
+    w.form.hide();
+    QVERIFY(w.show());
+    QCOMPARE(w.form.frameGeometry().topLeft(), QPoint(10, 20));
 }
 
 void TestMainWindow::tabRunsThroughTheControlsInOrder()

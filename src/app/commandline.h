@@ -1,0 +1,74 @@
+#pragma once
+
+// The program's command line, read before the application object exists, so that --help,
+// --version and a usage error need no display:
+//
+//   tarlodictionary [--dictionary-folder DIR | --user-dictionary] [Qt options]
+//
+// Qt's own options (-platform, -display, -style, ...) are known to the parser, so that they
+// are not taken for unknown ones, and are handed on to the application object, in their order
+// and with their values, without the program's own options.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+class CommandLine
+{
+public:
+    enum class Outcome { Run, Help, Version, UsageError };
+    // Where Dic.dat is: in the current folder, in the folder named by --dictionary-folder, or
+    // in the user's data folder (--user-dictionary).
+    enum class Folder { Current, Named, User };
+
+    // Reads the arguments as the program got them, its name first.
+    explicit CommandLine(const QList<QByteArray> &arguments);
+    CommandLine(int argc, char **argv);
+
+    Outcome outcome() const { return m_outcome; }
+    Folder folder() const { return m_folder; }
+    // The folder of --dictionary-folder, its bytes as given.
+    const QByteArray &folderName() const { return m_folderName; }
+    // What was wrong, for UsageError: one line without the program's name.
+    const QString &usageError() const { return m_usageError; }
+    // The values of Qt's -platform and -display, empty when not given.
+    const QString &platformName() const { return m_platformName; }
+    const QString &displayName() const { return m_displayName; }
+    // What the application object gets: the program's name and Qt's options.
+    const QList<QByteArray> &qtArguments() const { return m_qtArguments; }
+
+    static QString helpText();
+    static QString versionText();
+
+private:
+    void read(const QList<QByteArray> &arguments);
+    void readRawArguments(const QList<QByteArray> &arguments);
+
+    Outcome m_outcome = Outcome::Run;
+    Folder m_folder = Folder::Current;
+    QByteArray m_folderName;
+    QString m_usageError;
+    QString m_platformName;
+    QString m_displayName;
+    QList<QByteArray> m_qtArguments;
+};
+
+// An argc and argv made from a list of arguments, which live as long as this object: what
+// QApplication, which keeps both, is constructed with.
+class ArgumentVector
+{
+public:
+    explicit ArgumentVector(const QList<QByteArray> &arguments);
+    ArgumentVector(const ArgumentVector &) = delete;
+    ArgumentVector &operator=(const ArgumentVector &) = delete;
+
+    int &argc() { return m_argc; }
+    char **argv() { return m_pointers.data(); }
+
+private:
+    QList<QByteArray> m_storage;
+    std::vector<char *> m_pointers;
+    int m_argc;
+};

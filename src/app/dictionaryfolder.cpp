@@ -1,0 +1,61 @@
+#include "dictionaryfolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString failure(const char *what, const QByteArray &folder, int error)
+{
+    return QStringLiteral("%1 '%2': %3")
+        .arg(QLatin1String(what), QString::fromLocal8Bit(folder), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+std::optional<QByteArray> homeFolder()
+{
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/'))
+        return home;
+    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
+        return QByteArray(entry->pw_dir);
+    return std::nullopt;
+}
+} // namespace
+
+namespace DictionaryFolder {
+std::optional<QByteArray> userFolder()
+{
+    // A relative or empty XDG_DATA_HOME is not a data folder, and the default stands in.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    if (dataHome.startsWith('/'))
+        return dataHome + "/tarlodictionary";
+    if (const std::optional<QByteArray> home = homeFolder())
+        return *home + "/.local/share/tarlodictionary";
+    return std::nullopt;
+}
+
+std::optional<QString> make(const QByteArray &folder)
+{
+    // Folder by folder from the top, as `mkdir -p` does; one that exists is passed through,
+    // and a file in the way shows when the folder is entered.
+    for (qsizetype end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != '/')
+            continue;
+        const QByteArray part = folder.left(end);
+        if (part.endsWith('/'))
+            continue;
+        if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
+            return failure("cannot create the dictionary folder", folder, errno);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> enter(const QByteArray &folder)
+{
+    if (::chdir(folder.constData()) != 0)
+        return failure("cannot enter the dictionary folder", folder, errno);
+    return std::nullopt;
+}
+} // namespace DictionaryFolder

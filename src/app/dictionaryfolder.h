@@ -1,0 +1,25 @@
+#pragma once
+
+// The folder the dictionary lives in. The program enters it, as its current folder, before
+// the windows open, and the windows use the relative name Dic.dat as they always do: the
+// three ways of starting differ only in that folder, and what a command finds is the file in
+// the folder that was entered, also when the folder is renamed while the program runs.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace DictionaryFolder {
+// The user's dictionary folder: $XDG_DATA_HOME/tarlodictionary, where XDG_DATA_HOME counts
+// only when it is an absolute path, else $HOME/.local/share/tarlodictionary (the home from
+// the password database when HOME is empty or relative). Nothing when there is no home.
+std::optional<QByteArray> userFolder();
+
+// Makes `folder` and each missing folder above it, readable by the user only (mode 0700).
+// What failed, as a clause, or nothing when the folder exists afterwards.
+std::optional<QString> make(const QByteArray &folder);
+
+// Enters `folder`, which must exist, as the current folder. What failed, or nothing.
+std::optional<QString> enter(const QByteArray &folder);
+} // namespace DictionaryFolder

@@ -1,0 +1,173 @@
+// The program's command line as it is read: what it asks for, where the dictionary is, what
+// goes on to Qt, and the one-line reason of each usage error.
+
+#include "commandline.h"
+
+#include <QDir>
+#include <QTest>
+
+using Outcome = CommandLine::Outcome;
+using Folder = CommandLine::Folder;
+
+namespace {
+QList<QByteArray> withProgram(const QByteArrayList &arguments)
+{
+    return QByteArrayList{"/usr/bin/tarlodictionary"} + arguments;
+}
+} // namespace
+
+class TestCommandLine : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runs_data();
+    void runs();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void usageErrors_data();
+    void usageErrors();
+    void relativeFileNamesOfQtOptionsAreMadeAbsolute();
+    void helpNamesEveryOption();
+};
+
+void TestCommandLine::runs_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<QByteArray>("folderName");
+    QTest::addColumn<QByteArrayList>("qtArguments"); // after the program's name
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<QString>("display");
+
+    const int current = int(Folder::Current), named = int(Folder::Named), user = int(Folder::User);
+    QTest::newRow("no arguments: the current folder")
+        << QByteArrayList{} << current << QByteArray() << QByteArrayList{} << QString() << QString();
+    QTest::newRow("--dictionary-folder DIR") << QByteArrayList{"--dictionary-folder", "/data/words"} << named
+                                             << QByteArray("/data/words") << QByteArrayList{} << QString() << QString();
+    QTest::newRow("--dictionary-folder=DIR") << QByteArrayList{"--dictionary-folder=/data/words"} << named
+                                             << QByteArray("/data/words") << QByteArrayList{} << QString() << QString();
+    QTest::newRow("one dash, as Qt's options") << QByteArrayList{"-dictionary-folder", "words"} << named
+                                               << QByteArray("words") << QByteArrayList{} << QString() << QString();
+    QTest::newRow("a folder named like a Qt option is the folder")
+        << QByteArrayList{"--dictionary-folder", "-reverse"} << named << QByteArray("-reverse") << QByteArrayList{}
+        << QString() << QString();
+    QTest::newRow("a folder's bytes as given, not UTF-8")
+        << QByteArrayList{"--dictionary-folder", "/data/\xe9t\xe9"} << named << QByteArray("/data/\xe9t\xe9")
+        << QByteArrayList{} << QString() << QString();
+    QTest::newRow("--user-dictionary") << QByteArrayList{"--user-dictionary"} << user << QByteArray()
+                                       << QByteArrayList{} << QString() << QString();
+    QTest::newRow("Qt's options go on in order with their values, without the program's")
+        << QByteArrayList{"-style", "Fusion", "--user-dictionary", "-reverse", "-platform", "offscreen"} << user
+        << QByteArray() << QByteArrayList{"-style", "Fusion", "-reverse", "-platform", "offscreen"}
+        << QString("offscreen") << QString();
+    QTest::newRow("Qt's options with two dashes or a value after = go on as -name value")
+        << QByteArrayList{"--platform=offscreen", "-style=Fusion", "--display", ":3"} << current << QByteArray()
+        << QByteArrayList{"-platform", "offscreen", "-style", "Fusion", "-display", ":3"} << QString("offscreen")
+        << QString(":3");
+    QTest::newRow("a Qt option's value that looks like the program's option is Qt's")
+        << QByteArrayList{"-qwindowtitle", "--user-dictionary"} << current << QByteArray()
+        << QByteArrayList{"-qwindowtitle", "--user-dictionary"} << QString() << QString();
+}
+
+void TestCommandLine::runs()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(int, folder);
+    QFETCH(QByteArray, folderName);
+    QFETCH(QByteArrayList, qtArguments);
+    QFETCH(QString, platform);
+    QFETCH(QString, display);
+    const CommandLine line(withProgram(arguments));
+    QCOMPARE(line.outcome(), Outcome::Run);
+    QCOMPARE(line.usageError(), QString());
+    QCOMPARE(int(line.folder()), folder);
+    QCOMPARE(line.folderName(), folderName);
+    QCOMPARE(line.qtArguments(), withProgram(qtArguments));
+    QCOMPARE(line.platformName(), platform);
+    QCOMPARE(line.displayName(), display);
+}
+
+void TestCommandLine::helpAndVersion_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<int>("outcome");
+
+    QTest::newRow("--help") << QByteArrayList{"--help"} << int(Outcome::Help);
+    QTest::newRow("-h") << QByteArrayList{"-h"} << int(Outcome::Help);
+    QTest::newRow("--help among other options")
+        << QByteArrayList{"--user-dictionary", "--help", "-style", "Fusion"} << int(Outcome::Help);
+    QTest::newRow("--version") << QByteArrayList{"--version"} << int(Outcome::Version);
+    QTest::newRow("-v") << QByteArrayList{"-v"} << int(Outcome::Version);
+    QTest::newRow("help before version") << QByteArrayList{"--version", "--help"} << int(Outcome::Help);
+}
+
+void TestCommandLine::helpAndVersion()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(int, outcome);
+    QCOMPARE(int(CommandLine(withProgram(arguments)).outcome()), outcome);
+    QVERIFY(CommandLine::versionText().startsWith(QStringLiteral("TarloDictionary 1.")));
+    QVERIFY(CommandLine::versionText().endsWith(u'\n'));
+}
+
+void TestCommandLine::usageErrors_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("unknown option, named as written")
+        << QByteArrayList{"--frobnicate"} << "unknown option '--frobnicate'";
+    QTest::newRow("unknown option with one dash and a value") << QByteArrayList{"-frob=1"} << "unknown option '-frob'";
+    QTest::newRow("the first of two unknown options") << QByteArrayList{"--aa", "--bb"} << "unknown option '--aa'";
+    QTest::newRow("an unknown option beats --help")
+        << QByteArrayList{"--help", "--frobnicate"} << "unknown option '--frobnicate'";
+    QTest::newRow("bundled letters are not options") << QByteArrayList{"-hv"} << "unknown option '-hv'";
+    QTest::newRow("missing folder") << QByteArrayList{"--dictionary-folder"}
+                                    << "missing value after '--dictionary-folder'";
+    QTest::newRow("missing value of a Qt option") << QByteArrayList{"-platform"} << "missing value after '-platform'";
+    QTest::newRow("empty folder") << QByteArrayList{"--dictionary-folder="}
+                                  << "'--dictionary-folder' needs the name of a folder";
+    QTest::newRow("both folder options") << QByteArrayList{"--user-dictionary", "--dictionary-folder", "/tmp"}
+                                         << "'--dictionary-folder' and '--user-dictionary' cannot be given together";
+    QTest::newRow("two folders") << QByteArrayList{"--dictionary-folder", "/a", "--dictionary-folder", "/b"}
+                                 << "'--dictionary-folder' is given more than once";
+    QTest::newRow("a value after a flag")
+        << QByteArrayList{"--user-dictionary=yes"} << "unexpected value after '--user-dictionary'";
+    QTest::newRow("an argument that is no option") << QByteArrayList{"Dic.dat"} << "unexpected argument 'Dic.dat'";
+    QTest::newRow("an argument after --")
+        << QByteArrayList{"--", "--user-dictionary"} << "unexpected argument '--user-dictionary'";
+}
+
+void TestCommandLine::usageErrors()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QString, error);
+    const CommandLine line(withProgram(arguments));
+    QCOMPARE(line.outcome(), Outcome::UsageError);
+    QCOMPARE(line.usageError(), error);
+}
+
+void TestCommandLine::relativeFileNamesOfQtOptionsAreMadeAbsolute()
+{
+    // Qt reads a style sheet when it first styles a widget, after the program has entered
+    // the dictionary's folder.
+    const QByteArray here = QDir::currentPath().toLocal8Bit();
+    const CommandLine line(withProgram({"-stylesheet", "look.qss", "-qwindowicon=icons/a.png", "-platformpluginpath",
+                                        "/opt/qt", "-style", "Fusion", "--dictionary-folder", "words"}));
+    QCOMPARE(line.qtArguments(), withProgram({"-stylesheet", here + "/look.qss", "-qwindowicon", here + "/icons/a.png",
+                                              "-platformpluginpath", "/opt/qt", "-style", "Fusion"}));
+    QCOMPARE(line.folderName(), QByteArray("words"));
+}
+
+void TestCommandLine::helpNamesEveryOption()
+{
+    const QString help = CommandLine::helpText();
+    QVERIFY(help.startsWith(QStringLiteral("Usage: tarlodictionary ")));
+    for (const char *option : {"--dictionary-folder DIR", "--user-dictionary", "--help", "--version", "-platform"})
+        QVERIFY2(help.contains(QLatin1String(option)), option);
+    QVERIFY(help.endsWith(u'\n'));
+}
+
+QTEST_APPLESS_MAIN(TestCommandLine)
+#include "tst_commandline.moc"

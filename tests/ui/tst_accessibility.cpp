@@ -1,0 +1,255 @@
+// What assistive technology hears of both windows, and the focus ring that shows which
+// control has the keyboard focus.
+
+#include "dictfixture.h"
+#include "mainwindowfixture.h"
+#include "ui/aboutwindow.h"
+#include "ui/focusring.h"
+#include "ui/searchbox.h"
+#include "ui/translationbox.h"
+#include "ui/wordlist.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+struct Windows : MainWindowFixture
+{
+    Windows() { connectAboutWindow(form, about); }
+
+    AboutWindow about;
+
+    QWidget *control(const QString &name)
+    {
+        const QHash<QString, QWidget *> aboutControls{
+            {"titleLabel", about.titleLabel()}, {"versionLabel", about.versionLabel()},
+            {"makerLabel", about.makerLabel()}, {"picture", about.picture()},
+            {"okButton", about.okButton()},     {"notesBox", about.notesBox()}};
+        return aboutControls.value(name, MainWindowFixture::control(name));
+    }
+    // Shows the window the control is on, active.
+    bool showWindowOf(QWidget *widget)
+    {
+        if (!show())
+            return false;
+        if (widget->window() == &form)
+            return true;
+        QTest::mouseClick(form.aboutButton(), Qt::LeftButton);
+        return QTest::qWaitForWindowActive(&about);
+    }
+};
+
+QAccessibleInterface *accessible(QWidget *widget)
+{
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+// Whether the pixels along the control's edge, at its corners and half-way along each side,
+// all have the ring's colour.
+bool ringed(QWidget *control)
+{
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int right = image.width() - 1, bottom = image.height() - 1;
+    const QList<QPoint> edge{{0, 0},          {right, 0},
+                             {0, bottom},     {right, bottom},
+                             {right / 2, 0},  {right / 2, bottom},
+                             {0, bottom / 2}, {right, bottom / 2},
+                             {1, 1},          {right - 1, 1},
+                             {1, bottom - 1}, {right - 1, bottom - 1},
+                             {right / 2, 1},  {right / 2, bottom - 1},
+                             {1, bottom / 2}, {right - 1, bottom / 2}};
+    for (const QPoint &at : edge) {
+        if (image.pixel(at) != FocusRing::Colour.rgb())
+            return false;
+    }
+    return true;
+}
+
+// Whether no pixel of the ring's colour is left on the control.
+bool unringed(QWidget *control)
+{
+    const QImage image = control->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (image.pixel(x, y) == FocusRing::Colour.rgb())
+                return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+class TestAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxesAndPictureHaveNames_data();
+    void boxesAndPictureHaveNames();
+    void captionsAreTheNames_data();
+    void captionsAreTheNames();
+    void focusedControlIsRinged_data();
+    void focusedControlIsRinged();
+    void ringChangesNothingOutsideTheControls();
+    void listIsPaintedWithinTheRing();
+};
+
+void TestAccessibility::boxesAndPictureHaveNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("role");
+
+    QTest::newRow("search box") << "searchBox"
+                                << "Search" << int(QAccessible::EditableText);
+    QTest::newRow("word list") << "wordList"
+                               << "Words" << int(QAccessible::List);
+    QTest::newRow("translation box") << "translationBox"
+                                     << "Translation" << int(QAccessible::EditableText);
+    QTest::newRow("About window's picture") << "picture"
+                                            << "TarloDictionary icon" << int(QAccessible::Graphic);
+}
+
+void TestAccessibility::boxesAndPictureHaveNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(int, role);
+    Windows w;
+    QAccessibleInterface *face = accessible(w.control(control));
+    QVERIFY(face);
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QCOMPARE(int(face->role()), role);
+}
+
+void TestAccessibility::captionsAreTheNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("typed"); // into the search box first
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("action button, empty") << "actionButton" << QString() << QString();
+    QTest::newRow("action button showing Change") << "actionButton"
+                                                  << "cat"
+                                                  << "Change";
+    QTest::newRow("Delete") << "deleteButton" << QString() << "Delete";
+    QTest::newRow("Выход") << "exitButton" << QString() << "Выход";
+    QTest::newRow("About") << "aboutButton" << QString() << "About";
+    QTest::newRow("Ok") << "okButton" << QString() << "Ok";
+    QTest::newRow("product name") << "titleLabel" << QString() << "TarloDictionary";
+    QTest::newRow("version") << "versionLabel" << QString() << "V 1.0";
+    QTest::newRow("maker line") << "makerLabel" << QString() << "Freeware, made at home";
+}
+
+void TestAccessibility::captionsAreTheNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::record("cat", "kot"));
+    Windows w;
+    QTest::keyClicks(w.form.searchBox(), typed);
+    QWidget *widget = w.control(control);
+    // The caption speaks: no name is set in its place.
+    QCOMPARE(widget->accessibleName(), QString());
+    const QString caption = qobject_cast<QPushButton *>(widget) ? qobject_cast<QPushButton *>(widget)->text()
+                                                                : qobject_cast<QLabel *>(widget)->text();
+    QCOMPARE(caption, name);
+    QCOMPARE(accessible(widget)->text(QAccessible::Name), name);
+}
+
+void TestAccessibility::focusedControlIsRinged_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("other"); // on the same window, which has the focus first
+
+    QTest::newRow("search box") << "searchBox"
+                                << "deleteButton";
+    QTest::newRow("word list") << "wordList"
+                               << "searchBox";
+    QTest::newRow("translation box") << "translationBox"
+                                     << "searchBox";
+    QTest::newRow("action button") << "actionButton"
+                                   << "searchBox";
+    QTest::newRow("Delete") << "deleteButton"
+                            << "searchBox";
+    QTest::newRow("About") << "aboutButton"
+                           << "searchBox";
+    QTest::newRow("Выход") << "exitButton"
+                           << "searchBox";
+    QTest::newRow("Ok") << "okButton"
+                        << "notesBox";
+    QTest::newRow("About window's text box") << "notesBox"
+                                             << "okButton";
+}
+
+void TestAccessibility::focusedControlIsRinged()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, other);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"car", "1"}, {"cat", "2"}}));
+    Windows w;
+    QWidget *widget = w.control(control);
+    QVERIFY(w.showWindowOf(widget));
+    QTest::keyClicks(w.form.searchBox(), "ca");
+
+    w.control(other)->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.control(other)->hasFocus());
+    QVERIFY(unringed(widget));
+    QVERIFY(ringed(w.control(other)));
+
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    QVERIFY(ringed(widget));
+    QVERIFY(unringed(w.control(other)));
+}
+
+void TestAccessibility::ringChangesNothingOutsideTheControls()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"car", "1"}, {"cat", "2"}}));
+    Windows w;
+    QVERIFY(w.show());
+    QTest::keyClicks(w.form.searchBox(), "ca");
+    w.form.searchBox()->setFocus(Qt::TabFocusReason);
+    const QImage before = w.form.grab().toImage();
+    // The word list touches the search box: neither ring reaches into the other control.
+    w.form.wordList()->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(w.form.wordList()->hasFocus());
+    const QImage after = w.form.grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    const QRect search = w.form.searchBox()->geometry(), list = w.form.wordList()->geometry();
+    for (int y = 0; y < before.height(); ++y) {
+        for (int x = 0; x < before.width(); ++x) {
+            if (!search.contains(x, y) && !list.contains(x, y))
+                QVERIFY2(before.pixel(x, y) == after.pixel(x, y), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestAccessibility::listIsPaintedWithinTheRing()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"car", "1"}, {"cat", "2"}}));
+    Windows w;
+    QVERIFY(w.show());
+    QTest::keyClicks(w.form.searchBox(), "ca");
+    WordList *list = w.form.wordList();
+    const QRect inside =
+        list->rect().adjusted(FocusRing::Width, FocusRing::Width, -FocusRing::Width, -FocusRing::Width);
+    const QImage unfocused = list->grab().toImage().copy(inside);
+    list->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(list->hasFocus());
+    QVERIFY(ringed(list));
+    // The words are drawn by the list's viewport, which the ring must not paint over.
+    QCOMPARE(list->grab().toImage().copy(inside), unfocused);
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
