@@ -10,6 +10,16 @@
 #include <utility>
 
 LookupSink::~LookupSink() = default;
+
+std::uint64_t LookupSink::prepare(std::string_view) const
+{
+    return 0;
+}
+
+void LookupSink::matchedPrepared(std::string_view word, std::uint64_t)
+{
+    matched(word);
+}
 WriterWait::~WriterWait() = default;
 
 Dictionary::Dictionary(std::string path)

@@ -34,6 +34,14 @@ public:
     virtual void exactMatch(const DictEntry &entry) = 0;
     // The stored word of a record that begins with the prefix.
     virtual void matched(std::string_view word) = 0;
+
+    // A sink that needs something of each word that can be worked out apart from the others
+    // (the word list's sort key) says so here; the scan then has `prepare` run where it reads
+    // the word, on the scan's threads, several at once, and hands its result over with the
+    // word to `matchedPrepared` instead of `matched`.
+    virtual bool prepares() const { return false; }
+    virtual std::uint64_t prepare(std::string_view word) const;
+    virtual void matchedPrepared(std::string_view word, std::uint64_t prepared);
 };
 
 // Told when a writer finds another program's turn and waits for it, and when that wait ends,

@@ -33,6 +33,7 @@ struct Part
     std::string words;
     std::vector<Match> matches;
     std::vector<DictEntry> exacts;
+    std::vector<std::uint64_t> prepared; // by the sink, one per match, when it prepares
     std::exception_ptr failure;
 };
 
@@ -62,8 +63,9 @@ private:
     static inline std::vector<std::vector<Part>> kept;
 };
 
-void scanPart(const DictFile &file, std::string_view prefix, Part &part)
+void scanPart(const DictFile &file, std::string_view prefix, const LookupSink &sink, Part &part)
 {
+    const bool prepares = sink.prepares();
     std::array<DictEntry, DictSearch::RunLength> run;
     part.readEnd = part.first;
     try {
@@ -81,6 +83,8 @@ void scanPart(const DictFile &file, std::string_view prefix, Part &part)
                     {static_cast<std::uint32_t>(part.readEnd - part.first + static_cast<std::int64_t>(i)),
                      static_cast<std::uint8_t>(word.size()), exact});
                 part.words.append(word);
+                if (prepares)
+                    part.prepared.push_back(sink.prepare(word));
             }
             part.readEnd += static_cast<std::int64_t>(read);
             // Fewer records than asked: the end of the file, or a failure that the next read
@@ -110,7 +114,10 @@ void LookupScan::scanInOrder(DictFile &file, std::string_view prefix, LookupSink
                 continue;
             if (word.size() == prefix.size())
                 sink.exactMatch(run[i]);
-            sink.matched(word);
+            if (sink.prepares())
+                sink.matchedPrepared(word, sink.prepare(word));
+            else
+                sink.matched(word);
         }
     }
 }
@@ -130,11 +137,13 @@ void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink
         found[p].matches.clear();
         found[p].words.clear();
         found[p].exacts.clear();
+        found[p].prepared.clear();
         found[p].failure = nullptr;
         found[p].first = std::min(end, start + static_cast<std::int64_t>(p) * runsPerPart * RunLength);
         found[p].end = std::min(end, found[p].first + runsPerPart * RunLength);
     }
-    pool.run(found.size(), [&](std::size_t p) { scanPart(file, prefix, found[p]); });
+    pool.run(found.size(), [&](std::size_t p) { scanPart(file, prefix, sink, found[p]); });
+    const bool prepares = sink.prepares();
 
     // Handed over in file order on this thread. The sink may change the file (the window's
     // handlers run inside it), so, as in the scan in order, the file's end is asked again
@@ -152,6 +161,7 @@ void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink
     for (const Part &part : found) {
         std::size_t word = 0;
         std::size_t exact = 0;
+        std::size_t index = 0;
         for (const Part::Match &match : part.matches) {
             const std::int64_t record = part.first + match.record;
             if (record >= endBefore(record)) {
@@ -160,8 +170,13 @@ void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink
             }
             if (match.exact)
                 sink.exactMatch(part.exacts[exact++]);
-            sink.matched(std::string_view(part.words).substr(word, match.length));
+            const std::string_view matched = std::string_view(part.words).substr(word, match.length);
+            if (prepares)
+                sink.matchedPrepared(matched, part.prepared[index]);
+            else
+                sink.matched(matched);
             word += match.length;
+            ++index;
         }
         if (part.readEnd < part.end) {
             // The part stopped early: a failure, which the scan in order meets too unless the

@@ -4,6 +4,7 @@
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
 #include "text/entrytext.h"
+#include "text/wordorder.h"
 #include "ui/firstplace.h"
 #include "ui/focusring.h"
 #include "ui/looks.h"
@@ -67,6 +68,10 @@ public:
     ~ListFill() override { flush(); }
     void exactMatch(const DictEntry &entry) override { m_translationBox.setText(EntryText::translation(entry)); }
     void matched(std::string_view word) override { m_words.append(word); }
+    // The list's sort keys are worked out on the scan's threads.
+    bool prepares() const override { return true; }
+    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
+    void matchedPrepared(std::string_view word, std::uint64_t quickKey) override { m_words.append(word, quickKey); }
     void flush()
     {
         m_list.addWords(std::move(m_words));

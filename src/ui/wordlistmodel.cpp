@@ -48,7 +48,12 @@ void sortRows(Rows &rows, Less less)
 
 void WordListModel::Batch::append(std::string_view storedWord)
 {
-    m_rows.push_back({WordOrder::quickKey(storedWord), m_bytes.size(), storedWord.size()});
+    append(storedWord, WordOrder::quickKey(storedWord));
+}
+
+void WordListModel::Batch::append(std::string_view storedWord, std::uint64_t quickKey)
+{
+    m_rows.push_back({quickKey, m_bytes.size(), storedWord.size()});
     m_bytes.append(storedWord);
 }
 

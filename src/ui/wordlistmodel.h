@@ -31,6 +31,8 @@ public:
     {
     public:
         void append(std::string_view storedWord);
+        // With its quick key (WordOrder::quickKey) worked out already.
+        void append(std::string_view storedWord, std::uint64_t quickKey);
         bool isEmpty() const { return m_rows.empty(); }
         qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
 

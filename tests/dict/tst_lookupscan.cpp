@@ -62,6 +62,26 @@ public:
     std::function<void()> onExact;
 };
 
+// A sink that prepares each word where it is read, as the window's list does its sort keys:
+// every word must come back with what was prepared for it, and be recorded as above.
+class PreparingSink : public RecordingSink
+{
+public:
+    static std::uint64_t keyOf(std::string_view word) { return std::hash<std::string_view>{}(word); }
+    bool prepares() const override { return true; }
+    std::uint64_t prepare(std::string_view word) const override { return keyOf(word); }
+    void matched(std::string_view) override { ++unprepared; }
+    void matchedPrepared(std::string_view word, std::uint64_t prepared) override
+    {
+        RecordingSink::matched(word);
+        if (prepared != keyOf(word))
+            ++wrongKeys;
+    }
+
+    int unprepared = 0;
+    int wrongKeys = 0;
+};
+
 // The plain scan, on the file's bytes: a word is as long as its length byte says, at most 50.
 std::vector<std::string> referenceScan(const QByteArray &file, const std::string &prefix)
 {
@@ -203,6 +223,13 @@ void TestLookupScan::sameAsThePlainScan()
     QCOMPARE(sink.events, referenceScan(file, prefix.toStdString()));
     QCOMPARE(handle.position(), handle.count());
     QCOMPARE(Fixture::readFile(), file);
+
+    handle.seek(0);
+    PreparingSink preparing;
+    LookupScan::scanInParts(handle, prefix.toStdString(), preparing, pool, parts);
+    QCOMPARE(preparing.events, sink.events);
+    QCOMPARE(preparing.unprepared, 0);
+    QCOMPARE(preparing.wrongKeys, 0);
 }
 
 void TestLookupScan::theWindowsScanIsTheSame()
