@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, checks the formatting, builds and runs every test: the unit, window, stress, model
 # and install tests offscreen, then the real program under Xvfb, alone and twice at once, then
-# the Debian package is built and checked, then every test again under the sanitizers, then
-# the fuzzers.
+# the Debian package is built and checked, then every test again under the sanitizers and the
+# parallel scan's tests under ThreadSanitizer, then the fuzzers.
 # Exits non-zero on any failure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
