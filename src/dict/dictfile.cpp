@@ -1,5 +1,7 @@
 #include "dict/dictfile.h"
 
+#include "dict/fullio.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -10,48 +12,10 @@
 
 namespace {
 constexpr std::int64_t RecordSize = DictEntry::RecordSize;
-
-// Reads as many of `size` bytes at `offset` as the file holds; stops early only at its end.
-// A failure after at least `enough` bytes ends the read with what it has: the caller keeps
-// those, and its next read, which starts there, meets the failure again.
-std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offset, std::size_t enough)
-{
-    auto *bytes = static_cast<unsigned char *>(buffer);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, bytes + done, size - done, offset + static_cast<std::int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (done >= enough)
-                break;
-            throw DictIoError::fromErrno(errno);
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
-
-// Writes all `size` bytes at `offset`. On a failure `written` tells how many bytes made it.
-void writeFully(int fd, const void *buffer, std::size_t size, std::int64_t offset, std::size_t &written)
-{
-    const auto *bytes = static_cast<const unsigned char *>(buffer);
-    written = 0;
-    while (written < size) {
-        const ssize_t n = ::pwrite(fd, bytes + written, size - written, offset + static_cast<std::int64_t>(written));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw DictIoError::fromErrno(errno); // ENOSPC, EFBIG and EDQUOT give DiskFull
-        }
-        if (n == 0)
-            throw DictIoError(DictIoError::DiskFull);
-        written += static_cast<std::size_t>(n);
-    }
-}
 } // namespace
+
+using FullIo::readFully;
+using FullIo::writeFully;
 
 DictFile::~DictFile()
 {
@@ -81,7 +45,7 @@ void DictFile::open(const std::string &name, int flags)
 {
     int fd;
     do {
-        fd = ::open(name.c_str(), flags | O_RDWR | O_CLOEXEC, 0666);
+        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
     } while (fd < 0 && errno == EINTR);
     const int err = errno;
     // An open handle gives up the file it had whether or not this open succeeds, so a
@@ -97,28 +61,17 @@ void DictFile::open(const std::string &name, int flags)
 
 void DictFile::openExisting(const std::string &name)
 {
-    open(name, 0);
+    open(name, O_RDWR);
 }
 
 void DictFile::createEmpty(const std::string &name)
 {
-    open(name, O_CREAT | O_TRUNC);
+    open(name, O_RDWR | O_CREAT | O_TRUNC);
 }
 
 void DictFile::openForReading(const std::string &name)
 {
-    int fd;
-    do {
-        fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
-    const int err = errno;
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    if (fd < 0)
-        throw DictIoError::fromErrno(err);
-    m_fd = fd;
-    m_offset = 0;
+    open(name, O_RDONLY);
 }
 
 void DictFile::requireOpen() const

@@ -4,6 +4,7 @@
 #include "dict/filereplacement.h"
 
 #include "dict/dictioerror.h"
+#include "dict/fullio.h"
 
 #include <atomic>
 #include <cerrno>
@@ -92,20 +93,9 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::write(const void *bytes, std::size_t size)
 {
-    const auto *from = static_cast<const unsigned char *>(bytes);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(m_fd, from + done, size - done, m_offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            throw DictIoError::fromErrno(errno); // ENOSPC, EFBIG and EDQUOT give DiskFull
-        }
-        if (n == 0)
-            throw DictIoError(DictIoError::DiskFull);
-        done += static_cast<std::size_t>(n);
-        m_offset += n;
-    }
+    std::size_t written = 0;
+    FullIo::writeFully(m_fd, bytes, size, m_offset, written);
+    m_offset += static_cast<std::int64_t>(size);
 }
 
 void FileReplacement::commit()
