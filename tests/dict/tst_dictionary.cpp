@@ -6,6 +6,7 @@
 #include "dict/dictsearch.h"
 #include "dictfixture.h"
 #include "failure.h"
+#include "scopedlimit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -27,15 +28,6 @@ namespace {
 constexpr qsizetype Rec = DictEntry::RecordSize;
 constexpr int Run = static_cast<int>(DictSearch::RunLength);
 
-// Text and a number, built without operator+ on a temporary string, which GCC 12 at -O3
-// wrongly warns about (-Wrestrict).
-std::string numberedText(const char *text, int number)
-{
-    std::string result(text);
-    result += std::to_string(number);
-    return result;
-}
-
 // A record whose bytes after its texts are not zeros, so that a command that kept only the
 // texts of a record it copies or rewrites would show.
 QByteArray untidy(const std::string &word, const std::string &translation, char filler = '\x5a')
@@ -49,7 +41,7 @@ QByteArray numbered(int count)
 {
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
-        bytes += untidy(numberedText("w", i), numberedText("t", i), static_cast<char>(1 + i % 250));
+        bytes += untidy(Fixture::numberedText("w", i), Fixture::numberedText("t", i), static_cast<char>(1 + i % 250));
     return bytes;
 }
 
@@ -123,32 +115,6 @@ private:
     }
 };
 
-// The process may not write at or past `bytes` while this lives. SIGXFSZ must be ignored, so
-// that such a write fails with EFBIG instead of ending the process.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        if (::getrlimit(RLIMIT_FSIZE, &m_saved) != 0)
-            qFatal("getrlimit failed");
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            qFatal("cannot limit the file size");
-    }
-    ~FileSizeLimit()
-    {
-        if (::setrlimit(RLIMIT_FSIZE, &m_saved) != 0)
-            qFatal("cannot restore the file size limit");
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-};
-
 // The record bird, and the same after its translation is changed to "пташка".
 QByteArray bird()
 {
@@ -205,6 +171,7 @@ private slots:
 
 void TestDictionary::initTestCase()
 {
+    // A write past the file-size limit then fails with EFBIG instead of ending the process.
     std::signal(SIGXFSZ, SIG_IGN);
 }
 
@@ -254,7 +221,7 @@ void TestDictionary::lookUp_data()
     QByteArray many = numbered(3 * Run + 5);
     QByteArrayList manyEvents;
     for (const int place : {0, Run - 1, Run, 2 * Run + 1, 3 * Run + 4}) {
-        const std::string word = numberedText("cat", place);
+        const std::string word = Fixture::numberedText("cat", place);
         many = withRecordAt(many, place, untidy(word, "kot"));
         manyEvents << "matched " + QByteArray::fromStdString(word);
     }
@@ -310,7 +277,7 @@ void TestDictionary::lookUpSeesTheFileAsItIsWhenAsked()
     ScratchDir dir;
     QByteArray file = numbered(600);
     for (const int place : {0, 280, 290, 300, 599})
-        file = withRecordAt(file, place, untidy(numberedText("cat", place), "kot"));
+        file = withRecordAt(file, place, untidy(Fixture::numberedText("cat", place), "kot"));
     Fixture::writeFile(file);
 
     const Dictionary dictionary;
@@ -770,7 +737,7 @@ void TestDictionary::diskFull()
     bool deleted = false;
     Failure failure;
     {
-        const FileSizeLimit fileSize(static_cast<rlim_t>(limit));
+        const ScopedLimit fileSize(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
         failure = Failure::of([&] {
             if (command == u"append")
                 dictionary.append(handle, entryOf(eel()));

@@ -7,6 +7,7 @@
 #include "dict/dictsearch.h"
 #include "dictfixture.h"
 #include "failure.h"
+#include "scopedlimit.h"
 
 #include <QTest>
 
@@ -66,26 +67,6 @@ void moveUpRecordByRecord(DictFile &file)
     }
 }
 
-// The process may not write at or past `bytes` while this lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            qFatal("cannot limit the file size");
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_saved); }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit m_saved{};
-};
-
 // What a move up from `start` leaves in a file of `bytes`, and what it raised.
 struct Moved
 {
@@ -103,9 +84,9 @@ Moved afterMoveUp(const QByteArray &bytes, qint64 start, qint64 limit, Move move
     file.seek(start);
     Moved moved;
     {
-        std::optional<FileSizeLimit> fileSize;
+        std::optional<ScopedLimit> fileSize;
         if (limit >= 0)
-            fileSize.emplace(static_cast<rlim_t>(limit));
+            fileSize.emplace(RLIMIT_FSIZE, static_cast<rlim_t>(limit));
         moved.failure = Failure::of([&] { move(file); });
     }
     moved.position = file.position();
@@ -408,7 +389,7 @@ void TestRunIo::writeEntriesFailingPartWayKeepsTheRecordsWritten()
     file.seek(1);
     Failure failure;
     {
-        const FileSizeLimit fileSize(3 * Rec + 50);
+        const ScopedLimit fileSize(RLIMIT_FSIZE, 3 * Rec + 50);
         failure = Failure::of([&] { file.writeEntries(run.data(), run.size()); });
     }
     QCOMPARE(failure.code, DictIoError::DiskFull);
