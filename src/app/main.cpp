@@ -2,8 +2,8 @@
 // and what connects them, the event loop.
 
 #include "commandline.h"
-#include "dictionaryfolder.h"
 #include "displaystart.h"
+#include "folder/dictionaryfolder.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/keyboardtranslator.h"

@@ -2,6 +2,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "folder/dictionaryfolder.h"
 #include "text/cp1251.h"
 #include "text/wordorder.h"
 #include "tool/exportformat.h"
@@ -98,14 +99,6 @@ struct Place
     void addTo(QCommandLineParser &parser) const { parser.addOptions({folder, user, help}); }
 };
 
-QString userFolder()
-{
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty() || QDir::isRelativePath(base))
-        base = QDir::homePath() + QLatin1String("/.local/share");
-    return base + QLatin1String("/tarlodictionary");
-}
-
 void requireEnterable(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
@@ -153,9 +146,15 @@ Dictionary dictionaryFor(const QStringList &folders, bool user, bool writes)
         folder = folders.front();
         requireEnterable(folder);
     } else if (user) {
-        folder = userFolder();
-        if (writes && !QFileInfo::exists(folder) && !QDir().mkpath(folder))
-            refuse(QStringLiteral("cannot make the dictionary folder %1").arg(folder));
+        // The window's user folder, made as the window makes it.
+        const std::optional<QByteArray> userFolder = DictionaryFolder::userFolder();
+        if (!userFolder)
+            refuse(QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME"));
+        folder = QFile::decodeName(*userFolder);
+        if (writes && !QFileInfo::exists(folder)) {
+            if (const std::optional<QString> failed = DictionaryFolder::make(*userFolder))
+                refuse(*failed);
+        }
         if (QFileInfo::exists(folder))
             requireEnterable(folder);
     } else {

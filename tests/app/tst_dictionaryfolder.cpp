@@ -1,7 +1,7 @@
 // The dictionary's folder: where the user's folder is, making it, and entering a folder.
 
 #include "dictfixture.h"
-#include "dictionaryfolder.h"
+#include "folder/dictionaryfolder.h"
 #include "otheruser.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "dictionaryfolder.h"
+#include "folder/dictionaryfolder.h"
 
 #include <cerrno>
 #include <cstring>
