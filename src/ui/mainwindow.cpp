@@ -20,8 +20,6 @@
 #include <stdexcept>
 
 namespace {
-const QString Add = QStringLiteral("Add");
-const QString Change = QStringLiteral("Change");
 const QString WarningCaption = QStringLiteral("Warning");
 const QString DictionaryNotFound = QStringLiteral("Словарь не найден!\rБудет создан новый словарь!!!");
 const QString FileIsMade = QStringLiteral("File is Made");
@@ -242,10 +240,23 @@ void MainWindow::lookUp()
 
     // Change only for a word the file has a translation of. No "Add" is offered here: it
     // would store the word without a translation.
-    if (!search.isEmpty() && !m_translationBox->text().isEmpty())
-        m_actionButton->setText(Change);
-    else
+    setAction(!search.isEmpty() && !m_translationBox->text().isEmpty() ? Action::Change : Action::None);
+}
+
+void MainWindow::setAction(Action action)
+{
+    m_action = action;
+    switch (action) {
+    case Action::None:
         m_actionButton->setText(QString());
+        break;
+    case Action::Add:
+        m_actionButton->setText(QStringLiteral("Add"));
+        break;
+    case Action::Change:
+        m_actionButton->setText(QStringLiteral("Change"));
+        break;
+    }
 }
 
 void MainWindow::switchToEnglish()
@@ -311,11 +322,11 @@ void MainWindow::updateActionCaption()
 {
     const QString selected = m_wordList->selectedText();
     if (m_translationBox->text().isEmpty())
-        m_actionButton->setText(QString());
+        setAction(Action::None);
     else if (m_searchBox->text() == selected)
-        m_actionButton->setText(Change);
+        setAction(Action::Change);
     else
-        m_actionButton->setText(Add);
+        setAction(Action::Add);
 }
 
 DictFile MainWindow::openOrCreate()
@@ -332,7 +343,7 @@ DictFile MainWindow::openOrCreate()
 
 void MainWindow::addOrChange()
 {
-    if (m_actionButton->text().isEmpty()) {
+    if (m_action == Action::None) {
         m_notifier.message(EnterWord);
         return;
     }
@@ -341,7 +352,7 @@ void MainWindow::addOrChange()
     const std::string translation = storedBytes(EntryText::translationBytes(m_translationBox->text()));
 
     DictFile file = openOrCreate();
-    if (m_actionButton->text() == Add) {
+    if (m_action == Action::Add) {
         DictEntry entry;
         entry.setWord(search);
         entry.setTranslation(translation);

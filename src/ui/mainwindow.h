@@ -34,6 +34,13 @@ public:
     QPushButton *exitButton() const { return m_exitButton; }
     QPushButton *aboutButton() const { return m_aboutButton; }
 
+    // What the action button does when pressed: nothing but ask for a word, add the search
+    // text as a new word, or change the listed word's translation. Its caption shows it.
+    enum class Action { None, Add, Change };
+    Q_ENUM(Action)
+    Action action() const { return m_action; }
+    void setAction(Action action);
+
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
@@ -77,6 +84,7 @@ private:
     Dictionary m_dictionary;
     WaitCursor m_waitCursor;
     bool m_placed = false;
+    Action m_action = Action::None;
 
     SearchBox *m_searchBox;
     WordList *m_wordList;

@@ -94,6 +94,8 @@ private slots:
     void noCaptionAsksForAWord();
     void failuresChangeNothingElse_data();
     void failuresChangeNothingElse();
+    void buttonDoesWhatTheWindowHolds_data();
+    void buttonDoesWhatTheWindowHolds();
 
 private:
     static void verifyCleared(const MainWindowFixture &w);
@@ -487,6 +489,45 @@ void TestAddChange::failuresChangeNothingElse()
     QCOMPARE(w.form.translationBox()->text(), shown);
     QCOMPARE(w.form.actionButton()->text(), caption);
     QCOMPARE(w.form.windowTitle(), title);
+}
+
+void TestAddChange::buttonDoesWhatTheWindowHolds_data()
+{
+    QTest::addColumn<MainWindow::Action>("action");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("otherCaption");
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<int>("records");
+
+    QTest::newRow("nothing, whatever the button reads") << MainWindow::Action::None << ""
+                                                        << "Add" << QStringList{Events::EnterWord} << 1;
+    QTest::newRow("add, whatever the button reads") << MainWindow::Action::Add << "Add"
+                                                    << "Change" << QStringList{Events::Added} << 2;
+    QTest::newRow("change, whatever the button reads") << MainWindow::Action::Change << "Change"
+                                                       << "Add" << QStringList{"beep", Events::Corrected} << 1;
+}
+
+void TestAddChange::buttonDoesWhatTheWindowHolds()
+{
+    QFETCH(MainWindow::Action, action);
+    QFETCH(QString, caption);
+    QFETCH(QString, otherCaption);
+    QFETCH(QStringList, events);
+    QFETCH(int, records);
+
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::record("cat", cp1251("кот")));
+    MainWindowFixture w;
+    w.form.searchBox()->setText(QStringLiteral("cat"));
+    w.form.translationBox()->setText(QStringLiteral("кошка"));
+    w.form.setAction(action);
+    QCOMPARE(w.form.actionButton()->text(), caption);
+    // The caption only shows what the window holds; the button does not read it.
+    w.form.actionButton()->setText(otherCaption);
+
+    QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
+    QCOMPARE(w.notifier.events, events);
+    QCOMPARE(Fixture::readFile().size(), records * RecordSize);
 }
 
 QTEST_MAIN(TestAddChange)

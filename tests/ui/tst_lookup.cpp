@@ -171,7 +171,7 @@ void TestLookup::missingDictionaryIsAnnounced()
 
     ScratchDir dir;
     MainWindowFixture w;
-    w.form.actionButton()->setText(QStringLiteral("Add"));
+    w.form.setAction(MainWindow::Action::Add);
     w.notifier.warningAnswers = {answer};
     QTest::keyClick(w.form.searchBox(), 'a');
 
@@ -246,7 +246,7 @@ void TestLookup::equalTextRunsNothing()
 
     // Were the look-up to run again, it would warn about the missing file.
     QVERIFY(QFile::remove("Dic.dat"));
-    w.form.actionButton()->setText(QStringLiteral("Add"));
+    w.form.setAction(MainWindow::Action::Add);
     w.form.searchBox()->setText(QStringLiteral("cat"));
     QCOMPARE(w.notifier.events, QStringList());
     QCOMPARE(w.listed(), QStringList{"cat"});
@@ -261,12 +261,13 @@ void TestLookup::translationBoxNotifiesOnlyRealChanges()
     w.form.translationBox()->setText(QStringLiteral("кот"));
     QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change")); // empty search, nothing selected
 
-    w.form.actionButton()->setText(QStringLiteral("marker"));
+    // Add, which the handler would not set here, marks whether it ran.
+    w.form.setAction(MainWindow::Action::Add);
     w.form.translationBox()->setText(QStringLiteral("кот"));
-    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("marker"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
     w.form.translationBox()->clear();
     QCOMPARE(w.form.translationBox()->text(), QString());
-    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("marker"));
+    QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Add"));
 
     QTest::keyClicks(w.form.translationBox(), "x");
     QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
