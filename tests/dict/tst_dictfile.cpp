@@ -5,6 +5,7 @@
 #include "dict/dictfile.h"
 #include "dictfixture.h"
 #include "failure.h"
+#include "otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,10 @@
 
 #include <array>
 #include <limits>
+#include <optional>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -285,14 +288,23 @@ void TestDictFile::openExistingFailures()
     } else if (setup == u"link to missing") {
         QVERIFY(QFile::link("nowhere.dat", "Dic.dat"));
     } else if (setup == u"read-only") {
-        if (::geteuid() == 0)
-            QSKIP("root opens a read-only file for writing");
+        // Readable by everyone, writable by no one, in a folder everyone may enter: the file's
+        // own mode is what refuses the write, not the way to it.
         Fixture::writeFile(twoRecords());
-        QVERIFY(QFile::setPermissions("Dic.dat", QFile::ReadOwner));
+        QVERIFY(::chmod("Dic.dat", 0444) == 0);
+        QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     }
 
     DictFile file;
-    const Failure failure = Failure::of([&] { file.openExisting(name.toStdString()); });
+    Failure failure;
+    {
+        // Root may write any file, so the open is made as another user; as one, it changes nothing.
+        std::optional<OtherUser> other;
+        if (setup == u"read-only")
+            other.emplace();
+        QVERIFY(!other || other->ok());
+        failure = Failure::of([&] { file.openExisting(name.toStdString()); });
+    }
     QCOMPARE(failure.message, message);
     QCOMPARE(failure.code, code);
     QVERIFY(!file.isOpen());
