@@ -31,6 +31,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QPalette cream = m_panel->palette();
     cream.setColor(QPalette::Window, Looks::Cream);
+    cream.setColor(QPalette::WindowText, Looks::WindowText);
     m_panel->setPalette(cream);
     m_panel->setAutoFillBackground(true);
 
@@ -48,7 +49,7 @@ AboutWindow::AboutWindow(QWidget *parent)
         label(QStringLiteral("TarloDictionary"), {48, 8}, Looks::font(Looks::BookAntiqua, 21, true), Looks::Blue);
     m_versionLabel = label(QStringLiteral("V 1.0"), {104, 40}, Looks::font(Looks::BookAntiqua, 15, true), Looks::Blue);
     m_makerLabel = label(QStringLiteral("Freeware, made at home"), {0, 102},
-                         Looks::font(Looks::TimesNewRoman, 15, true), QColor(Qt::black));
+                         Looks::font(Looks::TimesNewRoman, 15, true), Looks::WindowText);
     m_makerLabel->move((m_panel->width() - m_makerLabel->width()) / 2, 102);
 
     m_picture = new QLabel(m_panel);
@@ -66,6 +67,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_notesBox = new QPlainTextEdit(this);
     m_notesBox->setGeometry(8, 144, 265, 105);
     m_notesBox->setFont(Looks::font(Looks::TimesNewRoman, 13, false));
+    // The platform's default window colour as the box was designed with, whatever the theme.
+    Looks::paintBox(m_notesBox, Qt::white);
     m_notesBox->setTabChangesFocus(true);
     m_notesBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_notesBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

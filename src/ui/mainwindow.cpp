@@ -104,9 +104,7 @@ void MainWindow::buildControls()
     Looks::paintNavy(this);
 
     const auto boxLook = [](QWidget *box) {
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, Looks::Cream);
-        box->setPalette(p);
+        Looks::paintBox(box, Looks::Cream);
         box->setFont(Looks::font(Looks::SansSerif, 13));
     };
 

@@ -197,8 +197,10 @@ void TestAboutWindow::showsNameVersionAndMakerLine()
     QCOMPARE(text.size(), 46);
     QCOMPARE(w.about.notesBox()->toPlainText(), text);
     QVERIFY(!w.about.notesBox()->isReadOnly());
-    // The platform's own window colour, not the main window's cream.
-    QCOMPARE(w.about.notesBox()->palette().color(QPalette::Base), QApplication::palette().color(QPalette::Base));
+    // The platform's default window colour it was designed with, white, not the main window's
+    // cream, and black text on it whatever the theme.
+    QCOMPARE(w.about.notesBox()->palette().color(QPalette::Base), QColor(Qt::white));
+    QCOMPARE(w.about.notesBox()->palette().color(QPalette::Text), QColor(Qt::black));
     QCOMPARE(w.about.notesBox()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(w.about.notesBox()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
