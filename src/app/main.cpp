@@ -24,23 +24,24 @@ const char *const Program = "tarlodictionary";
 constexpr int FolderFailureExitCode = 1;
 
 // Makes the folder the command line chose the current folder, making the user's folder first
-// when it is missing. What failed, or nothing.
-std::optional<QString> enterDictionaryFolder(const CommandLine &line)
+// when it is missing.
+DictionaryFolder::Outcome enterDictionaryFolder(const CommandLine &line)
 {
     switch (line.folder()) {
     case CommandLine::Folder::Current:
-        return std::nullopt;
+        return DictionaryFolder::Outcome::done();
     case CommandLine::Folder::Named:
         return DictionaryFolder::enter(line.folderName());
     case CommandLine::Folder::User:
         const std::optional<QByteArray> folder = DictionaryFolder::userFolder();
         if (!folder)
-            return QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME");
-        if (const std::optional<QString> failure = DictionaryFolder::make(*folder))
-            return failure;
+            return DictionaryFolder::Outcome::failed(
+                QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME"));
+        if (DictionaryFolder::Outcome made = DictionaryFolder::make(*folder); !made.isDone())
+            return made;
         return DictionaryFolder::enter(*folder);
     }
-    return std::nullopt;
+    return DictionaryFolder::Outcome::done();
 }
 } // namespace
 
@@ -81,10 +82,10 @@ int main(int argc, char *argv[])
 
     // The folder is entered once the application object has read Qt's options, whose file
     // names are relative to the folder the program was started in.
-    if (const std::optional<QString> failure = enterDictionaryFolder(line)) {
-        std::fprintf(stderr, "%s: %s\n", Program, failure->toLocal8Bit().constData());
+    if (const DictionaryFolder::Outcome entered = enterDictionaryFolder(line); !entered.isDone()) {
+        std::fprintf(stderr, "%s: %s\n", Program, entered.failure().toLocal8Bit().constData());
         if (DisplayStart::showsWindows()) {
-            QString text = *failure;
+            QString text = entered.failure();
             text[0] = text[0].toUpper();
             notifier.error(errorBoxText(text));
         }

@@ -7,10 +7,11 @@
 #include <unistd.h>
 
 namespace {
-QString failure(const char *what, const QByteArray &folder, int error)
+DictionaryFolder::Outcome failure(const char *what, const QByteArray &folder, int error)
 {
-    return QStringLiteral("%1 '%2': %3")
-        .arg(QLatin1String(what), QString::fromLocal8Bit(folder), QString::fromLocal8Bit(std::strerror(error)));
+    return DictionaryFolder::Outcome::failed(
+        QStringLiteral("%1 '%2': %3")
+            .arg(QLatin1String(what), QString::fromLocal8Bit(folder), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 std::optional<QByteArray> homeFolder()
@@ -36,7 +37,7 @@ std::optional<QByteArray> userFolder()
     return std::nullopt;
 }
 
-std::optional<QString> make(const QByteArray &folder)
+Outcome make(const QByteArray &folder)
 {
     // Folder by folder from the top, as `mkdir -p` does; one that exists is passed through,
     // and a file in the way shows when the folder is entered.
@@ -49,13 +50,13 @@ std::optional<QString> make(const QByteArray &folder)
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
             return failure("cannot create the dictionary folder", folder, errno);
     }
-    return std::nullopt;
+    return Outcome::done();
 }
 
-std::optional<QString> enter(const QByteArray &folder)
+Outcome enter(const QByteArray &folder)
 {
     if (::chdir(folder.constData()) != 0)
         return failure("cannot enter the dictionary folder", folder, errno);
-    return std::nullopt;
+    return Outcome::done();
 }
 } // namespace DictionaryFolder

@@ -160,81 +160,74 @@ void appendAnki(std::string_view text, std::string &out)
 }
 } // namespace
 
-std::optional<ExportFormat> Export::formatNamed(QStringView name)
-{
-    if (name == u"tsv")
-        return ExportFormat::Tsv;
-    if (name == u"csv")
-        return ExportFormat::Csv;
-    if (name == u"json")
-        return ExportFormat::Json;
-    if (name == u"anki")
-        return ExportFormat::Anki;
-    return std::nullopt;
-}
-
 void Export::appendUtf8(std::string_view stored, std::string &out)
 {
     for (const char c : stored)
         appendChar(static_cast<unsigned char>(c), out);
 }
 
-void Export::begin(ExportFormat format, std::string &out)
+namespace {
+void nothing(std::string &) {}
+
+void nothingAfter(bool, std::string &) {}
+
+void tsvRecord(std::string_view word, std::string_view translation, bool, std::string &out)
 {
-    switch (format) {
-    case ExportFormat::Json:
-        out += "[\n";
-        break;
-    case ExportFormat::Anki:
-        out += "#separator:tab\n#html:true\n#columns:Front\tBack\n";
-        break;
-    case ExportFormat::Tsv:
-    case ExportFormat::Csv:
-        break;
-    }
+    appendTsv(word, out);
+    out += '\t';
+    appendTsv(translation, out);
+    out += '\n';
 }
 
-void Export::record(ExportFormat format, std::string_view word, std::string_view translation, bool first,
-                    std::string &out)
+void csvRecord(std::string_view word, std::string_view translation, bool, std::string &out)
 {
-    switch (format) {
-    case ExportFormat::Tsv:
-        appendTsv(word, out);
-        out += '\t';
-        appendTsv(translation, out);
-        out += '\n';
-        break;
-    case ExportFormat::Csv:
-        appendCsv(word, out);
-        out += ',';
-        appendCsv(translation, out);
-        out += "\r\n";
-        break;
-    case ExportFormat::Json:
-        if (!first)
-            out += ",\n";
-        out += "{\"word\": ";
-        appendJson(word, out);
-        out += ", \"translation\": ";
-        appendJson(translation, out);
-        out += '}';
-        break;
-    case ExportFormat::Anki:
-        // A line that begins with # is a comment to Anki's importer.
-        if (word.starts_with('#')) {
-            out += "&#35;";
-            word.remove_prefix(1);
-        }
-        appendAnki(word, out);
-        out += '\t';
-        appendAnki(translation, out);
-        out += '\n';
-        break;
-    }
+    appendCsv(word, out);
+    out += ',';
+    appendCsv(translation, out);
+    out += "\r\n";
 }
 
-void Export::end(ExportFormat format, bool empty, std::string &out)
+void jsonBegin(std::string &out)
 {
-    if (format == ExportFormat::Json)
-        out += empty ? "]\n" : "\n]\n";
+    out += "[\n";
 }
+
+void jsonRecord(std::string_view word, std::string_view translation, bool first, std::string &out)
+{
+    if (!first)
+        out += ",\n";
+    out += "{\"word\": ";
+    appendJson(word, out);
+    out += ", \"translation\": ";
+    appendJson(translation, out);
+    out += '}';
+}
+
+void jsonEnd(bool empty, std::string &out)
+{
+    out += empty ? "]\n" : "\n]\n";
+}
+
+void ankiBegin(std::string &out)
+{
+    out += "#separator:tab\n#html:true\n#columns:Front\tBack\n";
+}
+
+void ankiRecord(std::string_view word, std::string_view translation, bool, std::string &out)
+{
+    // A line that begins with # is a comment to Anki's importer.
+    if (word.starts_with('#')) {
+        out += "&#35;";
+        word.remove_prefix(1);
+    }
+    appendAnki(word, out);
+    out += '\t';
+    appendAnki(translation, out);
+    out += '\n';
+}
+} // namespace
+
+const FormatWriter Export::Tsv = {nothing, tsvRecord, nothingAfter};
+const FormatWriter Export::Csv = {nothing, csvRecord, nothingAfter};
+const FormatWriter Export::Json = {jsonBegin, jsonRecord, jsonEnd};
+const FormatWriter Export::Anki = {ankiBegin, ankiRecord, nothingAfter};

@@ -11,22 +11,24 @@
 //         <br>, tabs as spaces, NUL left out, a # that begins a word as &#35;
 // tsv, csv and json give back byte for byte what they were given, read by the import.
 
-#include <QStringView>
-
-#include <optional>
 #include <string>
 #include <string_view>
 
-enum class ExportFormat { Tsv, Csv, Json, Anki };
+// How one format writes records: what comes before the first record, each record (`first`
+// for the first) and what comes after the last (`empty` when there was none). Each appends to
+// `out`; words and translations are stored bytes.
+struct FormatWriter
+{
+    void (*begin)(std::string &out);
+    void (*record)(std::string_view word, std::string_view translation, bool first, std::string &out);
+    void (*end)(bool empty, std::string &out);
+};
 
 namespace Export {
-std::optional<ExportFormat> formatNamed(QStringView name);
-
-// What comes before the first record, between two records and after the last. Each appends
-// to `out`; words and translations are stored bytes.
-void begin(ExportFormat format, std::string &out);
-void record(ExportFormat format, std::string_view word, std::string_view translation, bool first, std::string &out);
-void end(ExportFormat format, bool empty, std::string &out);
+extern const FormatWriter Tsv;
+extern const FormatWriter Csv;
+extern const FormatWriter Json;
+extern const FormatWriter Anki;
 
 // The UTF-8 of stored bytes, character for character.
 void appendUtf8(std::string_view stored, std::string &out);

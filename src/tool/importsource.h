@@ -1,12 +1,14 @@
 #pragma once
 
 // What every import format reads: entries as Unicode text, handed over one at a time so that
-// an input is never held twice, and the failures that refuse the whole input.
+// an input is never held twice. A reader refuses the whole input with a ToolError whose
+// message names the file and where in it.
+
+#include "tool/toolerror.h"
 
 #include <QString>
 
 #include <functional>
-#include <stdexcept>
 
 struct SourceEntry
 {
@@ -24,19 +26,4 @@ struct ReadOptions
 {
     bool keepTranscriptions = false;
     ProgressReport progress;
-};
-
-// An input the import refuses, with the message naming the file and where in it.
-class InputError : public std::runtime_error
-{
-public:
-    explicit InputError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
 };

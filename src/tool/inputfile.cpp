@@ -13,7 +13,7 @@
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
 {
-    throw InputError(QStringLiteral("%1: %2").arg(path, cause));
+    throw ToolError(QStringLiteral("%1: %2").arg(path, cause));
 }
 
 // gzip streams, one after another as gzip allows, inflated into one buffer.

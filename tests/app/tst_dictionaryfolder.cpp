@@ -112,7 +112,7 @@ void TestDictionaryFolder::makeMakesEveryMissingFolderForTheUserOnly()
     const QString top = dir.path() + "/data";
     const QString folder = top + "/share/tarlodictionary";
     const mode_t scratchMode = modeOf(dir.path());
-    QCOMPARE(DictionaryFolder::make(QFile::encodeName(folder)), std::nullopt);
+    QVERIFY(DictionaryFolder::make(QFile::encodeName(folder)).isDone());
     for (const QString &made : {top, top + "/share", folder}) {
         QVERIFY2(QFileInfo(made).isDir(), qPrintable(made));
         QCOMPARE(modeOf(made), mode_t(0700));
@@ -129,7 +129,7 @@ void TestDictionaryFolder::makeLeavesAnExistingFolderAsItIs()
     QVERIFY(QFile::setPermissions("words", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     Fixture::writeFile(Fixture::record("cat", "kot"), "words/Dic.dat");
-    QCOMPARE(DictionaryFolder::make(QFile::encodeName(dir.path() + "/words/")), std::nullopt);
+    QVERIFY(DictionaryFolder::make(QFile::encodeName(dir.path() + "/words/")).isDone());
     QCOMPARE(modeOf("words"), mode_t(0755));
     QCOMPARE(Fixture::readFile("words/Dic.dat"), Fixture::record("cat", "kot"));
 }
@@ -155,14 +155,15 @@ void TestDictionaryFolder::makeTellsWhatFailed()
     QVERIFY(::chmod("locked", 0555) == 0);
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     const QString path = dir.path() + u'/' + folder;
-    std::optional<QString> failure;
+    QString failure;
     {
         const OtherUser other;
         QVERIFY(other.ok());
-        failure = DictionaryFolder::make(QFile::encodeName(path));
+        const DictionaryFolder::Outcome made = DictionaryFolder::make(QFile::encodeName(path));
+        QVERIFY(!made.isDone());
+        failure = made.failure();
     }
-    QCOMPARE(failure,
-             std::optional<QString>(QStringLiteral("cannot create the dictionary folder '%1': %2").arg(path, reason)));
+    QCOMPARE(failure, QStringLiteral("cannot create the dictionary folder '%1': %2").arg(path, reason));
     QVERIFY(!QFileInfo::exists(path));
 }
 
@@ -170,9 +171,9 @@ void TestDictionaryFolder::enterMakesTheFolderCurrent()
 {
     ScratchDir dir;
     QVERIFY(QDir().mkdir("words"));
-    QCOMPARE(DictionaryFolder::enter("words"), std::nullopt);
+    QVERIFY(DictionaryFolder::enter("words").isDone());
     QCOMPARE(QDir::currentPath(), dir.path() + "/words");
-    QCOMPARE(DictionaryFolder::enter(QFile::encodeName(dir.path())), std::nullopt);
+    QVERIFY(DictionaryFolder::enter(QFile::encodeName(dir.path())).isDone());
     QCOMPARE(QDir::currentPath(), dir.path());
 }
 
@@ -198,14 +199,15 @@ void TestDictionaryFolder::enterTellsWhatFailed()
     QVERIFY(QDir().mkdir("closed"));
     QVERIFY(::chmod("closed", 0600) == 0);
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-    std::optional<QString> failure;
+    QString failure;
     {
         const OtherUser other;
         QVERIFY(other.ok());
-        failure = DictionaryFolder::enter(QFile::encodeName(folder));
+        const DictionaryFolder::Outcome entered = DictionaryFolder::enter(QFile::encodeName(folder));
+        QVERIFY(!entered.isDone());
+        failure = entered.failure();
     }
-    QCOMPARE(failure,
-             std::optional<QString>(QStringLiteral("cannot enter the dictionary folder '%1': %2").arg(folder, reason)));
+    QCOMPARE(failure, QStringLiteral("cannot enter the dictionary folder '%1': %2").arg(folder, reason));
     QCOMPARE(QDir::currentPath(), dir.path());
 }
 

@@ -18,27 +18,27 @@
 
 using Fixture::cp1251;
 
-Q_DECLARE_METATYPE(ExportFormat)
+Q_DECLARE_METATYPE(const FormatWriter *)
 Q_DECLARE_METATYPE(std::string)
 
 namespace {
 using Entries = std::vector<Fixture::Record>;
 
-std::string exported(ExportFormat format, const Entries &entries)
+std::string exported(const FormatWriter *format, const Entries &entries)
 {
     std::string out;
-    Export::begin(format, out);
+    format->begin(out);
     bool first = true;
     for (const auto &[word, translation] : entries) {
-        Export::record(format, word, translation, first, out);
+        format->record(word, translation, first, out);
         first = false;
     }
-    Export::end(format, entries.empty(), out);
+    format->end(entries.empty(), out);
     return out;
 }
 
 // What the import reads from `text`, as stored bytes.
-Entries imported(ExportFormat format, QByteArrayView text)
+Entries imported(const FormatWriter *format, QByteArrayView text)
 {
     Entries entries;
     const EntrySink sink = [&](SourceEntry &&entry) {
@@ -49,9 +49,9 @@ Entries imported(ExportFormat format, QByteArrayView text)
         entries.emplace_back(word.bytes, translation.bytes);
     };
     const QString name = QStringLiteral("input");
-    if (format == ExportFormat::Tsv)
+    if (format == &Export::Tsv)
         TextFormats::readTsv(text, name, {}, sink);
-    else if (format == ExportFormat::Csv)
+    else if (format == &Export::Csv)
         TextFormats::readCsv(text, name, {}, sink);
     else
         TextFormats::readJson(text, name, {}, sink);
@@ -121,47 +121,47 @@ private slots:
 
 void TestToolFormats::exportEscapes_data()
 {
-    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<std::string>("word");
     QTest::addColumn<std::string>("translation");
     QTest::addColumn<QByteArray>("expected");
 
-    const auto row = [](const char *name, ExportFormat format, std::string word, std::string translation,
+    const auto row = [](const char *name, const FormatWriter *format, std::string word, std::string translation,
                         QByteArray expected) { QTest::newRow(name) << format << word << translation << expected; };
-    using F = ExportFormat;
-    row("tsv plain", F::Tsv, "cat", cp1251("кот"), "cat\tкот\n");
-    row("tsv tab", F::Tsv, "a\tb", "c\td", "a\\tb\tc\\td\n");
-    row("tsv stored line break", F::Tsv, "w", "one\r\ntwo", "w\tone\\r\\ntwo\n");
-    row("tsv lone breaks", F::Tsv, "w", "a\nb\rc", "w\ta\\nb\\rc\n");
-    row("tsv backslash", F::Tsv, "a\\b", "\\n", "a\\\\b\t\\\\n\n");
-    row("tsv nul", F::Tsv, std::string("a\0b", 3), "", "a\\0b\t\n");
-    row("tsv empty translation", F::Tsv, "w", "", "w\t\n");
-    row("tsv 0x98", F::Tsv, "w", "\x98", "w\t\xC2\x98\n");
-    row("csv plain", F::Csv, "cat", cp1251("кот"), "cat,кот\r\n");
-    row("csv comma", F::Csv, "a,b", "c", "\"a,b\",c\r\n");
-    row("csv quotes", F::Csv, "say \"hi\"", "\"", "\"say \"\"hi\"\"\",\"\"\"\"\r\n");
-    row("csv line break", F::Csv, "w", "one\r\ntwo", "w,\"one\r\ntwo\"\r\n");
-    row("csv lone lf", F::Csv, "w", "a\nb", "w,\"a\nb\"\r\n");
-    row("csv tab and backslash unquoted", F::Csv, "a\tb", "c\\d", "a\tb,c\\d\r\n");
-    row("csv empty translation", F::Csv, "w", "", "w,\r\n");
-    row("csv nul quoted", F::Csv, std::string("a\0", 2), "", QByteArray("\"a\0\",\r\n", 7));
-    row("json plain", F::Json, "cat", cp1251("кот"), "[\n{\"word\": \"cat\", \"translation\": \"кот\"}\n]\n");
-    row("json escapes", F::Json, "\"q\"\\", "\t\r\n\b",
+    row("tsv plain", &Export::Tsv, "cat", cp1251("кот"), "cat\tкот\n");
+    row("tsv tab", &Export::Tsv, "a\tb", "c\td", "a\\tb\tc\\td\n");
+    row("tsv stored line break", &Export::Tsv, "w", "one\r\ntwo", "w\tone\\r\\ntwo\n");
+    row("tsv lone breaks", &Export::Tsv, "w", "a\nb\rc", "w\ta\\nb\\rc\n");
+    row("tsv backslash", &Export::Tsv, "a\\b", "\\n", "a\\\\b\t\\\\n\n");
+    row("tsv nul", &Export::Tsv, std::string("a\0b", 3), "", "a\\0b\t\n");
+    row("tsv empty translation", &Export::Tsv, "w", "", "w\t\n");
+    row("tsv 0x98", &Export::Tsv, "w", "\x98", "w\t\xC2\x98\n");
+    row("csv plain", &Export::Csv, "cat", cp1251("кот"), "cat,кот\r\n");
+    row("csv comma", &Export::Csv, "a,b", "c", "\"a,b\",c\r\n");
+    row("csv quotes", &Export::Csv, "say \"hi\"", "\"", "\"say \"\"hi\"\"\",\"\"\"\"\r\n");
+    row("csv line break", &Export::Csv, "w", "one\r\ntwo", "w,\"one\r\ntwo\"\r\n");
+    row("csv lone lf", &Export::Csv, "w", "a\nb", "w,\"a\nb\"\r\n");
+    row("csv tab and backslash unquoted", &Export::Csv, "a\tb", "c\\d", "a\tb,c\\d\r\n");
+    row("csv empty translation", &Export::Csv, "w", "", "w,\r\n");
+    row("csv nul quoted", &Export::Csv, std::string("a\0", 2), "", QByteArray("\"a\0\",\r\n", 7));
+    row("json plain", &Export::Json, "cat", cp1251("кот"), "[\n{\"word\": \"cat\", \"translation\": \"кот\"}\n]\n");
+    row("json escapes", &Export::Json, "\"q\"\\", "\t\r\n\b",
         "[\n{\"word\": \"\\\"q\\\"\\\\\", \"translation\": \"\\t\\r\\n\\u0008\"}\n]\n");
-    row("json nul and 0x98", F::Json, std::string("\0", 1), "\x98\x7f",
+    row("json nul and 0x98", &Export::Json, std::string("\0", 1), "\x98\x7f",
         "[\n{\"word\": \"\\u0000\", \"translation\": \"\\u0098\\u007f\"}\n]\n");
-    row("json <&> as they are", F::Json, "<&>", "", "[\n{\"word\": \"<&>\", \"translation\": \"\"}\n]\n");
+    row("json <&> as they are", &Export::Json, "<&>", "", "[\n{\"word\": \"<&>\", \"translation\": \"\"}\n]\n");
     const QByteArray ankiHead = "#separator:tab\n#html:true\n#columns:Front\tBack\n";
-    row("anki entities", F::Anki, "<b>&", "a > b \"c\"", ankiHead + "&lt;b&gt;&amp;\ta &gt; b &quot;c&quot;\n");
-    row("anki line breaks", F::Anki, "w", "one\r\ntwo\nthree\rfour", ankiHead + "w\tone<br>two<br>three<br>four\n");
-    row("anki tab", F::Anki, "a\tb", "c\td", ankiHead + "a b\tc d\n");
-    row("anki comment mark", F::Anki, "#tag", "#", ankiHead + "&#35;tag\t#\n");
-    row("anki empty translation", F::Anki, "w", "", ankiHead + "w\t\n");
+    row("anki entities", &Export::Anki, "<b>&", "a > b \"c\"", ankiHead + "&lt;b&gt;&amp;\ta &gt; b &quot;c&quot;\n");
+    row("anki line breaks", &Export::Anki, "w", "one\r\ntwo\nthree\rfour",
+        ankiHead + "w\tone<br>two<br>three<br>four\n");
+    row("anki tab", &Export::Anki, "a\tb", "c\td", ankiHead + "a b\tc d\n");
+    row("anki comment mark", &Export::Anki, "#tag", "#", ankiHead + "&#35;tag\t#\n");
+    row("anki empty translation", &Export::Anki, "w", "", ankiHead + "w\t\n");
 }
 
 void TestToolFormats::exportEscapes()
 {
-    QFETCH(ExportFormat, format);
+    QFETCH(const FormatWriter *, format);
     QFETCH(std::string, word);
     QFETCH(std::string, translation);
     QFETCH(QByteArray, expected);
@@ -170,21 +170,21 @@ void TestToolFormats::exportEscapes()
 
 void TestToolFormats::exportFrames_data()
 {
-    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("empty");
     QTest::addColumn<QByteArray>("two");
-    QTest::newRow("tsv") << ExportFormat::Tsv << QByteArray() << QByteArray("a\t1\nb\t2\n");
-    QTest::newRow("csv") << ExportFormat::Csv << QByteArray() << QByteArray("a,1\r\nb,2\r\n");
-    QTest::newRow("json") << ExportFormat::Json << QByteArray("[\n]\n")
+    QTest::newRow("tsv") << &Export::Tsv << QByteArray() << QByteArray("a\t1\nb\t2\n");
+    QTest::newRow("csv") << &Export::Csv << QByteArray() << QByteArray("a,1\r\nb,2\r\n");
+    QTest::newRow("json") << &Export::Json << QByteArray("[\n]\n")
                           << QByteArray("[\n{\"word\": \"a\", \"translation\": \"1\"},\n"
                                         "{\"word\": \"b\", \"translation\": \"2\"}\n]\n");
-    QTest::newRow("anki") << ExportFormat::Anki << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\n")
+    QTest::newRow("anki") << &Export::Anki << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\n")
                           << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\na\t1\nb\t2\n");
 }
 
 void TestToolFormats::exportFrames()
 {
-    QFETCH(ExportFormat, format);
+    QFETCH(const FormatWriter *, format);
     QFETCH(QByteArray, empty);
     QFETCH(QByteArray, two);
     QCOMPARE(QByteArray::fromStdString(exported(format, {})), empty);
@@ -193,15 +193,15 @@ void TestToolFormats::exportFrames()
 
 void TestToolFormats::importGivesBackWhatExportWrote_data()
 {
-    QTest::addColumn<ExportFormat>("format");
-    QTest::newRow("tsv") << ExportFormat::Tsv;
-    QTest::newRow("csv") << ExportFormat::Csv;
-    QTest::newRow("json") << ExportFormat::Json;
+    QTest::addColumn<const FormatWriter *>("format");
+    QTest::newRow("tsv") << &Export::Tsv;
+    QTest::newRow("csv") << &Export::Csv;
+    QTest::newRow("json") << &Export::Json;
 }
 
 void TestToolFormats::importGivesBackWhatExportWrote()
 {
-    QFETCH(ExportFormat, format);
+    QFETCH(const FormatWriter *, format);
     const Entries entries = hardEntries();
     const std::string text = exported(format, entries);
     QVERIFY(!Utf8Input::invalidLine(QByteArrayView(text)));
@@ -211,38 +211,38 @@ void TestToolFormats::importGivesBackWhatExportWrote()
 
 void TestToolFormats::importReadsOtherWriters_data()
 {
-    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Entries>("expected");
     QTest::newRow("tsv crlf lines, empty lines")
-        << ExportFormat::Tsv << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
+        << &Export::Tsv << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
     QTest::newRow("csv lf lines, no last line end")
-        << ExportFormat::Csv << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
-    QTest::newRow("csv spaces kept") << ExportFormat::Csv << QByteArray(" a , 1 \r\n") << Entries{{" a ", " 1 "}};
+        << &Export::Csv << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
+    QTest::newRow("csv spaces kept") << &Export::Csv << QByteArray(" a , 1 \r\n") << Entries{{" a ", " 1 "}};
     QTest::newRow("json other members, no translation, spacing")
-        << ExportFormat::Json
+        << &Export::Json
         << QByteArray(
                " [ {\"id\": 7, \"word\": \"a\", \"tags\": [\"x\", {\"y\": null}], \"translation\": \"\\u043a\"},\n"
                "  {\"word\": \"b\"} ] ")
         << Entries{{"a", cp1251("к")}, {"b", ""}};
-    QTest::newRow("json empty array") << ExportFormat::Json << QByteArray("[]") << Entries{};
+    QTest::newRow("json empty array") << &Export::Json << QByteArray("[]") << Entries{};
     QTest::newRow("json escaped slash and pair")
-        << ExportFormat::Json << QByteArray("[{\"word\": \"a\\/b\", \"translation\": \"\\ud83d\\ude00\"}]")
+        << &Export::Json << QByteArray("[{\"word\": \"a\\/b\", \"translation\": \"\\ud83d\\ude00\"}]")
         << Entries{{"a/b", "?"}};
 }
 
 void TestToolFormats::importReadsOtherWriters()
 {
-    QFETCH(ExportFormat, format);
+    QFETCH(const FormatWriter *, format);
     QFETCH(QByteArray, text);
     QFETCH(Entries, expected);
     Entries entries;
     const EntrySink sink = [&](SourceEntry &&entry) {
         entries.emplace_back(StoredText::encode(entry.word).bytes, StoredText::encode(entry.translation).bytes);
     };
-    if (format == ExportFormat::Tsv)
+    if (format == &Export::Tsv)
         TextFormats::readTsv(text, QStringLiteral("in"), {}, sink);
-    else if (format == ExportFormat::Csv)
+    else if (format == &Export::Csv)
         TextFormats::readCsv(text, QStringLiteral("in"), {}, sink);
     else
         TextFormats::readJson(text, QStringLiteral("in"), {}, sink);
@@ -251,49 +251,51 @@ void TestToolFormats::importReadsOtherWriters()
 
 void TestToolFormats::importRefusesBadLines_data()
 {
-    QTest::addColumn<ExportFormat>("format");
+    QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("message");
-    const auto row = [](const char *name, ExportFormat format, QByteArray text, const char *message) {
+    const auto row = [](const char *name, const FormatWriter *format, QByteArray text, const char *message) {
         QTest::newRow(name) << format << text << QString::fromUtf8(message);
     };
-    using F = ExportFormat;
-    row("tsv no tab", F::Tsv, "a\t1\nb\t2\nnotab\n", "in: line 3: no tab between the word and its translation");
-    row("tsv three fields", F::Tsv, "a\t1\t2\n", "in: line 1: more than two fields (a tab in a text is written \\t)");
-    row("tsv unknown escape", F::Tsv, "a\t1\n\nb\t\\x\n", "in: line 3: unknown escape \\x");
-    row("tsv trailing backslash", F::Tsv, "a\t1\\\n", "in: line 1: a backslash at the end of a field");
-    row("csv unclosed quote", F::Csv, "a,1\r\nb,\"2\r\n3\r\n", "in: line 2: a quoted field that is never closed");
-    row("csv text after quote", F::Csv, "a,1\r\n\"b\"x,2\r\n", "in: line 2: text after the closing quote of a field");
-    row("csv one field", F::Csv, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
-    row("csv three fields", F::Csv, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
-    row("json not an array", F::Json, "{}", "in: line 1: expected an array of entries");
-    row("json no word", F::Json, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
+    row("tsv no tab", &Export::Tsv, "a\t1\nb\t2\nnotab\n", "in: line 3: no tab between the word and its translation");
+    row("tsv three fields", &Export::Tsv, "a\t1\t2\n",
+        "in: line 1: more than two fields (a tab in a text is written \\t)");
+    row("tsv unknown escape", &Export::Tsv, "a\t1\n\nb\t\\x\n", "in: line 3: unknown escape \\x");
+    row("tsv trailing backslash", &Export::Tsv, "a\t1\\\n", "in: line 1: a backslash at the end of a field");
+    row("csv unclosed quote", &Export::Csv, "a,1\r\nb,\"2\r\n3\r\n", "in: line 2: a quoted field that is never closed");
+    row("csv text after quote", &Export::Csv, "a,1\r\n\"b\"x,2\r\n",
+        "in: line 2: text after the closing quote of a field");
+    row("csv one field", &Export::Csv, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
+    row("csv three fields", &Export::Csv, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
+    row("json not an array", &Export::Json, "{}", "in: line 1: expected an array of entries");
+    row("json no word", &Export::Json, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
         "in: line 3: an entry without \"word\"");
-    row("json word not a string", F::Json, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
-    row("json unclosed string", F::Json, "[{\"word\": \"a", "in: line 1: a string that is never closed");
-    row("json raw line break", F::Json, "[{\"word\": \"a\nb\"}]",
+    row("json word not a string", &Export::Json, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
+    row("json unclosed string", &Export::Json, "[{\"word\": \"a", "in: line 1: a string that is never closed");
+    row("json raw line break", &Export::Json, "[{\"word\": \"a\nb\"}]",
         "in: line 1: a control character inside a string (write it as an escape)");
-    row("json half a pair", F::Json, "[{\"word\": \"\\ud83d\"}]", "in: line 1: a \\u escape of half a character");
-    row("json missing comma", F::Json, "[{\"word\": \"a\"}\n{\"word\": \"b\"}]", "in: line 2: expected a comma or ]");
-    row("json trailing text", F::Json, "[]\nx", "in: line 2: text after the array");
+    row("json half a pair", &Export::Json, "[{\"word\": \"\\ud83d\"}]", "in: line 1: a \\u escape of half a character");
+    row("json missing comma", &Export::Json, "[{\"word\": \"a\"}\n{\"word\": \"b\"}]",
+        "in: line 2: expected a comma or ]");
+    row("json trailing text", &Export::Json, "[]\nx", "in: line 2: text after the array");
 }
 
 void TestToolFormats::importRefusesBadLines()
 {
-    QFETCH(ExportFormat, format);
+    QFETCH(const FormatWriter *, format);
     QFETCH(QByteArray, text);
     QFETCH(QString, message);
     int taken = 0;
     const EntrySink sink = [&](SourceEntry &&) { ++taken; };
     try {
-        if (format == ExportFormat::Tsv)
+        if (format == &Export::Tsv)
             TextFormats::readTsv(text, QStringLiteral("in"), {}, sink);
-        else if (format == ExportFormat::Csv)
+        else if (format == &Export::Csv)
             TextFormats::readCsv(text, QStringLiteral("in"), {}, sink);
         else
             TextFormats::readJson(text, QStringLiteral("in"), {}, sink);
         QFAIL("the input was taken");
-    } catch (const InputError &failure) {
+    } catch (const ToolError &failure) {
         QCOMPARE(failure.message(), message);
     }
 }

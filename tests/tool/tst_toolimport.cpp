@@ -135,7 +135,7 @@ QString refusalOf(void (*reader)(const QString &, const ReadOptions &, const Ent
 {
     try {
         reader(path, {}, [](SourceEntry &&) {});
-    } catch (const InputError &failure) {
+    } catch (const ToolError &failure) {
         return failure.message();
     }
     return QStringLiteral("(taken)");

@@ -1,0 +1,80 @@
+#include "tool/dictcheck.h"
+
+#include "dict/dictentry.h"
+#include "dict/dictsearch.h"
+#include "tool/tooloutput.h"
+
+#include <QStringList>
+
+#include <array>
+#include <unordered_map>
+
+DictCheck::Report DictCheck::analyse(DictFile &file)
+{
+    using Kind = Finding::Kind;
+    Report report;
+    report.records = file.count();
+    if (const std::size_t stray = file.readStrayBytes().size(); stray > 0)
+        report.findings.push_back({Kind::StrayBytes, 0, static_cast<std::int64_t>(stray), {}, {}});
+    // Each word with the numbers of its records, in the order words first appear.
+    std::unordered_map<std::string, std::size_t> seen;
+    std::vector<Finding> words;
+    std::array<DictEntry, DictSearch::RunLength> run;
+    file.seek(0);
+    while (!file.atEnd()) {
+        const std::int64_t first = file.position();
+        const std::size_t read = file.readEntries(run.data(), run.size());
+        for (std::size_t i = 0; i < read; ++i) {
+            const DictEntry &entry = run[i];
+            const std::int64_t number = first + static_cast<std::int64_t>(i) + 1;
+            if (entry.wordLengthByte() > DictEntry::WordCapacity)
+                report.findings.push_back({Kind::WordLengthByte, number, entry.wordLengthByte(), {}, {}});
+            if (entry.translationLengthByte() > DictEntry::TranslationCapacity)
+                report.findings.push_back({Kind::TranslationLengthByte, number, entry.translationLengthByte(), {}, {}});
+            if (entry.word().empty())
+                report.findings.push_back({Kind::EmptyWord, number, 0, {}, {}});
+            const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
+            if (isNew)
+                words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
+            words[at->second].records.push_back(number);
+        }
+    }
+    for (Finding &word : words) {
+        if (word.records.size() < 2)
+            continue;
+        word.record = word.records.front();
+        word.count = static_cast<std::int64_t>(word.records.size());
+        report.findings.push_back(std::move(word));
+    }
+    return report;
+}
+
+QString DictCheck::describe(const Finding &finding)
+{
+    switch (finding.kind) {
+    case Finding::Kind::StrayBytes:
+        return QStringLiteral("%1 stray bytes after the last record").arg(finding.count);
+    case Finding::Kind::WordLengthByte:
+        return QStringLiteral("record %1: word length byte %2 is above %3")
+            .arg(finding.record)
+            .arg(finding.count)
+            .arg(DictEntry::WordCapacity);
+    case Finding::Kind::TranslationLengthByte:
+        return QStringLiteral("record %1: translation length byte %2 is above %3")
+            .arg(finding.record)
+            .arg(finding.count)
+            .arg(DictEntry::TranslationCapacity);
+    case Finding::Kind::EmptyWord:
+        return QStringLiteral("record %1: empty word").arg(finding.record);
+    case Finding::Kind::RepeatedWord: {
+        QStringList list;
+        for (const std::int64_t number : finding.records)
+            list.append(QString::number(number));
+        return QStringLiteral("\"%1\" is stored %2 times: records %3")
+            .arg(ToolOutput::shownWord(finding.word))
+            .arg(finding.records.size())
+            .arg(list.join(QLatin1String(", ")));
+    }
+    }
+    return {};
+}

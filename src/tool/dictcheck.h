@@ -1,0 +1,47 @@
+#pragma once
+
+// What is wrong with a dictionary file, as data: the analysis behind `tarlodict check`,
+// which changes nothing and reads the file once from the first record to the end.
+
+#include "dict/dictfile.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DictCheck {
+struct Finding
+{
+    enum class Kind {
+        StrayBytes,            // `count` bytes after the last whole record
+        WordLengthByte,        // record `record`'s word length byte, `count`, is above 50
+        TranslationLengthByte, // record `record`'s translation length byte, `count`, is above 250
+        EmptyWord,             // record `record` has an empty word
+        RepeatedWord,          // `word` is stored in each of `records`
+    };
+
+    Kind kind;
+    std::int64_t record = 0; // counted from 1; 0 for a finding about the file as a whole
+    std::int64_t count = 0;
+    std::string word;                  // stored bytes
+    std::vector<std::int64_t> records; // counted from 1, ascending
+
+    friend bool operator==(const Finding &, const Finding &) = default;
+};
+
+struct Report
+{
+    std::int64_t records = 0;
+    // Stray bytes first, then what each record holds in file order, then the words stored
+    // more than once in the order they first appear.
+    std::vector<Finding> findings;
+};
+
+// Reads `file` from its first record to its end.
+Report analyse(DictFile &file);
+
+// The line `check` prints for `finding`, without its line break.
+QString describe(const Finding &finding);
+} // namespace DictCheck

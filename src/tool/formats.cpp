@@ -1,0 +1,103 @@
+#include "tool/formats.h"
+
+#include "tool/inputfile.h"
+#include "tool/otherdictionaries.h"
+#include "tool/textformats.h"
+
+#include <QFileInfo>
+
+#include <array>
+
+namespace {
+void readTsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    TextFormats::readTsv(InputFile::readUtf8(path), path, options, sink);
+}
+
+void readCsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    TextFormats::readCsv(InputFile::readUtf8(path), path, options, sink);
+}
+
+void readJson(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    TextFormats::readJson(InputFile::readUtf8(path), path, options, sink);
+}
+
+// name, suffixes, description, reader, writer, what the progress counts
+constexpr std::array<Format, 7> Table = {{
+    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines"},
+    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines"},
+    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines"},
+    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, ""},
+    {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", OtherDictionaries::readDictd,
+     nullptr, "entries"},
+    {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
+     OtherDictionaries::readStarDict, nullptr, "entries"},
+    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries"},
+}};
+
+bool serves(const Format &format, Formats::Use use)
+{
+    return use == Formats::Use::Import ? format.read != nullptr : format.write != nullptr;
+}
+} // namespace
+
+QStringList Format::suffixList() const
+{
+    return QString::fromLatin1(suffixes).split(u' ', Qt::SkipEmptyParts);
+}
+
+std::span<const Format> Formats::all()
+{
+    return Table;
+}
+
+const Format *Formats::named(QStringView name, Use use)
+{
+    for (const Format &format : Table) {
+        if (name == QLatin1String(format.name) && serves(format, use))
+            return &format;
+    }
+    return nullptr;
+}
+
+const Format *Formats::ofFile(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix.isEmpty())
+        return nullptr;
+    for (const Format &format : Table) {
+        if (serves(format, Use::Import) && format.suffixList().contains(suffix))
+            return &format;
+    }
+    return nullptr;
+}
+
+QString Formats::names(Use use)
+{
+    QStringList list;
+    for (const Format &format : Table) {
+        if (serves(format, use))
+            list.append(QLatin1String(format.name));
+    }
+    const QString last = list.takeLast();
+    return list.isEmpty() ? last : list.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
+}
+
+QString Formats::described(Use use)
+{
+    QStringList lines;
+    for (const Format &format : Table) {
+        if (!serves(format, use))
+            continue;
+        QString name = QLatin1String(format.name);
+        if (use == Use::Import) {
+            const QStringList suffixes = format.suffixList();
+            if (!suffixes.isEmpty())
+                name += QLatin1String(" (.") + suffixes.join(QLatin1String(", .")) + u')';
+        }
+        lines.append(QStringLiteral("  %1  %2").arg(name, -18).arg(QLatin1String(format.description)));
+    }
+    return lines.join(u'\n');
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+// The table of the formats the tool reads and writes. Import and export find a format here
+// by its name or, for the import, by its file's suffix; their help and their errors list the
+// names from here. A new format is a file of its own with its reader or its writer, and one
+// row of the table in formats.cpp.
+
+#include "tool/exportformat.h"
+#include "tool/importsource.h"
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <span>
+
+// Reads the file named on the command line whole, each entry to `sink`; raises ToolError on
+// what it cannot read.
+using FormatReader = void (*)(const QString &path, const ReadOptions &options, const EntrySink &sink);
+
+struct Format
+{
+    const char *name;
+    // The file suffixes the import takes the format from, without the dot, space-separated.
+    const char *suffixes;
+    // One line for the help.
+    const char *description;
+    // Null when the import cannot read the format, or when the export cannot write it.
+    FormatReader read;
+    const FormatWriter *write;
+    // What the import's progress counts while the reader reads: "lines" or "entries".
+    const char *progressUnit;
+
+    QStringList suffixList() const;
+};
+
+namespace Formats {
+enum class Use { Import, Export };
+
+std::span<const Format> all();
+// The format called `name` that can be used for `use`, or null.
+const Format *named(QStringView name, Use use);
+// The import's format for the file at `path`, by its suffix, case aside; or null.
+const Format *ofFile(const QString &path);
+// The names of the formats for `use`, as a list in a sentence: "tsv, csv, json or anki".
+QString names(Use use);
+// A line for each format for `use`: its name, its suffixes for the import, its description;
+// no line break after the last.
+QString described(Use use);
+} // namespace Formats

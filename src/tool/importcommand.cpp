@@ -1,0 +1,148 @@
+// import FILE: the entries of another file, in one of the formats of the table, added to the
+// dictionary all at once or not at all.
+
+#include "dict/dictionary.h"
+#include "tool/commands.h"
+#include "tool/formats.h"
+#include "tool/importer.h"
+#include "tool/invocation.h"
+#include "tool/progress.h"
+#include "tool/toolerror.h"
+#include "tool/tooloutput.h"
+
+#include <cstdio>
+
+namespace {
+const QString FormatOption = QStringLiteral("format");
+const QString DuplicatesOption = QStringLiteral("duplicates");
+const QString DryRunOption = QStringLiteral("dry-run");
+const QString KeepTranscriptionsOption = QStringLiteral("keep-transcriptions");
+const QString ReplaceUnencodableOption = QStringLiteral("replace-unencodable");
+
+// Says once on stderr that the import waits while another program writes the dictionary.
+class TellWaiting : public WriterWait
+{
+public:
+    explicit TellWaiting(const std::string &path)
+        : m_path(QString::fromLocal8Bit(path))
+    {
+    }
+    void started() override
+    {
+        if (!m_told)
+            std::fprintf(stderr, "tarlodict: %s: waiting while another program writes it\n", qPrintable(m_path));
+        m_told = true;
+    }
+    void ended() override {}
+
+private:
+    QString m_path;
+    bool m_told = false;
+};
+
+class ImportCommand : public Command
+{
+public:
+    const char *name() const override { return "import"; }
+    const char *summary() const override { return "Add the entries of another file to the dictionary."; }
+    const char *syntax() const override { return "import FILE"; }
+    QString description() const override
+    {
+        return QStringLiteral("Adds the entries of FILE to the dictionary, all of them or, on any failure, none, and\n"
+                              "prints a summary of what it did. The format is taken from the file's name unless\n"
+                              "given:\n")
+               + Formats::described(Formats::Use::Import);
+    }
+    QList<QCommandLineOption> options() const override
+    {
+        return {
+            {FormatOption,
+             QStringLiteral("%1; by default taken from the file's name.").arg(Formats::names(Formats::Use::Import)),
+             QStringLiteral("FORMAT")},
+            {DuplicatesOption,
+             QStringLiteral("What to do with a word the dictionary has, or the input had before: skip (the default), "
+                            "replace its translation, or add it again."),
+             QStringLiteral("POLICY"), QStringLiteral("skip")},
+            {DryRunOption, QStringLiteral("Print the summary and write nothing.")},
+            {KeepTranscriptionsOption,
+             QStringLiteral("Keep a phonetic transcription that begins a dictd or StarDict definition, though "
+                            "Windows-1251 cannot hold its characters.")},
+            {ReplaceUnencodableOption, QStringLiteral("Store each character Windows-1251 cannot hold as ?, instead "
+                                                      "of skipping its entry.")},
+        };
+    }
+    QList<Argument> arguments() const override { return {{"FILE", "The file to import."}}; }
+
+    int run(const Invocation &invocation) const override
+    {
+        const QStringList positional = invocation.positional();
+        if (positional.isEmpty())
+            throw ToolError(QStringLiteral("import: missing FILE"));
+        if (positional.size() > 1)
+            throw ToolError(QStringLiteral("import: one FILE only"));
+        const QString input = positional.front();
+
+        const Format *format = nullptr;
+        if (invocation.isSet(FormatOption)) {
+            format = Formats::named(invocation.value(FormatOption), Formats::Use::Import);
+            if (!format)
+                throw ToolError(QStringLiteral("import: unknown format '%1' (%2)")
+                                    .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
+        } else {
+            format = Formats::ofFile(input);
+            if (!format)
+                throw ToolError(
+                    QStringLiteral("import: cannot tell the format of %1 from its name; give --format").arg(input));
+        }
+        DuplicatePolicy policy;
+        const QString policyName = invocation.value(DuplicatesOption);
+        if (policyName == u"skip")
+            policy = DuplicatePolicy::Skip;
+        else if (policyName == u"replace")
+            policy = DuplicatePolicy::Replace;
+        else if (policyName == u"add")
+            policy = DuplicatePolicy::Add;
+        else
+            throw ToolError(
+                QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
+        const bool dry = invocation.isSet(DryRunOption);
+        Dictionary dictionary = invocation.dictionary(!dry);
+        TellWaiting waiting(dictionary.path());
+        dictionary.setWriterWait(&waiting);
+
+        Importer importer(policy, invocation.isSet(ReplaceUnencodableOption));
+        {
+            Progress progress(QLatin1String(format->progressUnit));
+            ReadOptions options;
+            options.keepTranscriptions = invocation.isSet(KeepTranscriptionsOption);
+            options.progress = [&progress](qint64 done, qint64 total) { progress.report(done, total); };
+            format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
+        }
+
+        const bool written = onDictionaryFile(dictionary.path(), [&] {
+            return dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> {
+                DictRewrite content = importer.merge(current);
+                if (dry)
+                    return std::nullopt;
+                return content;
+            });
+        });
+        QString out = importer.summary().text();
+        const QString path = QString::fromStdString(dictionary.path());
+        if (dry)
+            out += QStringLiteral("dry run: %1 not changed\n").arg(path);
+        else if (written)
+            out += QStringLiteral("written: %1\n").arg(path);
+        else
+            out += QStringLiteral("nothing to add: %1 not changed\n").arg(path);
+        ToolOutput::print(out);
+        return Success;
+    }
+};
+} // namespace
+
+const Command &Commands::import()
+{
+    static const ImportCommand command;
+    return command;
+}

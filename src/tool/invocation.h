@@ -1,0 +1,46 @@
+#pragma once
+
+// One run of a command: its command line parsed with the command's options and the options
+// every command takes (the dictionary's folder, help), and the dictionary those name.
+
+#include "dict/dictionary.h"
+#include "tool/command.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+class Invocation
+{
+public:
+    // The dictionary's folder as given before the command, for every command to add its own to.
+    struct Place
+    {
+        QStringList folders;
+        bool user = false;
+    };
+
+    Invocation(const Command &command, Place place);
+
+    // Parses the command's arguments, the first being the program's name, or raises ToolError.
+    void parse(const QStringList &arguments);
+    // Whether -h or --help was given; the command then only shows its help.
+    bool wantsHelp() const;
+    // The command's help: its usage line, description, options and arguments.
+    QString help() const;
+
+    bool isSet(const QString &option) const { return m_parser.isSet(option); }
+    QString value(const QString &option) const { return m_parser.value(option); }
+    QStringList positional() const { return m_parser.positionalArguments(); }
+
+    // The dictionary the folder options name, Dic.dat in the current folder when none does.
+    // For a command that writes (`writes`), the user's data folder is made when it is missing.
+    Dictionary dictionary(bool writes) const;
+
+    // The options that say where the dictionary is, as the tool's and every command's.
+    static QList<QCommandLineOption> placeOptions();
+
+private:
+    const Command &m_command;
+    Place m_place;
+    QCommandLineParser m_parser;
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+// How the tool's failures travel: every command, reader and check raises ToolError with the
+// one line it tells on standard error and the exit code the tool then ends with. Cli::run
+// catches it, and nothing else does.
+
+#include "dict/dictioerror.h"
+
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+// The tool's exit codes.
+enum ExitCode : int {
+    Success = 0,
+    // Nothing found, nothing to do (a word already stored, a word not stored), or findings.
+    NothingFound = 1,
+    // A usage error or a failure.
+    Failure = 2,
+};
+
+class ToolError : public std::runtime_error
+{
+public:
+    explicit ToolError(const QString &message, ExitCode exitCode = Failure)
+        : std::runtime_error(message.toStdString())
+        , m_message(message)
+        , m_exitCode(exitCode)
+    {
+    }
+
+    // A failure of the dictionary file at `path`, told with its name.
+    static ToolError ofFile(const std::string &path, const DictIoError &failure)
+    {
+        return ToolError(
+            QStringLiteral("%1: %2").arg(QString::fromStdString(path), QString::fromStdString(failure.message())));
+    }
+
+    const QString &message() const { return m_message; }
+    ExitCode exitCode() const { return m_exitCode; }
+
+private:
+    QString m_message;
+    ExitCode m_exitCode;
+};
+
+// Runs `work` on the dictionary file at `path`, its file failures raised as ToolError.
+template <typename Work>
+decltype(auto) onDictionaryFile(const std::string &path, Work &&work)
+{
+    try {
+        return work();
+    } catch (const DictIoError &failure) {
+        throw ToolError::ofFile(path, failure);
+    }
+}

@@ -1,0 +1,42 @@
+#include "tool/tooloutput.h"
+
+#include "text/cp1251.h"
+
+#include <QByteArray>
+
+#include <cstdio>
+
+namespace {
+void write(FILE *stream, const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+}
+} // namespace
+
+void ToolOutput::print(const QString &text)
+{
+    write(stdout, text.toUtf8());
+}
+
+void ToolOutput::tell(const QString &line)
+{
+    write(stderr, (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8());
+}
+
+QString ToolOutput::shownWord(std::string_view stored)
+{
+    QString word = Cp1251::decode(stored);
+    for (QChar &c : word) {
+        if (c.unicode() < 0x20)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return word;
+}
+
+QString ToolOutput::shownTranslation(std::string_view stored)
+{
+    QString text = Cp1251::decode(stored);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+// What the tool prints: text on standard output, one line about a failure or a finding on
+// standard error, and stored words and translations as text a terminal shows.
+
+#include <QString>
+
+#include <string_view>
+
+namespace ToolOutput {
+constexpr const char *Program = "tarlodict";
+
+void print(const QString &text);
+// "tarlodict: " and `line` on standard error.
+void tell(const QString &line);
+
+// A stored word on a line of its own: a control character, which no typed word holds, shows
+// as U+FFFD, so that a word never breaks the line it is on.
+QString shownWord(std::string_view stored);
+// A stored translation with its line breaks (13 10, or either byte alone) as LF.
+QString shownTranslation(std::string_view stored);
+} // namespace ToolOutput

@@ -1,0 +1,107 @@
+// What `check` finds in a dictionary file, as data: stray bytes, length bytes above their
+// field, empty words and words stored more than once, each with its record numbers, in the
+// order the command prints them, and the line it prints for each.
+
+#include "dictfixture.h"
+#include "tool/dictcheck.h"
+
+#include <QTest>
+
+using Finding = DictCheck::Finding;
+using Kind = DictCheck::Finding::Kind;
+Q_DECLARE_METATYPE(std::vector<DictCheck::Finding>)
+
+namespace {
+// A file of records with some bytes set afterwards: {offset, value}.
+QByteArray withBytes(const std::vector<Fixture::Record> &records, std::vector<std::pair<int, char>> bytes,
+                     const QByteArray &stray = {})
+{
+    QByteArray file = Fixture::records(records);
+    for (const auto &[at, value] : bytes)
+        file[at] = value;
+    return file + stray;
+}
+} // namespace
+
+class TestDictCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void findings_data();
+    void findings();
+    void describe_data();
+    void describe();
+};
+
+void TestDictCheck::findings_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<std::vector<Finding>>("expected");
+    QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"Cat", "2"}}) << qint64(2) << std::vector<Finding>{};
+    QTest::newRow("empty file") << QByteArray() << qint64(0) << std::vector<Finding>{};
+    QTest::newRow("only stray bytes") << QByteArray("abc") << qint64(0)
+                                      << std::vector<Finding>{{Kind::StrayBytes, 0, 3, {}, {}}};
+    QTest::newRow("a record's findings in the order of its fields")
+        << withBytes({{"cat", "1"}, {"dog", "2"}}, {{302, char(51)}, {302 + 51, char(251)}}) << qint64(2)
+        << std::vector<Finding>{{Kind::WordLengthByte, 2, 51, {}, {}}, {Kind::TranslationLengthByte, 2, 251, {}, {}}};
+    QTest::newRow("stray bytes first, repeated words last, by their first record")
+        << withBytes({{"owl", "1"}, {"", "2"}, {"cat", "3"}, {"owl", "4"}, {"cat", "5"}, {"owl", "6"}}, {}, "xy")
+        << qint64(6)
+        << std::vector<Finding>{{Kind::StrayBytes, 0, 2, {}, {}},
+                                {Kind::EmptyWord, 2, 0, {}, {}},
+                                {Kind::RepeatedWord, 1, 3, "owl", {1, 4, 6}},
+                                {Kind::RepeatedWord, 3, 2, "cat", {3, 5}}};
+    QTest::newRow("empty words stored twice are a repeated word too")
+        << Fixture::records({{"", "1"}, {"", "2"}}) << qint64(2)
+        << std::vector<Finding>{{Kind::EmptyWord, 1, 0, {}, {}},
+                                {Kind::EmptyWord, 2, 0, {}, {}},
+                                {Kind::RepeatedWord, 1, 2, "", {1, 2}}};
+    QTest::newRow("words equal but for case are two words")
+        << Fixture::records({{"cat", "1"}, {"CAT", "2"}, {"cat", "3"}}) << qint64(3)
+        << std::vector<Finding>{{Kind::RepeatedWord, 1, 2, "cat", {1, 3}}};
+}
+
+void TestDictCheck::findings()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qint64, records);
+    QFETCH(std::vector<Finding>, expected);
+    ScratchDir dir;
+    Fixture::writeFile(file);
+    DictFile dictionary;
+    dictionary.openForReading("Dic.dat");
+    const DictCheck::Report report = DictCheck::analyse(dictionary);
+    QCOMPARE(report.records, records);
+    QCOMPARE(report.findings.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(report.findings[i] == expected[i], qPrintable(DictCheck::describe(report.findings[i])));
+    QCOMPARE(Fixture::readFile(), file);
+}
+
+void TestDictCheck::describe_data()
+{
+    QTest::addColumn<Finding>("finding");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("stray") << Finding{Kind::StrayBytes, 0, 7, {}, {}}
+                           << QStringLiteral("7 stray bytes after the last record");
+    QTest::newRow("word length") << Finding{Kind::WordLengthByte, 3, 60, {}, {}}
+                                 << QStringLiteral("record 3: word length byte 60 is above 50");
+    QTest::newRow("translation length") << Finding{Kind::TranslationLengthByte, 3, 255, {}, {}}
+                                        << QStringLiteral("record 3: translation length byte 255 is above 250");
+    QTest::newRow("empty word") << Finding{Kind::EmptyWord, 2, 0, {}, {}} << QStringLiteral("record 2: empty word");
+    QTest::newRow("repeated Cyrillic word with a control character")
+        << Finding{Kind::RepeatedWord, 1, 2, Fixture::cp1251("ёж\n"), {1, 9}}
+        << QStringLiteral("\"ёж\uFFFD\" is stored 2 times: records 1, 9");
+}
+
+void TestDictCheck::describe()
+{
+    QFETCH(Finding, finding);
+    QFETCH(QString, line);
+    QCOMPARE(DictCheck::describe(finding), line);
+}
+
+QTEST_GUILESS_MAIN(TestDictCheck)
+#include "tst_dictcheck.moc"
