@@ -23,6 +23,7 @@ unset QT_QPA_PLATFORM
 for wm in none openbox; do
     "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary" "$wm"
+    "$root/tests/e2e/xvfb-layoutswitch.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-windows.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-folders.sh" "$root/build/src/app/TarloDictionary" "$wm"
 done

@@ -12,11 +12,21 @@
 #include <QScopedValueRollback>
 #include <QTextEdit>
 
+#include <utility>
+
 namespace {
 bool isTextBox(const QObject *object)
 {
     return qobject_cast<const QLineEdit *>(object) || qobject_cast<const QPlainTextEdit *>(object)
            || qobject_cast<const QTextEdit *>(object);
+}
+
+// X11's keysyms of the layout group switches (ISO_Next_Group, ISO_Prev_Group, ISO_First_Group,
+// ISO_Last_Group), which Qt reports with no key code of its own.
+bool isGroupSwitch(const QKeyEvent *event)
+{
+    const quint32 keysym = event->nativeVirtualKey();
+    return event->key() == 0 && (keysym == 0xfe08 || keysym == 0xfe0a || keysym == 0xfe0c || keysym == 0xfe0e);
 }
 
 KeyboardTranslator::KeyCodes platformKeyCodes()
@@ -60,6 +70,19 @@ void KeyboardTranslator::watchSwitchShortcut(const QKeyEvent *event)
     if (event->isAutoRepeat())
         return;
     const int key = event->key();
+    // The key the system itself switches its layouts with, which it reports as a group switch:
+    // it switches the program's input language instead, on its press.
+    if (isGroupSwitch(event)) {
+        m_switchArmed = false;
+        if (event->type() == QEvent::KeyRelease)
+            m_groupSwitchDown = false;
+        else if (!std::exchange(m_groupSwitchDown, true))
+            m_language.toggle();
+        return;
+    }
+    // A release missed while the window was not active is not waited for past the next key.
+    if (event->type() == QEvent::KeyPress)
+        m_groupSwitchDown = false;
     const bool shift = key == Qt::Key_Shift;
     // With Shift held, X11 reports the left Alt key as Meta.
     const bool alt = key == Qt::Key_Alt || key == Qt::Key_Meta;

@@ -9,7 +9,10 @@
 // by the US character they carry. A character an input method commits on its own is taken by
 // its character too. Text that arrives by pasting comes as neither and so is never translated.
 //
-// Alt+Shift (either order, switched on release) changes the program's input language by hand.
+// Alt+Shift (either order, switched on release) changes the program's input language by hand,
+// and so does the key the system switches its own keyboard layouts with (whatever the user
+// chose, Alt+Shift, Ctrl+Shift, Caps Lock or Win+Space), once per press: on X11 the system
+// turns it into a layout group switch, which the program takes as its own switch.
 //
 // Installed once on the application object, it sees every key event of both windows.
 
@@ -43,5 +46,6 @@ private:
     InputLanguage &m_language;
     KeyCodes m_codes;
     bool m_switchArmed = false;          // Alt and Shift are down together, with no other key since
+    bool m_groupSwitchDown = false;      // the system's switch key is down and has switched
     const QEvent *m_forwarded = nullptr; // the translated copy on its way to its box
 };

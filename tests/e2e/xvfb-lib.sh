@@ -17,10 +17,12 @@ fail() {
 
 step() { echo "-- $*"; }
 
+# Starts Xvfb, with the further options of $xvfb_options when set.
 start_xvfb() {
     local fd_file
     fd_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fd_file" >/dev/null 2>&1 &
+    # shellcheck disable=SC2086 # the options are words
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp ${xvfb_options:-} 3>"$fd_file" >/dev/null 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$fd_file" ] && break
@@ -70,17 +72,21 @@ stop_program() {
     fi
 }
 
-# start_session WM PROGRAM [ARGUMENT...]: starts Xvfb, the window manager WM (see
-# start_window_manager) and the program in a fresh directory of its own, all of which ends
-# and is removed when the script exits.
-start_session() {
+# start_display WM: starts Xvfb and the window manager WM (see start_window_manager) and
+# enters a fresh directory of its own, all of which ends and is removed when the script exits.
+start_display() {
     start_xvfb
     work=$(mktemp -d)
     log_dir=$work
     trap 'stop_program; stop_xvfb; rm -rf "$work"' EXIT
     start_window_manager "$1"
-    shift
     cd "$work"
+}
+
+# start_session WM PROGRAM [ARGUMENT...]: start_display, then the program.
+start_session() {
+    start_display "$1"
+    shift
     start_program "$@"
 }
 

@@ -29,6 +29,7 @@ struct Stroke
     QEvent::Type type;
     Qt::Key key;
     Qt::KeyboardModifiers held;
+    quint32 keysym = 0; // X11's, for a key Qt has no code of its own for
 };
 
 Stroke press(Qt::Key key, Qt::KeyboardModifiers held = {})
@@ -39,6 +40,22 @@ Stroke press(Qt::Key key, Qt::KeyboardModifiers held = {})
 Stroke release(Qt::Key key, Qt::KeyboardModifiers held = {})
 {
     return {QEvent::KeyRelease, key, held};
+}
+
+// The key the system switches its layouts with, as X11 reports it: no key code of Qt's, the
+// group switch's keysym.
+// A stroke's keysym with this bit is an automatic repeat of a held key.
+constexpr quint32 AutoRepeat = 0x80000000;
+constexpr quint32 NextGroup = 0xfe08, PrevGroup = 0xfe0a, FirstGroup = 0xfe0c, LastGroup = 0xfe0e;
+
+Stroke groupPress(quint32 keysym, Qt::KeyboardModifiers held = {})
+{
+    return {QEvent::KeyPress, Qt::Key(0), held, keysym};
+}
+
+Stroke groupRelease(quint32 keysym, Qt::KeyboardModifiers held = {})
+{
+    return {QEvent::KeyRelease, Qt::Key(0), held, keysym};
 }
 
 QTestEventList keys(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -635,6 +652,46 @@ void TestKeyboard::altShiftSwitchesByHand_data()
                                                  release(Qt::Key_Shift, Qt::ControlModifier | shift),
                                                  release(Qt::Key_Control, Qt::ControlModifier)}
                                 << false;
+
+    // With the system's own switch key set (setxkbmap -option grp:...), X11 reports the key
+    // that completes the chord as a layout group switch.
+    QTest::newRow("the system's Alt+Shift: Alt, then Shift")
+        << QList<Stroke>{press(Qt::Key_Alt), groupPress(NextGroup, alt), groupRelease(NextGroup, alt),
+                         release(Qt::Key_Alt, alt)}
+        << true;
+    QTest::newRow("the system's Alt+Shift: Shift, then Alt")
+        << QList<Stroke>{press(Qt::Key_Shift), groupPress(PrevGroup, shift), groupRelease(PrevGroup, shift),
+                         release(Qt::Key_Shift, shift)}
+        << true;
+    QTest::newRow("the system's Alt+Shift, its Shift released as Shift")
+        << QList<Stroke>{press(Qt::Key_Alt), groupPress(NextGroup, alt), release(Qt::Key_Shift, alt | shift),
+                         release(Qt::Key_Alt, alt)}
+        << true;
+    QTest::newRow("the system's Ctrl+Shift")
+        << QList<Stroke>{press(Qt::Key_Control), groupPress(NextGroup, Qt::ControlModifier),
+                         groupRelease(NextGroup, Qt::ControlModifier), release(Qt::Key_Control, Qt::ControlModifier)}
+        << true;
+    QTest::newRow("the system's Caps Lock") << QList<Stroke>{groupPress(NextGroup), groupRelease(NextGroup)} << true;
+    QTest::newRow("the system's Win+Space")
+        << QList<Stroke>{press(Qt::Key_Super_L), groupPress(NextGroup, Qt::MetaModifier),
+                         groupRelease(NextGroup, Qt::MetaModifier), release(Qt::Key_Super_L, Qt::MetaModifier)}
+        << true;
+    QTest::newRow("a switch to the first group")
+        << QList<Stroke>{groupPress(FirstGroup), groupRelease(FirstGroup)} << true;
+    QTest::newRow("a switch to the last group")
+        << QList<Stroke>{groupPress(LastGroup), groupRelease(LastGroup)} << true;
+    QTest::newRow("the switch key held: once per press")
+        << QList<Stroke>{groupPress(NextGroup),
+                         {QEvent::KeyPress, Qt::Key(0), {}, NextGroup | AutoRepeat},
+                         {QEvent::KeyPress, Qt::Key(0), {}, NextGroup | AutoRepeat},
+                         groupRelease(NextGroup)}
+        << true;
+    QTest::newRow("a press whose release was missed, then another: twice, and back")
+        << QList<Stroke>{groupPress(NextGroup), press(Qt::Key_A), release(Qt::Key_A), groupPress(NextGroup),
+                         groupRelease(NextGroup)}
+        << false;
+    QTest::newRow("another key without a code of Qt's: ISO_Level3_Shift")
+        << QList<Stroke>{groupPress(0xfe03), groupRelease(0xfe03)} << false;
 }
 
 void TestKeyboard::altShiftSwitchesByHand()
@@ -646,9 +703,12 @@ void TestKeyboard::altShiftSwitchesByHand()
     QVERIFY(w.show());
     w.click("translationBox");
     const auto chord = [&] {
+        // Through the window, as the window system delivers them: each reaches the window, then
+        // the box with the focus.
         for (const Stroke &stroke : strokes) {
-            QKeyEvent event(stroke.type, stroke.key, stroke.held);
-            QApplication::sendEvent(w.form.translationBox(), &event);
+            QKeyEvent event(stroke.type, stroke.key, stroke.held, 0, stroke.keysym & ~AutoRepeat, 0, QString(),
+                            (stroke.keysym & AutoRepeat) != 0);
+            QApplication::sendEvent(w.form.windowHandle(), &event);
         }
     };
 
