@@ -43,6 +43,11 @@ DictFile &DictFile::operator=(DictFile &&other) noexcept
 
 void DictFile::open(const std::string &name, int flags)
 {
+    tryOpen(name, flags, 0);
+}
+
+int DictFile::tryOpen(const std::string &name, int flags, int tolerated)
+{
     int fd;
     do {
         fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
@@ -53,10 +58,14 @@ void DictFile::open(const std::string &name, int flags)
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    if (fd < 0)
+    if (fd < 0) {
+        if (tolerated != 0 && err == tolerated)
+            return err;
         throw DictIoError::fromErrno(err);
+    }
     m_fd = fd;
     m_offset = 0;
+    return 0;
 }
 
 void DictFile::openExisting(const std::string &name)
@@ -67,6 +76,19 @@ void DictFile::openExisting(const std::string &name)
 void DictFile::createEmpty(const std::string &name)
 {
     open(name, O_RDWR | O_CREAT | O_TRUNC);
+}
+
+bool DictFile::openOrCreate(const std::string &name)
+{
+    if (tryOpen(name, O_RDWR, ENOENT) == 0)
+        return false;
+    // O_EXCL makes the file only where nothing is; another program's file made since the
+    // first open is then opened as it is by the last step, and so is the target of a
+    // symbolic link that leads nowhere, which O_EXCL refuses.
+    if (tryOpen(name, O_RDWR | O_CREAT | O_EXCL, EEXIST) == 0)
+        return true;
+    open(name, O_RDWR | O_CREAT);
+    return false;
 }
 
 void DictFile::openForReading(const std::string &name)
@@ -200,6 +222,24 @@ bool DictFile::isReplacedAt(const std::string &name) const
     if (::stat(name.c_str(), &named) != 0)
         return false;
     return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
+}
+
+bool DictFile::isAt(const std::string &name) const
+{
+    const std::pair<std::uint64_t, std::uint64_t> open = identity();
+    struct stat named;
+    if (::stat(name.c_str(), &named) != 0)
+        return false;
+    return open == std::pair<std::uint64_t, std::uint64_t>(named.st_dev, named.st_ino);
+}
+
+std::pair<std::uint64_t, std::uint64_t> DictFile::identity() const
+{
+    requireOpen();
+    struct stat open;
+    if (::fstat(m_fd, &open) != 0)
+        throw DictIoError::fromErrno(errno);
+    return {open.st_dev, open.st_ino};
 }
 
 std::string DictFile::readStrayBytes() const

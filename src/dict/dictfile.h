@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 class DictFile
 {
@@ -27,6 +28,12 @@ public:
 
     void openExisting(const std::string &name);
     void createEmpty(const std::string &name);
+    // Opens the file for reading and writing as openExisting does, and when there is none,
+    // creates it empty first. A file that another program made in the meantime is opened as
+    // it is, never emptied. True when this call made the file: it is then a new, empty,
+    // regular file at `name` itself (never a symbolic link's target), which only its maker
+    // has seen made.
+    bool openOrCreate(const std::string &name);
     // Opens an existing file for reading only, for commands that never write: a file the user
     // may not write can still be read. Writes on such a handle fail.
     void openForReading(const std::string &name);
@@ -72,9 +79,17 @@ public:
     // Whether `name` names another file than the one this handle has open, as it does once a
     // new file has been renamed over it. A name that names no file replaces nothing.
     bool isReplacedAt(const std::string &name) const;
+    // Whether `name` leads to the file this handle has open (the same device and inode), also
+    // through a symbolic link, a hard link or another path to it.
+    bool isAt(const std::string &name) const;
+    // The device and inode of the open file, which tell one file from another whatever names
+    // lead to it.
+    std::pair<std::uint64_t, std::uint64_t> identity() const;
 
 private:
     void open(const std::string &name, int flags);
+    // As open, but an error number the caller tells apart is handed back instead of raised.
+    int tryOpen(const std::string &name, int flags, int tolerated);
     void requireOpen() const;
 
     int m_fd = -1;

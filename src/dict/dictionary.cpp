@@ -3,10 +3,13 @@
 #include "dict/dictsearch.h"
 #include "dict/filereplacement.h"
 #include "dict/lookupscan.h"
+#include "dict/removalonsignal.h"
 #include "dict/scanpool.h"
 
 #include <array>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <utility>
 
 LookupSink::~LookupSink() = default;
@@ -38,6 +41,13 @@ DictFile Dictionary::createEmpty() const
 {
     DictFile file;
     file.createEmpty(m_path);
+    return file;
+}
+
+DictFile Dictionary::createIfMissing() const
+{
+    DictFile file;
+    file.openOrCreate(m_path);
     return file;
 }
 
@@ -99,12 +109,15 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
     try {
         for (;;) {
             if (file.tryLock()) {
-                if (!file.isReplacedAt(m_path)) {
+                if (file.isAt(m_path)) {
                     endWait();
-                    return WriteTurn(file);
+                    WriteTurn turn(file);
+                    FileReplacement::removeLeftovers(m_path);
+                    return turn;
                 }
-                // The name names a new file now, and every later writer works on that one.
-                file = openExisting();
+                // The name names a new file now, or none, and every later writer works on the
+                // file that is there.
+                file = createIfMissing();
                 continue;
             }
             if (Clock::now() >= deadline)
@@ -168,27 +181,72 @@ bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
     return true;
 }
 
+namespace {
+// The dictionary file a rewrite made because there was none, removed again unless the rewrite
+// puts its new file in its place. It lives within the writers' turn, so it is removed in it:
+// a writer that waited for the turn then finds the name naming no file and makes it afresh.
+class MadeFile
+{
+public:
+    MadeFile(const std::string &path, std::pair<std::uint64_t, std::uint64_t> identity)
+        : m_path(path)
+        , m_identity(identity)
+        , m_removal(path)
+    {
+    }
+    ~MadeFile()
+    {
+        if (!m_kept && isUntouched())
+            ::unlink(m_path.c_str());
+    }
+    MadeFile(const MadeFile &) = delete;
+    MadeFile &operator=(const MadeFile &) = delete;
+
+    // Whether the name still names the file made here, empty: no other writer took the turn
+    // on it first and wrote to it or replaced it.
+    bool isUntouched() const
+    {
+        struct stat named;
+        return ::stat(m_path.c_str(), &named) == 0 && named.st_size == 0
+               && m_identity == std::pair<std::uint64_t, std::uint64_t>(named.st_dev, named.st_ino);
+    }
+    // From here on the file is replaced, not removed: a signal after this leaves it empty.
+    void keep()
+    {
+        m_kept = true;
+        m_removal.release();
+    }
+
+private:
+    const std::string &m_path;
+    std::pair<std::uint64_t, std::uint64_t> m_identity;
+    RemovalOnSignal::Entry m_removal;
+    bool m_kept = false;
+};
+} // namespace
+
 bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile *current)> &plan) const
 {
     DictFile current;
-    try {
-        current.openExisting(m_path);
-    } catch (const DictIoError &failure) {
-        if (failure.code() != DictIoError::FileNotFound)
-            throw;
-    }
+    const bool madeHere = current.openOrCreate(m_path);
+    const std::pair<std::uint64_t, std::uint64_t> madeIdentity =
+        madeHere ? current.identity() : std::pair<std::uint64_t, std::uint64_t>{};
     // From reading the file to the rename: another writer's change in between would be lost
     // with the old file. Writers that waited for this turn find the name naming the new file.
-    // With no file yet there is nothing to lock.
-    std::optional<WriteTurn> turn;
-    if (current.isOpen())
-        turn.emplace(takeTurn(current));
-    const std::optional<DictRewrite> content = plan(current.isOpen() ? &current : nullptr);
+    WriteTurn turn = takeTurn(current);
+    // Ends before the turn. Another writer may have taken the turn on the file made here
+    // first, and written to it or replaced it: then it is no longer this command's to remove.
+    std::optional<MadeFile> made;
+    if (madeHere)
+        made.emplace(m_path, madeIdentity);
+    if (made && !made->isUntouched())
+        made.reset();
+    const std::optional<DictRewrite> content = plan(made ? nullptr : &current);
     if (!content || content->changesNothing())
         return false;
 
     FileReplacement replacement(m_path);
-    if (current.isOpen()) {
+    if (!made) {
         std::array<DictEntry, DictSearch::RunLength> run;
         auto next = content->translations.begin();
         current.seek(0);
@@ -205,6 +263,8 @@ bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile
         }
     }
     replacement.write(content->appended.data(), content->appended.size() * DictEntry::RecordSize);
+    if (made)
+        made->keep();
     replacement.commit();
     return true;
 }

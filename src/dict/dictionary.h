@@ -84,6 +84,10 @@ public:
     DictFile openExisting() const;
     // Creates the file, or empties it, and opens it the same way.
     DictFile createEmpty() const;
+    // Opens the file as openExisting does, creating it empty first when there is none. Made
+    // for the commands that create a missing dictionary: a file that another program made in
+    // the meantime, perhaps with words in it already, is opened as it is, never emptied.
+    DictFile createIfMissing() const;
     // Opens the existing file for reading only.
     DictFile openForReading() const;
 
@@ -118,8 +122,11 @@ public:
     };
     // Takes the writers' lock on `file`, waiting for another program's turn to end, up to the
     // turn wait; then fails with WriterBusy. Once it holds the lock on a file that the name no
-    // longer names (another program renamed a new dictionary over it), it opens the file
-    // that the name names now into `file` and takes the lock on that.
+    // longer names (another program renamed a new dictionary over it, or removed the file it
+    // had made for an import that failed), it opens the file that the name names now into
+    // `file`, made empty when there is none, as createIfMissing does, and takes the lock on
+    // that. Holding the turn, it removes what writers that died left in the folder
+    // (FileReplacement::removeLeftovers).
     WriteTurn takeTurn(DictFile &file) const;
 
     // Writes `entry` after the last whole record, over any stray bytes that follow it, in a
@@ -159,12 +166,14 @@ public:
 
     // A writing command that replaces the whole file at once. `plan` is handed the file open as
     // it is now, or nothing when there is no file, and returns the new content, or nothing to
-    // leave the file alone. The new content is written beside the file and renamed over it
-    // (FileReplacement), so the file holds all of the command's changes or none of them,
-    // whatever stops it, and a look-up at any moment sees one or the other. Stray bytes after
-    // the last whole record are written over by the first new record, as append does, and
-    // kept when no record is appended. Returns whether the file was written; one that would
-    // not change is not touched at all.
+    // leave the file alone. A missing file is made first, empty, so that the command holds the
+    // writers' turn on it like any other (a second writer waits for it and then works on the
+    // new file); when the command then writes nothing, or fails, the file it made is removed
+    // again in its turn, and SIGINT, SIGTERM or SIGHUP remove it too (RemovalOnSignal). The new content is written
+    // beside the file and renamed over it (FileReplacement), so the file holds all of the command's changes or none of
+    // them, whatever stops it, and a look-up at any moment sees one or the other. Stray bytes after the last whole
+    // record are written over by the first new record, as append does, and kept when no record is appended. Returns
+    // whether the file was written; one that would not change is not touched at all.
     //
     // Every write of a command that rewrites the file goes through here. It holds the writers'
     // turn from before `plan` until after the rename; a writer that waited for it finds that

@@ -1,6 +1,7 @@
 // tarlodict: the dictionary's command-line companion. Everything but the start is in the
 // tool library, where the tests reach it.
 
+#include "dict/removalonsignal.h"
 #include "tool/cli.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@ int main(int argc, char *argv[])
     // A write beyond the file-size limit then fails with "Disk full" and the import leaves
     // the dictionary as it was, instead of the signal ending the tool.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C, a kill or a closed terminal during an import leaves no new file behind.
+    RemovalOnSignal::install();
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarlodict"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARLO_VERSION));

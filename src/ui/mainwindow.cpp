@@ -222,7 +222,7 @@ void MainWindow::lookUp()
                 if (!isActiveWindow())
                     activateWindow();
                 try {
-                    file = m_dictionary.createEmpty();
+                    file = m_dictionary.createIfMissing();
                 } catch (const DictIoError &) {
                     // The handle stays not open; the title's count below reports it.
                 }
@@ -333,7 +333,7 @@ DictFile MainWindow::openOrCreate()
         return m_dictionary.openExisting();
     } catch (const DictIoError &) {
         // A failure to create ends the command.
-        DictFile file = m_dictionary.createEmpty();
+        DictFile file = m_dictionary.createIfMissing();
         m_notifier.message(FileIsMade);
         return file;
     }

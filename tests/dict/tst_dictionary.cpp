@@ -599,6 +599,15 @@ void TestDictionary::openFailures_data()
                                                             << "nothing" << 0 << QString();
     QTest::newRow("createEmpty, a file: emptied") << "createEmpty"
                                                   << "file" << 0 << QString();
+    QTest::newRow("createIfMissing, nothing there: made empty") << "createIfMissing"
+                                                                << "nothing" << 0 << QString();
+    QTest::newRow("createIfMissing, a file another program made: opened as it is") << "createIfMissing"
+                                                                                   << "file" << 0 << QString();
+    QTest::newRow("createIfMissing, a link to nothing: its target made empty") << "createIfMissing"
+                                                                               << "dangling link" << 0 << QString();
+    QTest::newRow("createIfMissing, a folder: File access denied")
+        << "createIfMissing"
+        << "folder" << int(DictIoError::AccessDenied) << "File access denied";
 }
 
 void TestDictionary::openFailures()
@@ -614,11 +623,19 @@ void TestDictionary::openFailures()
         Fixture::writeFile(two);
     else if (found == u"folder")
         QVERIFY(QDir().mkdir("Dic.dat"));
+    else if (found == u"dangling link")
+        QVERIFY(QFile::link("target.dat", "Dic.dat"));
 
     const Dictionary dictionary;
     DictFile handle;
-    const Failure failure =
-        Failure::of([&] { handle = open == u"openExisting" ? dictionary.openExisting() : dictionary.createEmpty(); });
+    const Failure failure = Failure::of([&] {
+        if (open == u"openExisting")
+            handle = dictionary.openExisting();
+        else if (open == u"createEmpty")
+            handle = dictionary.createEmpty();
+        else
+            handle = dictionary.createIfMissing();
+    });
     QCOMPARE(failure.code, code);
     QCOMPARE(failure.message, message);
     QCOMPARE(handle.isOpen(), code == 0);
@@ -630,10 +647,12 @@ void TestDictionary::openFailures()
         QVERIFY(!Fixture::exists());
         return;
     }
-    const QByteArray expected = open == u"createEmpty" ? QByteArray() : two;
+    const QByteArray expected = found == u"file" && open != u"createEmpty" ? two : QByteArray();
     QCOMPARE(handle.count(), qint64(expected.size() / Rec));
     handle.close();
     QCOMPARE(Fixture::readFile(), expected);
+    if (found == u"dangling link")
+        QVERIFY(QFileInfo("Dic.dat").isSymLink() && Fixture::exists("target.dat"));
 }
 
 void TestDictionary::pathIsTakenAtEachOpen()

@@ -1,11 +1,15 @@
 // Dictionary::rewrite and what it is built on: the new content written beside the file and
 // renamed over it, stray bytes written over by a new record or kept, the file's permissions
-// and symbolic link kept, nothing touched when nothing changes or when the write fails; and
-// the small readers the tool uses: a read-only open, the stray bytes, raw length bytes.
+// and symbolic link kept, nothing touched when nothing changes or when the write fails; a
+// missing file made in the writers' turn and removed again when nothing is written; new files
+// that stopped writers left, removed by the next writer; the new file removed on a signal;
+// and the small readers the tool uses: a read-only open, the stray bytes, raw length bytes.
 
 #include "dict/dictionary.h"
 #include "dict/filereplacement.h"
+#include "dict/removalonsignal.h"
 #include "dictfixture.h"
+#include "otherwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +17,13 @@
 #include <QTest>
 
 #include <csignal>
+#include <future>
+#include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 DictEntry entryOf(const std::string &word, const std::string &translation)
@@ -29,6 +38,25 @@ QStringList filesHere()
 {
     return QDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
 }
+
+DictRewrite appending(const std::string &word)
+{
+    DictRewrite content;
+    content.appended.push_back(entryOf(word, "t"));
+    return content;
+}
+
+// Tells when the writer has found another's turn and waits for it.
+class WaitSeen : public WriterWait
+{
+public:
+    void started() override { m_started.set_value(); }
+    void ended() override {}
+    std::future<void> seen() { return m_started.get_future(); }
+
+private:
+    std::promise<void> m_started;
+};
 
 mode_t modeOf(const char *name)
 {
@@ -54,6 +82,14 @@ private slots:
     void keepsPermissionsAndSymbolicLink();
     void newFileGetsModeLessUmask();
     void failedWriteLeavesTheFile();
+    void madeFileGoesWhenNothingIsWritten_data();
+    void madeFileGoesWhenNothingIsWritten();
+    void secondWriterWaitsForTheMadeFile_data();
+    void secondWriterWaitsForTheMadeFile();
+    void leftoversOfStoppedWritersGo_data();
+    void leftoversOfStoppedWritersGo();
+    void signalRemovesWhatTheWriterMade_data();
+    void signalRemovesWhatTheWriterMade();
     void readOnlyOpenReadsAndRefusesWrites();
     void rawLengthBytes();
 };
@@ -193,6 +229,192 @@ void TestDictRewrite::failedWriteLeavesTheFile()
     QCOMPARE(code, int(DictIoError::DiskFull));
     QCOMPARE(Fixture::readFile(), before);
     QCOMPARE(filesHere(), QStringList{QStringLiteral("Dic.dat")});
+}
+
+void TestDictRewrite::madeFileGoesWhenNothingIsWritten_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("code"); // of the failure, 0 for none
+    QTest::newRow("the plan leaves the file alone") << "nothing" << 0;
+    QTest::newRow("the plan fails") << "throw" << -1;
+    QTest::newRow("the new file's write fails: Disk full") << "limit" << int(DictIoError::DiskFull);
+}
+
+void TestDictRewrite::madeFileGoesWhenNothingIsWritten()
+{
+    QFETCH(QString, how);
+    QFETCH(int, code);
+    ScratchDir dir;
+    DictRewrite content;
+    for (int i = 0; i < 100; ++i)
+        content.appended.push_back(entryOf(Fixture::numberedText("w", i), "t"));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    int failed = 0;
+    bool written = true;
+    try {
+        written = Dictionary().rewrite([&](DictFile *current) -> std::optional<DictRewrite> {
+            // Made and held in the turn, but handed over as no file, since there was none.
+            if (current || !Fixture::exists() || OtherWriter::lockIsFree())
+                throw std::logic_error("the made file is not held");
+            if (how == u"throw")
+                throw DictIoError(-1);
+            if (how == u"nothing")
+                return std::nullopt;
+            rlimit lowered = limit;
+            lowered.rlim_cur = 10 * DictEntry::RecordSize;
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+            return content;
+        });
+    } catch (const DictIoError &failure) {
+        failed = failure.code();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    QCOMPARE(failed, code);
+    QVERIFY(!written || code != 0);
+    QCOMPARE(filesHere(), QStringList{});
+}
+
+void TestDictRewrite::secondWriterWaitsForTheMadeFile_data()
+{
+    QTest::addColumn<bool>("firstFails");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("the first lands: the second adds to its file")
+        << false << Fixture::records({{"first", "t"}, {"second", "t"}});
+    QTest::newRow("the first fails: the second makes the file afresh") << true << Fixture::records({{"second", "t"}});
+}
+
+void TestDictRewrite::secondWriterWaitsForTheMadeFile()
+{
+    // Two writers start into a folder without Dic.dat: the first makes it and holds its turn
+    // while its plan runs; the second, which finds the file made, waits for that turn.
+    QFETCH(bool, firstFails);
+    QFETCH(QByteArray, after);
+    ScratchDir dir;
+    std::promise<void> inTurn;
+    std::promise<void> goOn;
+    std::future<void> going = goOn.get_future();
+    std::thread first([&] {
+        try {
+            Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> {
+                inTurn.set_value();
+                going.wait();
+                if (firstFails)
+                    throw DictIoError(DictIoError::DiskFull);
+                return appending("first");
+            });
+        } catch (const DictIoError &) {
+        }
+    });
+    inTurn.get_future().wait();
+    WaitSeen waiting;
+    std::future<void> seen = waiting.seen();
+    Dictionary second;
+    second.setWriterWait(&waiting);
+    std::optional<bool> secondWrote;
+    std::thread secondThread([&] {
+        try {
+            secondWrote = second.rewrite([](DictFile *) -> std::optional<DictRewrite> { return appending("second"); });
+        } catch (const DictIoError &) {
+        }
+    });
+    seen.wait();
+    goOn.set_value();
+    first.join();
+    secondThread.join();
+    QCOMPARE(secondWrote, std::optional<bool>(true));
+    QCOMPARE(Fixture::readFile(), after);
+    QCOMPARE(filesHere(), QStringList{QStringLiteral("Dic.dat")});
+}
+
+void TestDictRewrite::leftoversOfStoppedWritersGo_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("an append") << "append";
+    QTest::newRow("a rewrite") << "rewrite";
+    QTest::newRow("a delete") << "delete";
+}
+
+void TestDictRewrite::leftoversOfStoppedWritersGo()
+{
+    QFETCH(QString, command);
+    ScratchDir dir;
+    const QByteArray before = Fixture::records({{"cat", "1"}, {"dog", "2"}});
+    Fixture::writeFile(before);
+    Fixture::writeFile("stopped", ".Dic.dat.new-4242-0");
+    Fixture::writeFile("running", ".Dic.dat.new-4243-0");
+    Fixture::writeFile("not ours", ".Other.dat.new-4242-0");
+    // A writer that still runs holds the lock on its new file.
+    OtherWriter running(".Dic.dat.new-4243-0");
+    QVERIFY(running.lock());
+
+    const std::vector<FileReplacement::Leftover> found = FileReplacement::leftovers("Dic.dat");
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(found.front().name, std::string(".Dic.dat.new-4242-0"));
+    QCOMPARE(found.front().size, std::int64_t(7));
+
+    const Dictionary dictionary;
+    DictFile file = dictionary.openExisting();
+    if (command == u"append")
+        dictionary.append(file, entryOf("owl", "3"));
+    else if (command == u"delete")
+        QVERIFY(dictionary.deleteFirst(file, "cat"));
+    else
+        QVERIFY(dictionary.rewrite([](DictFile *) -> std::optional<DictRewrite> { return appending("owl"); }));
+    QCOMPARE(filesHere(), (QStringList{".Dic.dat.new-4243-0", ".Other.dat.new-4242-0", "Dic.dat"}));
+    QVERIFY(FileReplacement::leftovers("Dic.dat").empty());
+}
+
+void TestDictRewrite::signalRemovesWhatTheWriterMade_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("fileWasThere");
+    for (const auto &[signal, name] : {std::pair{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}}) {
+        QTest::addRow("%s while the new file is written: the old file stays alone", name) << signal << true;
+        QTest::addRow("%s in the turn on a file made for the command: nothing stays", name) << signal << false;
+    }
+}
+
+void TestDictRewrite::signalRemovesWhatTheWriterMade()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, fileWasThere);
+    ScratchDir dir;
+    const QByteArray before = Fixture::records({{"cat", "1"}});
+    if (fileWasThere)
+        Fixture::writeFile(before);
+    // The writer is a child process, which the signal ends as it would end the tool.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        RemovalOnSignal::install();
+        try {
+            if (fileWasThere) {
+                FileReplacement replacement("Dic.dat");
+                replacement.write(before.constData(), 100);
+                ::raise(signal);
+            } else {
+                Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> {
+                    ::raise(signal);
+                    return std::nullopt;
+                });
+            }
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), signal);
+    if (fileWasThere) {
+        QCOMPARE(filesHere(), QStringList{QStringLiteral("Dic.dat")});
+        QCOMPARE(Fixture::readFile(), before);
+    } else {
+        QCOMPARE(filesHere(), QStringList{});
+    }
 }
 
 void TestDictRewrite::readOnlyOpenReadsAndRefusesWrites()

@@ -239,7 +239,8 @@ void TestIoFailures::dictionaryMadeThroughADanglingLink()
 void TestIoFailures::warningBoxAnsweredWhileTheFileAppears()
 {
     // While the warning box is open, another program puts a dictionary in place. The user's
-    // OK empties it: making a new dictionary empties a file that exists.
+    // OK keeps it as it is, and the look-up goes on in it: making a new dictionary never
+    // empties one that exists.
     ScratchDir dir;
     WindowUser user;
     user.notifier.onEvent = [](const QString &event) {
@@ -248,9 +249,9 @@ void TestIoFailures::warningBoxAnsweredWhileTheFileAppears()
     };
     user.search("c");
     QCOMPARE(user.notifier.take(), QStringList{Events::Warning});
-    QCOMPARE(Fixture::readFile(), QByteArray());
-    QVERIFY(Fixture::exists());
-    QCOMPARE(user.title(), QStringLiteral("1"));
+    QCOMPARE(Fixture::readFile(), catAndDog());
+    QCOMPARE(user.title(), QStringLiteral("3"));
+    QCOMPARE(user.listed(), QStringList{QStringLiteral("cat")});
 }
 
 QTEST_MAIN(TestIoFailures)

@@ -92,12 +92,14 @@ void TestVanishing::fileShrinksOrVanishes_data()
     QTest::newRow("change: the file removed while it beeps")
         << false << Command::Change << "beep" << Removed << QStringList{"beep", Events::Warning, Events::Corrected}
         << true << QByteArray();
+    // A writer whose file is gone when its turn comes works on the file the name names then,
+    // made anew when there is none, so that what it writes is never lost with the removed one.
     QTest::newRow("change: the new file removed while File is Made is shown")
         << true << Command::Change << Events::FileIsMade << Removed
-        << QStringList{Events::FileIsMade, Events::ReadBeyondEnd} << false << QByteArray();
+        << QStringList{Events::FileIsMade, Events::ReadBeyondEnd} << true << QByteArray();
     QTest::newRow("delete: the new file removed while File is Made is shown")
         << true << Command::Delete << Events::FileIsMade << Removed
-        << QStringList{Events::FileIsMade, Events::ReadBeyondEnd} << false << QByteArray();
+        << QStringList{Events::FileIsMade, Events::ReadBeyondEnd} << true << QByteArray();
     QTest::newRow("add: the file emptied while the confirmation is shown")
         << false << Command::Add << Events::Added << 0 << QStringList{Events::Added} << true << QByteArray();
 }

@@ -1,0 +1,62 @@
+// A fixed table of names that the signal handler reads without a lock: each slot holds a
+// pointer to a name owned by its Entry, or null.
+
+#include "dict/removalonsignal.h"
+
+#include <array>
+#include <atomic>
+#include <csignal>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+// More than a program writes at once; a file that finds no slot is left to the next writer.
+std::array<std::atomic<const char *>, 16> slots{};
+
+void removeAndEnd(int signal)
+{
+    for (const std::atomic<const char *> &slot : slots) {
+        if (const char *path = slot.load(std::memory_order_acquire))
+            ::unlink(path);
+    }
+    // SA_RESETHAND has restored the default action, which the signal, raised again, takes
+    // once this handler returns: the program ends as killed by it.
+    ::raise(signal);
+}
+} // namespace
+
+void RemovalOnSignal::install()
+{
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction old
+        {};
+        if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN)
+            continue; // a program started to ignore it, as nohup does for SIGHUP, keeps that
+        struct sigaction action
+        {};
+        action.sa_handler = removeAndEnd;
+        action.sa_flags = SA_RESETHAND;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+RemovalOnSignal::Entry::Entry(std::string path)
+    : m_path(std::move(path))
+{
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        const char *expected = nullptr;
+        if (slots[i].compare_exchange_strong(expected, m_path.c_str(), std::memory_order_release)) {
+            m_slot = static_cast<int>(i);
+            return;
+        }
+    }
+}
+
+void RemovalOnSignal::Entry::release() noexcept
+{
+    if (m_slot < 0)
+        return;
+    slots[static_cast<std::size_t>(m_slot)].store(nullptr, std::memory_order_release);
+    m_slot = -1;
+}

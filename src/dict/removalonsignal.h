@@ -1,0 +1,35 @@
+#pragma once
+
+// Files that a program removes again if SIGINT, SIGTERM or SIGHUP ends it while it writes
+// them: a new file not yet renamed into place, a file it made and would remove on a failure.
+// Each Entry names one such file for as long as it lives; install() sets the handlers, which
+// remove every file named at that moment and then let the signal end the program as it would
+// have. Plain POSIX and async-signal-safe, for the dictionary layer and the programs on it.
+// A program that never calls install() keeps its signals as they are; what SIGKILL or a crash
+// leaves, the next writer removes (FileReplacement).
+
+#include <string>
+
+class RemovalOnSignal
+{
+public:
+    // Sets the handlers of SIGINT, SIGTERM and SIGHUP, where they are not ignored.
+    static void install();
+
+    class Entry
+    {
+    public:
+        // Names `path` until the entry is dropped or released. A path given relative is
+        // resolved against the current folder when the signal comes.
+        explicit Entry(std::string path);
+        ~Entry() { release(); }
+        Entry(const Entry &) = delete;
+        Entry &operator=(const Entry &) = delete;
+        // The file is no longer to be removed: it was renamed into place, or removed already.
+        void release() noexcept;
+
+    private:
+        std::string m_path;
+        int m_slot = -1;
+    };
+};
