@@ -1,26 +1,35 @@
 // export: every record in file order, in one of the formats of the table, to standard output
-// or whole to a file.
+// or whole to a file. A file is written beside its old version and renamed over it
+// (FileReplacement), so any failure leaves the old one byte for byte and no new file behind;
+// the dictionary being exported is never the file written, by whatever name it is given.
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "dict/filereplacement.h"
 #include "tool/commands.h"
 #include "tool/formats.h"
 #include "tool/invocation.h"
 #include "tool/toolerror.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
 namespace {
 const QString FormatOption = QStringLiteral("format");
 const QString OutputOption = QStringLiteral("output");
 const QString ForceOption = QStringLiteral("force");
+
+// A failed write to standard output, in the words the dictionary's own failures use.
+ToolError standardOutputFailure(int err)
+{
+    return ToolError(
+        QStringLiteral("standard output: %1").arg(QString::fromStdString(DictIoError::fromErrno(err).message())));
+}
 
 class ExportCommand : public Command
 {
@@ -55,23 +64,40 @@ public:
         const FormatWriter &writer = *format->write;
         const Dictionary dictionary = invocation.dictionary(false);
 
-        std::optional<QSaveFile> target;
+        DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
         const QString outputName = invocation.value(OutputOption);
+        const std::string output = QFile::encodeName(outputName).toStdString();
+        const auto outputFailure = [&](const DictIoError &failure) {
+            return ToolError(QStringLiteral("%1: %2").arg(outputName, QString::fromStdString(failure.message())));
+        };
+        std::optional<FileReplacement> target;
         if (invocation.isSet(OutputOption)) {
             if (outputName.isEmpty())
                 throw ToolError(QStringLiteral("export: the output file name is empty"));
+            // By device and inode: a symbolic link, a hard link or another path to the
+            // dictionary would otherwise replace it with its own export.
+            if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
+                throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
+                                    .arg(outputName, QString::fromStdString(dictionary.path())));
+            if (QFileInfo(outputName).isDir())
+                throw ToolError(QStringLiteral("%1: is a folder").arg(outputName));
             if (QFileInfo::exists(outputName) && !invocation.isSet(ForceOption))
                 throw ToolError(QStringLiteral("%1: exists already; add --force to replace it").arg(outputName));
-            target.emplace(outputName);
-            if (!target->open(QIODevice::WriteOnly))
-                throw ToolError(QStringLiteral("%1: %2").arg(outputName, target->errorString()));
+            try {
+                target.emplace(output);
+            } catch (const DictIoError &failure) {
+                throw outputFailure(failure);
+            }
         }
         const auto flush = [&](std::string &chunk) {
             if (target) {
-                if (target->write(chunk.data(), static_cast<qint64>(chunk.size())) != static_cast<qint64>(chunk.size()))
-                    throw ToolError(QStringLiteral("%1: %2").arg(outputName, target->errorString()));
-            } else {
-                std::fwrite(chunk.data(), 1, chunk.size(), stdout);
+                try {
+                    target->write(chunk.data(), chunk.size());
+                } catch (const DictIoError &failure) {
+                    throw outputFailure(failure);
+                }
+            } else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size()) {
+                throw standardOutputFailure(errno);
             }
             chunk.clear();
         };
@@ -80,7 +106,6 @@ public:
         writer.begin(chunk);
         bool first = true;
         onDictionaryFile(dictionary.path(), [&] {
-            DictFile file = dictionary.openForReading();
             std::array<DictEntry, DictSearch::RunLength> run;
             while (!file.atEnd()) {
                 const std::size_t read = file.readEntries(run.data(), run.size());
@@ -95,10 +120,15 @@ public:
         });
         writer.end(first, chunk);
         flush(chunk);
-        if (target && !target->commit())
-            throw ToolError(QStringLiteral("%1: %2").arg(outputName, target->errorString()));
-        if (!target && (std::fflush(stdout) != 0 || std::ferror(stdout)))
-            throw ToolError(QStringLiteral("standard output: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (target) {
+            try {
+                target->commit();
+            } catch (const DictIoError &failure) {
+                throw outputFailure(failure);
+            }
+        } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            throw standardOutputFailure(errno);
+        }
         return Success;
     }
 };

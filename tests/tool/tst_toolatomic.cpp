@@ -1,9 +1,12 @@
 // An import is all or nothing, shown on the bytes of Dic.dat: one that meets a full disk
-// (a file-size limit below what the new file needs), one whose input goes bad after many good
-// entries, and one killed with SIGKILL at moments all through its run each leave the file byte
-// for byte as it was, stray bytes included, or, once it has finished, wholly imported.
+// (a file-size limit below what the new file needs, or a small file system filled up), one
+// whose input goes bad after many good entries, and one killed with SIGKILL at moments all
+// through its run each leave the file byte for byte as it was, stray bytes included, or, once
+// it has finished, wholly imported. An export to a file is the same for that file: a failure
+// tells its cause and leaves the old file byte for byte, and no new file behind.
 
 #include "dictfixture.h"
+#include "smallfilesystem.h"
 #include "toolrun.h"
 
 #include <QDir>
@@ -14,6 +17,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 // The dictionary before each import: records and the stray bytes another program left.
@@ -42,6 +47,13 @@ QStringList leftHere()
     return files;
 }
 
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+const QStringList ExportFormats{"tsv", "csv", "json", "anki"};
+
 bool replacementBeingWritten()
 {
     return !QDir().entryList({QStringLiteral(".Dic.dat.new-*")}, QDir::Files | QDir::Hidden).isEmpty();
@@ -57,6 +69,10 @@ private slots:
     void badEntryLateLeavesTheFile_data();
     void badEntryLateLeavesTheFile();
     void killedImportLeavesOldOrNew();
+    void failedExportKeepsTheOldFile_data();
+    void failedExportKeepsTheOldFile();
+    void fullFilesystem_data();
+    void fullFilesystem();
 };
 
 void TestToolAtomic::fullDiskLeavesTheFile()
@@ -154,6 +170,90 @@ void TestToolAtomic::killedImportLeavesOldOrNew()
         killedWhileWriting += writing && now == before;
     }
     QVERIFY(killedWhileWriting > 0);
+}
+
+void TestToolAtomic::failedExportKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("message");
+    for (const QString &format : ExportFormats)
+        QTest::addRow("%s, a file-size limit: Disk full", qPrintable(format))
+            << format << "limit" << QByteArray("tarlodict: out/old.txt: Disk full\n");
+    QTest::newRow("tsv, a folder the user may not write: File access denied")
+        << "tsv"
+        << "folder" << QByteArray("tarlodict: out/old.txt: File access denied\n");
+}
+
+void TestToolAtomic::failedExportKeepsTheOldFile()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, message);
+    ScratchDir dir;
+    Fixture::writeFile(oldDictionary());
+    QVERIFY(QDir().mkdir("out"));
+    const QByteArray old = "the old export\n";
+    Fixture::writeFile(old, "out/old.txt");
+    // The export runs as another user where the test runs as root, who may write anywhere.
+    QCOMPARE(::chmod(".", 0755), 0);
+    if (fault == u"folder")
+        QCOMPARE(::chmod("out", 0555), 0);
+    const ToolRun run = runTool({"export", "--format", format, "-o", "out/old.txt", "--force"},
+                                QProcessEnvironment::systemEnvironment(), [fault] {
+                                    std::signal(SIGXFSZ, SIG_IGN);
+                                    if (fault == u"limit") {
+                                        rlimit lowered{4096, 4096};
+                                        ::setrlimit(RLIMIT_FSIZE, &lowered);
+                                    } else if (::geteuid() == 0 && ::setuid(65534) != 0) {
+                                        ::_exit(99);
+                                    }
+                                });
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(Fixture::readFile("out/old.txt"), old);
+    QCOMPARE(filesIn("out"), QStringList{"old.txt"});
+    QCOMPARE(Fixture::readFile(), oldDictionary());
+}
+
+void TestToolAtomic::fullFilesystem_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    for (const QString &format : ExportFormats)
+        QTest::addRow("export %s", qPrintable(format))
+            << QStringList{"export", "--format", format, "-o", "small/old.txt", "--force"}
+            << QByteArray("tarlodict: small/old.txt: Disk full\n");
+    QTest::newRow("import") << QStringList{"--dictionary-folder", "small", "import", "input.tsv"}
+                            << QByteArray("tarlodict: small/Dic.dat: Disk full\n");
+}
+
+void TestToolAtomic::fullFilesystem()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    ScratchDir dir;
+    SmallFilesystem small("small", 300 * 1024);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.reason()));
+    // The dictionary exported, outside; the one imported into and an old export, inside, with
+    // 8 KB left beside them.
+    Fixture::writeFile(oldDictionary());
+    const QByteArray inside = Fixture::records(Fixture::numbered(100)) + "stray!";
+    Fixture::writeFile(inside, "small/Dic.dat");
+    const QByteArray old = "the old export\n";
+    Fixture::writeFile(old, "small/old.txt");
+    Fixture::writeFile(tsvInput(5000), "input.tsv");
+    QVERIFY(small.fillLeaving(8 * 1024));
+
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, message);
+    QCOMPARE(Fixture::readFile("small/old.txt"), old);
+    QCOMPARE(Fixture::readFile("small/Dic.dat"), inside);
+    QCOMPARE(filesIn("small"), (QStringList{"Dic.dat", "filler", "old.txt"}));
+    QCOMPARE(Fixture::readFile(), oldDictionary());
 }
 
 QTEST_GUILESS_MAIN(TestToolAtomic)

@@ -1,5 +1,6 @@
 // tarlodict run as a process: usage errors and their exit codes, help, look-up in the word
-// list's order, export to a file whole and never over one unasked, export and import back
+// list's order, export to a file whole and never over one unasked nor over the dictionary
+// itself by any name, export and import back
 // into an empty folder for a file that holds every Windows-1251 character, UTF-8 refused with
 // its line, the import summary, the dictionary folders, and check's findings.
 
@@ -9,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <unistd.h>
 
 using Fixture::cp1251;
 
@@ -58,6 +61,8 @@ private slots:
     void lookupOfAMissingDictionary();
     void exportToFile_data();
     void exportToFile();
+    void exportNeverOverItsDictionary_data();
+    void exportNeverOverItsDictionary();
     void exportThenImportIntoAnEmptyFolder_data();
     void exportThenImportIntoAnEmptyFolder();
     void importRefusesInvalidUtf8WithItsLine();
@@ -233,6 +238,41 @@ void TestToolCommands::exportToFile()
     if (!replaced)
         QCOMPARE(run.err, QByteArray("tarlodict: out.tsv: exists already; add --force to replace it\n"));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestToolCommands::exportNeverOverItsDictionary_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("link"); // made to Dic.dat before the export: none, symbolic, hard
+    QTest::newRow("the same name") << "Dic.dat" << QString();
+    QTest::newRow("another path to it") << "./Dic.dat" << QString();
+    QTest::newRow("its absolute path") << "ABSOLUTE/Dic.dat" << QString();
+    QTest::newRow("a symbolic link to it") << "link.dat" << "symbolic";
+    QTest::newRow("a hard link to it") << "copy.dat" << "hard";
+}
+
+void TestToolCommands::exportNeverOverItsDictionary()
+{
+    QFETCH(QString, output);
+    QFETCH(QString, link);
+    ScratchDir dir;
+    output.replace(QLatin1String("ABSOLUTE"), dir.path());
+    const QByteArray before = Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}) + "st";
+    Fixture::writeFile(before);
+    if (link == u"symbolic")
+        QVERIFY(QFile::link("Dic.dat", output));
+    else if (link == u"hard")
+        QCOMPARE(::link("Dic.dat", qPrintable(output)), 0);
+    const QStringList files = QDir().entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QStringList &force : {QStringList{}, QStringList{"--force"}}) {
+        const ToolRun run = runTool(QStringList{"export", "-o", output, "--format", "csv"} + force);
+        QCOMPARE(run.exitCode, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err, "tarlodict: export: " + output.toUtf8()
+                              + " is the dictionary being exported, Dic.dat; choose another file\n");
+        QCOMPARE(Fixture::readFile(), before);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden | QDir::System), files);
+    }
 }
 
 void TestToolCommands::exportThenImportIntoAnEmptyFolder_data()
