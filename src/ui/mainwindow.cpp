@@ -7,6 +7,7 @@
 #include "text/wordorder.h"
 #include "ui/firstplace.h"
 #include "ui/focusring.h"
+#include "ui/languagemark.h"
 #include "ui/looks.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
@@ -150,6 +151,7 @@ void MainWindow::buildControls()
     m_wordList->setAccessibleName(QStringLiteral("Words"));
     m_translationBox->setAccessibleName(QStringLiteral("Translation"));
 
+    new LanguageMark(*this, m_language, m_searchBox, m_translationBox);
     new FocusRing(*this, {m_searchBox, m_wordList, m_translationBox, m_actionButton, m_exitButton, m_deleteButton,
                           m_aboutButton});
 }

@@ -51,6 +51,16 @@ void TranslationBox::clear()
     m_text.clear();
 }
 
+void TranslationBox::keepRightStrip(int width)
+{
+    setViewportMargins(0, 0, width, 0);
+    // The strip lies outside the viewport, which alone fills itself with the box's colour.
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Base));
+    setPalette(p);
+    setAutoFillBackground(true);
+}
+
 void TranslationBox::onContentsChanged()
 {
     QString now = text();

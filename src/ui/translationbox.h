@@ -22,6 +22,8 @@ public:
     void setText(const QString &text);
     // Empties the box and reports nothing.
     void clear();
+    // Keeps a strip of `width` at the right end free of text, in the box's background.
+    void keepRightStrip(int width);
 
 signals:
     void changed();

@@ -25,29 +25,27 @@
 using Fixture::cp1251;
 
 namespace {
-// A dark palette as themes give it (qt6ct's "darker" colours with the Fusion style): light
-// text on dark grey.
+// A dark palette as themes give it: qt6ct's "darker" colours, with the Fusion style.
 QPalette darkPalette()
 {
     QPalette p;
-    const QColor text(0xd3, 0xd3, 0xd3);
-    p.setColor(QPalette::Window, QColor(0x2e, 0x2e, 0x2e));
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, QColor(0x24, 0x24, 0x24));
-    p.setColor(QPalette::AlternateBase, QColor(0x35, 0x35, 0x35));
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    p.setColor(QPalette::ButtonText, text);
-    p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::Light, QColor(0x50, 0x50, 0x50));
-    p.setColor(QPalette::Midlight, QColor(0x45, 0x45, 0x45));
-    p.setColor(QPalette::Mid, QColor(0x30, 0x30, 0x30));
-    p.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
-    p.setColor(QPalette::Shadow, Qt::black);
-    p.setColor(QPalette::Highlight, QColor(0x3d, 0x5a, 0x80));
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, QColor(0x2e, 0x2e, 0x2e));
-    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::WindowText, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::Button, QColor(0x42, 0x42, 0x45));
+    p.setColor(QPalette::Light, QColor(0x97, 0x97, 0x97));
+    p.setColor(QPalette::Midlight, QColor(0x5e, 0x5c, 0x5b));
+    p.setColor(QPalette::Dark, QColor(0x30, 0x2f, 0x2e));
+    p.setColor(QPalette::Mid, QColor(0x4a, 0x49, 0x47));
+    p.setColor(QPalette::Text, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::BrightText, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::ButtonText, QColor(0xff, 0xff, 0xff));
+    p.setColor(QPalette::Base, QColor(0x3d, 0x3d, 0x3d));
+    p.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    p.setColor(QPalette::Shadow, QColor(0xe7, 0xe4, 0xe0));
+    p.setColor(QPalette::Highlight, QColor(0x12, 0x60, 0x8a));
+    p.setColor(QPalette::HighlightedText, QColor(0xf9, 0xf9, 0xf9));
+    p.setColor(QPalette::AlternateBase, QColor(0x5c, 0x5b, 0x5a));
+    p.setColor(QPalette::ToolTipBase, QColor(0x3f, 0x3f, 0x36));
+    p.setColor(QPalette::ToolTipText, QColor(0xff, 0xff, 0xff));
     return p;
 }
 
