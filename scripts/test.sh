@@ -24,6 +24,7 @@ for wm in none openbox; do
     "$root/tests/e2e/xvfb-session.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-keyboard.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-layoutswitch.sh" "$root/build/src/app/TarloDictionary" "$wm"
+    "$root/tests/e2e/xvfb-wmclass.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-windows.sh" "$root/build/src/app/TarloDictionary" "$wm"
     "$root/tests/e2e/xvfb-folders.sh" "$root/build/src/app/TarloDictionary" "$wm"
 done
