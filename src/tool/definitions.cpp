@@ -1,8 +1,10 @@
 #include "tool/definitions.h"
 
-#include "text/cp1251.h"
+#include "text/charfolding.h"
 
-#include <QStringList>
+#include <QList>
+
+#include <algorithm>
 
 namespace {
 bool isSpace(QChar c)
@@ -28,6 +30,321 @@ QString simplifiedLine(QStringView line)
     return out;
 }
 
+// The letters and digits of `text` in one case: a headword and the index key that indexes
+// it compare equal this way ("Adam's apple" and "adams apple", "café" and "cafe").
+QString loose(QStringView text)
+{
+    QString out;
+    for (const QChar c : CharFolding::fold(text.toString())) {
+        if (c.isLetterOrNumber())
+            out += c.toCaseFolded();
+    }
+    return out;
+}
+
+bool isAsciiLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool isCyrillic(QChar c)
+{
+    return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF;
+}
+
+// Signs that only a phonetic transcription holds: the IPA letters and modifiers, and the
+// stress arrows some dictionaries use.
+bool isPhonetic(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x0250 && u <= 0x02FF) || (u >= 0x1D00 && u <= 0x1DBF) || u == 0x00E6 || u == 0x00F0 || u == 0x014B
+           || u == 0x03B8 || u == 0x2197 || u == 0x2198;
+}
+
+bool holdsPhonetic(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), isPhonetic);
+}
+
+// What a transcription in ASCII looks like ([twi:n], [z]), as against a label ([mil.]) or a
+// note: one word or none, no digits, no Cyrillic, no closing full stop.
+bool looksLikeTranscription(QStringView inside)
+{
+    if (inside.endsWith(u'.'))
+        return false;
+    return std::none_of(inside.begin(), inside.end(),
+                        [](QChar c) { return isSpace(c) || c.isDigit() || isCyrillic(c); });
+}
+
+bool isRomanNumeral(QStringView text)
+{
+    return !text.isEmpty()
+           && std::all_of(text.begin(), text.end(), [](QChar c) { return c == u'I' || c == u'V' || c == u'X'; });
+}
+
+// The length of the sense, item or homonym marker `text` begins with (1. 2) а) _I _II I.),
+// or 0.
+qsizetype markerLength(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && text[at].isDigit())
+        ++at;
+    if (at > 0) {
+        if (at < text.size() && (text[at] == u'.' || text[at] == u')')
+            && (at + 1 == text.size() || !text[at + 1].isDigit()))
+            return at + 1;
+        return 0;
+    }
+    if (text.size() >= 2 && text[1] == u')' && text[0].isLetter())
+        return 2;
+    const bool underscore = text.startsWith(u'_');
+    at = underscore ? 1 : 0;
+    const qsizetype numeral = at;
+    while (at < text.size() && (text[at] == u'I' || text[at] == u'V' || text[at] == u'X'))
+        ++at;
+    if (at == numeral)
+        return 0;
+    if (at < text.size() && (text[at] == u'.' || text[at] == u')'))
+        return at + 1;
+    if (underscore && (at == text.size() || isSpace(text[at]) || text[at] == u'[' || text[at] == u'_'))
+        return at;
+    return 0;
+}
+
+qsizetype indentation(QStringView line)
+{
+    qsizetype width = 0;
+    for (const QChar c : line) {
+        if (c == u'\t')
+            width = (width / 8 + 1) * 8;
+        else if (isSpace(c))
+            ++width;
+        else
+            break;
+    }
+    return width;
+}
+
+// Whether `line` begins a block of its own, so that the line break before it is the author's:
+// a marker, a bullet, a label such as "Synonyms:", an example with its translation, or a line
+// set in further than the one before (examples under a translation). A wrap keeps a paragraph's indentation, or sets
+// the line in by one to hang it under a marker.
+bool beginsBlock(QStringView line, QStringView previous)
+{
+    const QStringView text = line.trimmed();
+    if (text.isEmpty())
+        return false;
+    if (markerLength(text) > 0 || indentation(line) >= indentation(previous) + 2)
+        return true;
+    if (text[0] == QChar(0x25CA) || text[0] == QChar(0x2022)) // ◊ •
+        return true;
+    if (text[0] == u'"') {
+        // An example and its translation: "in the house" - im Haus.
+        const qsizetype close = text.indexOf(u'"', 1);
+        const QStringView after = close > 0 ? text.sliced(close + 1).trimmed() : QStringView();
+        if (!after.isEmpty() && (after[0] == u'-' || after[0] == QChar(0x2013) || after[0] == QChar(0x2014)))
+            return true;
+    }
+    qsizetype at = 0;
+    while (at < text.size() && isAsciiLetter(text[at]))
+        ++at;
+    return at > 0 && at < text.size() && text[at] == u':';
+}
+
+qsizetype columns(QStringView line)
+{
+    qsizetype width = 0;
+    for (const QChar c : line)
+        width = c == u'\t' ? (width / 8 + 1) * 8 : width + 1;
+    return width;
+}
+
+// Whether the break after `line` is where a wrap at a terminal's width put it: the line no
+// wider than a terminal and too full for the next line's first word.
+bool wrapped(QStringView line, QStringView next)
+{
+    constexpr qsizetype Fill = 70, Terminal = 80;
+    const QStringView trimmed = next.trimmed();
+    qsizetype word = 0;
+    while (word < trimmed.size() && !isSpace(trimmed[word]))
+        ++word;
+    const qsizetype width = columns(line);
+    return width <= Terminal && width + 1 + word > Fill;
+}
+
+// `line` with the text between `start` and `end` (a transcription) taken out, and the spaces
+// and separator that joined it to its neighbours with it. Returns where the rest begins.
+qsizetype cut(QString &line, qsizetype start, qsizetype end, bool afterTranscription)
+{
+    qsizetype left = start;
+    while (left > 0 && isSpace(line[left - 1]))
+        --left;
+    qsizetype right = end;
+    while (right < line.size() && isSpace(line[right]))
+        ++right;
+    const QChar before = left > 0 ? line[left - 1] : QChar();
+    if (right < line.size() && (line[right] == u',' || line[right] == u';')
+        && (left == 0 || afterTranscription || before == u',' || before == u';' || before == u'(')) {
+        ++right;
+        while (right < line.size() && isSpace(line[right]))
+            ++right;
+    }
+    if (before == u'(' && right < line.size() && line[right] == u')') {
+        --left;
+        ++right;
+        while (left > 0 && isSpace(line[left - 1]))
+            --left;
+    }
+    const QChar after = right < line.size() ? line[right] : QChar();
+    const bool glue = left == 0 || right == line.size() || after == u')' || after == u',' || after == u';'
+                      || after == u'.' || after == u':';
+    line.replace(left, right - left, glue ? QString() : QStringLiteral(" "));
+    return glue ? left : left + 1;
+}
+
+// The slashed group (/əbaid/) that begins at `at`, as its end after the closing slash, or -1.
+qsizetype slashedGroupEnd(QStringView line, qsizetype at)
+{
+    if (line[at] != u'/' || (at > 0 && !isSpace(line[at - 1]) && line[at - 1] != u'('))
+        return -1;
+    if (at + 1 >= line.size() || isSpace(line[at + 1]) || line[at + 1] == u'/')
+        return -1;
+    for (qsizetype close = line.indexOf(u'/', at + 1); close > 0; close = line.indexOf(u'/', close + 1)) {
+        if (isSpace(line[close - 1]))
+            continue;
+        const QChar after = close + 1 < line.size() ? line[close + 1] : QChar(u' ');
+        if (isSpace(after) || after == u',' || after == u';' || after == u')' || after == u'.')
+            return close + 1;
+    }
+    return -1;
+}
+
+// Drops the transcriptions of one line; on a headword line every slashed group is one.
+// Returns how many it dropped; `firstAt` gets where the first one stood, or -1.
+int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nullptr)
+{
+    int dropped = 0;
+    qsizetype lastEnd = -1; // where the text after the last one dropped begins
+    if (firstAt)
+        *firstAt = -1;
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        qsizetype end = -1;
+        bool transcription = false;
+        const QString before = line.first(at).trimmed();
+        const bool afterTranscription = lastEnd >= 0
+                                        && std::all_of(line.begin() + lastEnd, line.begin() + at,
+                                                       [](QChar c) { return isSpace(c) || c == u',' || c == u';'; });
+        if (line[at] == u'[') {
+            const qsizetype close = line.indexOf(u']', at + 1);
+            const qsizetype nested = line.indexOf(u'[', at + 1);
+            if (close < 0 || (nested >= 0 && nested < close))
+                continue;
+            end = close + 1;
+            const QStringView inside = QStringView(line).sliced(at + 1, close - at - 1);
+            qsizetype token = before.size();
+            while (token > 0 && !isSpace(before[token - 1]) && before[token - 1] != u'(')
+                --token;
+            const QStringView last = QStringView(before).sliced(token);
+            const bool irregularForm =
+                !last.isEmpty() && isAsciiLetter(last.back()) && std::all_of(last.begin(), last.end(), [](QChar c) {
+                    return isAsciiLetter(c) || c == u'-' || c == u'\'' || c == u'.';
+                });
+            const bool label = last.size() > 1 && last.front() == u'_' && last[1].isLetter();
+            const bool inPlace =
+                before.isEmpty() || markerLength(last) == last.size() || irregularForm || label || afterTranscription;
+            transcription = holdsPhonetic(inside) || (inPlace && looksLikeTranscription(inside));
+        } else if (line[at] == u'/') {
+            end = slashedGroupEnd(line, at);
+            if (end < 0)
+                continue;
+            transcription = headwordLine || holdsPhonetic(QStringView(line).sliced(at + 1, end - at - 2));
+        }
+        if (!transcription)
+            continue;
+        if (firstAt && *firstAt < 0)
+            *firstAt = at;
+        ++dropped;
+        lastEnd = cut(line, at, end, afterTranscription);
+        at = lastEnd - 1;
+    }
+    return dropped;
+}
+
+// Takes the underscore off each label (_n. is n.); one that joins a marker to its label
+// (10)_attr., _III_n.) becomes a space. Returns how many it took off.
+int dropLabelUnderscores(QString &line)
+{
+    int taken = 0;
+    // From the end, so that what is taken off does not move what is still to be looked at.
+    for (qsizetype at = line.size() - 2; at >= 0; --at) {
+        if (line[at] != u'_' || !line[at + 1].isLetter())
+            continue;
+        const QChar before = at > 0 ? line[at - 1] : QChar(u' ');
+        qsizetype token = at;
+        while (token > 0 && line[token - 1] != u'_' && !isSpace(line[token - 1]))
+            --token;
+        const bool afterNumeral =
+            token > 0 && line[token - 1] == u'_' && isRomanNumeral(QStringView(line).sliced(token, at - token));
+        if (before == u')' || afterNumeral) {
+            line[at] = u' ';
+        } else if (isSpace(before) || before == u'(' || before == u'{' || before == u'[') {
+            line.remove(at, 1);
+        } else {
+            continue;
+        }
+        ++taken;
+    }
+    return taken;
+}
+
+// Takes off the braces of each cross-reference, their text kept. Returns how many.
+int dropBraces(QString &text)
+{
+    int taken = 0;
+    for (qsizetype open = text.indexOf(u'{'); open >= 0; open = text.indexOf(u'{', open)) {
+        const qsizetype close = text.indexOf(u'}', open + 1);
+        const qsizetype nested = text.indexOf(u'{', open + 1);
+        if (close < 0)
+            break;
+        if (nested >= 0 && nested < close) {
+            open = nested;
+            continue;
+        }
+        text.remove(close, 1);
+        text.remove(open, 1);
+        ++taken;
+    }
+    return taken;
+}
+
+struct HeadwordLine
+{
+    QString headword; // what stands before the first slashed transcription, or the line
+    QString rest;     // the line after the headword, its transcriptions dropped unless kept
+    bool transcribed = false;
+};
+
+HeadwordLine splitHeadwordLine(QStringView raw, bool keepTranscriptions, Definitions::Counts &counts)
+{
+    QString line = raw.toString();
+    QString dropped = line;
+    qsizetype first = -1;
+    const int found = dropTranscriptions(dropped, true, &first);
+    if (found == 0)
+        return {simplifiedLine(line), QString(), false};
+    HeadwordLine split;
+    split.transcribed = true;
+    split.headword = simplifiedLine(QStringView(line).first(first));
+    if (keepTranscriptions) {
+        split.rest = simplifiedLine(QStringView(line).sliced(first));
+    } else {
+        counts.transcriptions += found;
+        // The dropped line begins with the headword as the line does.
+        const QStringView after = QStringView(dropped).sliced(std::min(first, dropped.size()));
+        split.rest = simplifiedLine(after);
+    }
+    return split;
+}
 QString entity(QStringView name)
 {
     if (name == u"lt")
@@ -66,40 +383,97 @@ bool breaksLine(QStringView tag)
 }
 } // namespace
 
-QString Definitions::tidy(QStringView text, QStringView headword)
+Definitions::Counts &Definitions::Counts::operator+=(const Counts &other)
 {
-    QStringList lines;
-    bool first = true;
-    for (QStringView raw : text.tokenize(u'\n')) {
-        QString line = simplifiedLine(raw);
-        if (first && line.compare(simplifiedLine(headword), Qt::CaseInsensitive) == 0) {
-            first = false;
-            continue;
-        }
-        if (!line.isEmpty())
-            first = false;
-        if (!line.isEmpty())
-            lines.append(line);
-    }
-    return lines.join(QStringLiteral("\r\n"));
+    transcriptions += other.transcriptions;
+    breaksJoined += other.breaksJoined;
+    braces += other.braces;
+    labels += other.labels;
+    return *this;
 }
 
-bool Definitions::dropTranscription(QString &definition)
+bool Definitions::isMetadata(QStringView word)
 {
-    if (definition.isEmpty() || (definition[0] != u'[' && definition[0] != u'/'))
-        return false;
-    const QChar close = definition[0] == u'[' ? u']' : u'/';
-    const qsizetype end = definition.indexOf(close, 1);
+    return word.startsWith(u"00-database-") || word.startsWith(u"00database");
+}
+
+QString Definitions::body(QStringView text, bool keepTranscriptions, Counts &counts)
+{
+    QList<QStringView> lines;
+    for (QStringView raw : text.tokenize(u'\n', Qt::KeepEmptyParts)) {
+        if (raw.endsWith(u'\r'))
+            raw.chop(1);
+        lines.append(raw);
+    }
+    QString out;
+    out.reserve(text.size());
+    bool lineOpen = false; // whether `out` ends inside a line
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool join = i > 0 && !lines[i - 1].trimmed().isEmpty() && !beginsBlock(lines[i], lines[i - 1])
+                          && wrapped(lines[i - 1], lines[i]);
+        QString line = lines[i].toString();
+        if (!keepTranscriptions)
+            counts.transcriptions += dropTranscriptions(line, false);
+        counts.labels += dropLabelUnderscores(line);
+        line = simplifiedLine(line);
+        if (line.isEmpty())
+            continue;
+        if (lineOpen && join) {
+            ++counts.breaksJoined;
+            const bool hyphen =
+                out.size() >= 2 && out.back() == u'-' && out[out.size() - 2].isLetter() && line[0].isLetter();
+            if (!hyphen)
+                out += u' ';
+        } else if (lineOpen) {
+            out += QLatin1String("\r\n");
+        }
+        out += line;
+        lineOpen = true;
+    }
+    counts.braces += dropBraces(out);
+    return out;
+}
+
+Definitions::Entry Definitions::dictdEntry(QStringView definition, QStringView key, bool keepTranscriptions,
+                                           Counts &counts)
+{
+    qsizetype end = definition.indexOf(u'\n');
     if (end < 0)
-        return false;
-    const QStringView inside = QStringView(definition).sliced(1, end - 1);
-    if (inside.contains(u'\n') || Cp1251::canEncode(inside))
-        return false;
-    qsizetype rest = end + 1;
-    while (rest < definition.size() && (isSpace(definition[rest]) || definition[rest] == u'\r'))
-        ++rest;
-    definition.remove(0, rest);
-    return true;
+        end = definition.size();
+    const QStringView first = definition.first(end);
+    const QStringView others = definition.sliced(std::min(end + 1, definition.size()));
+    Counts lineCounts;
+    const HeadwordLine line = splitHeadwordLine(first, keepTranscriptions, lineCounts);
+    QString word;
+    QString rest;
+    if (line.transcribed && !line.headword.isEmpty()) {
+        word = line.headword;
+        rest = line.rest;
+        counts += lineCounts;
+    } else if (!line.transcribed && !loose(line.headword).isEmpty() && loose(line.headword) == loose(key)) {
+        word = line.headword;
+    } else {
+        word = simplifiedLine(key);
+        rest = first.toString();
+    }
+    const QString translation =
+        body(rest.isEmpty() ? others : rest + u'\n' + others.toString(), keepTranscriptions, counts);
+    return {word, translation};
+}
+
+QString Definitions::translationOf(QStringView text, QStringView word, bool keepTranscriptions, Counts &counts)
+{
+    qsizetype end = text.indexOf(u'\n');
+    if (end < 0)
+        end = text.size();
+    const QStringView first = text.first(end);
+    Counts lineCounts;
+    const HeadwordLine line = splitHeadwordLine(first, keepTranscriptions, lineCounts);
+    if (loose(line.headword).isEmpty() || loose(line.headword) != loose(word))
+        return body(text, keepTranscriptions, counts);
+    counts += lineCounts;
+    const QStringView others = text.sliced(std::min(end + 1, text.size()));
+    return body(line.rest.isEmpty() ? others : line.rest + u'\n' + others.toString(), keepTranscriptions, counts);
 }
 
 QString Definitions::markupToText(QStringView markup, bool newlinesAreSpace)

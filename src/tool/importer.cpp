@@ -3,8 +3,37 @@
 #include "dict/dictsearch.h"
 #include "tool/storedtext.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <set>
+#include <unordered_set>
+
+namespace {
+// Adds `word` to a summary's list, as a terminal shows it on one line: its first 60
+// characters, a control character as U+FFFD. The list keeps only the words it shows.
+void listWord(QStringList &list, const QString &word)
+{
+    if (list.size() >= ImportSummary::Listed)
+        return;
+    list.append(ImportSummary::shown(word));
+}
+} // namespace
+
+QString ImportSummary::shown(QStringView word)
+{
+    constexpr qsizetype Shown = 60;
+    QString out = word.first(std::min(word.size(), Shown)).toString();
+    if (out.size() == Shown && out.back().isHighSurrogate())
+        out.chop(1);
+    for (QChar &c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    if (word.size() > out.size())
+        out += u'…';
+    return out;
+}
 
 Importer::Importer(DuplicatePolicy duplicates, bool replaceUnencodable)
     : m_duplicates(duplicates)
@@ -15,7 +44,10 @@ Importer::Importer(DuplicatePolicy duplicates, bool replaceUnencodable)
 void Importer::take(SourceEntry &&entry)
 {
     ++m_summary.read;
-    m_summary.transcriptionsDropped += entry.transcriptionDropped;
+    m_summary.cleanup += entry.cleanup;
+    // Folded before anything is dropped: what folding mends is no reason to skip an entry.
+    entry.word = CharFolding::fold(entry.word, &m_summary.folding);
+    entry.translation = CharFolding::fold(entry.translation, &m_summary.folding);
     const StoredText::Encoded word = StoredText::encode(entry.word);
     StoredText::Encoded translation = StoredText::encode(entry.translation);
     if (word.bytes.empty()) {
@@ -25,13 +57,13 @@ void Importer::take(SourceEntry &&entry)
     // A cut word would be another word: it is skipped, never cut.
     if (word.bytes.size() > DictEntry::WordCapacity) {
         ++m_summary.tooLong;
-        m_summary.tooLongWords.append(entry.word);
+        listWord(m_summary.tooLongWords, entry.word);
         return;
     }
     if (word.unencodable + translation.unencodable > 0) {
         if (!m_replaceUnencodable) {
             ++m_summary.unencodable;
-            m_summary.unencodableWords.append(entry.word);
+            listWord(m_summary.unencodableWords, entry.word);
             return;
         }
         m_summary.charactersReplaced += word.unencodable + translation.unencodable;
@@ -54,20 +86,28 @@ DictRewrite Importer::merge(DictFile *current)
     }
 
     // Where each word is first found: a place in the file (from 0), or -1 - the index of a
-    // record this import appends.
+    // record this import appends; and, for Replace, the places of the file's later records
+    // with a word found before.
     std::unordered_map<std::string, std::int64_t> first;
+    std::unordered_multimap<std::string, std::int64_t> later;
     if (current) {
         std::array<DictEntry, DictSearch::RunLength> run;
         current->seek(0);
         while (!current->atEnd()) {
             const std::int64_t start = current->position();
             const std::size_t read = current->readEntries(run.data(), run.size());
-            for (std::size_t i = 0; i < read; ++i)
-                first.try_emplace(std::string(run[i].word()), start + static_cast<std::int64_t>(i));
+            for (std::size_t i = 0; i < read; ++i) {
+                const std::int64_t place = start + static_cast<std::int64_t>(i);
+                const auto [found, isNew] = first.try_emplace(std::string(run[i].word()), place);
+                if (!isNew && m_duplicates == DuplicatePolicy::Replace)
+                    later.emplace(found->first, place);
+            }
         }
     }
 
     std::map<std::int64_t, std::string> translations;
+    std::set<std::size_t> appendedReplaced;
+    std::unordered_set<std::string> wordsReplaced;
     for (DictEntry &entry : m_entries) {
         const auto [found, isNew] =
             first.try_emplace(std::string(entry.word()), -1 - static_cast<std::int64_t>(content.appended.size()));
@@ -77,14 +117,22 @@ DictRewrite Importer::merge(DictFile *current)
         } else if (m_duplicates == DuplicatePolicy::Skip) {
             ++m_summary.duplicates;
         } else if (found->second >= 0) {
+            // Every record with the word, so that the list and the look-up both show the new one.
             translations[found->second] = std::string(entry.translation());
-            ++m_summary.replaced;
+            const auto [from, to] = later.equal_range(found->first);
+            for (auto it = from; it != to; ++it)
+                translations[it->second] = std::string(entry.translation());
+            wordsReplaced.insert(found->first);
         } else {
-            content.appended[static_cast<std::size_t>(-1 - found->second)].setTranslation(entry.translation());
-            ++m_summary.replaced;
+            const auto appended = static_cast<std::size_t>(-1 - found->second);
+            content.appended[appended].setTranslation(entry.translation());
+            appendedReplaced.insert(appended);
+            wordsReplaced.insert(found->first);
         }
     }
     m_entries = {};
+    m_summary.replaced = static_cast<qint64>(wordsReplaced.size());
+    m_summary.recordsReplaced = static_cast<qint64>(translations.size() + appendedReplaced.size());
     content.translations.assign(translations.begin(), translations.end());
     return content;
 }
@@ -98,23 +146,30 @@ QString ImportSummary::text(qsizetype listed) const
     line("entries read", read);
     line("added", added);
     line("replaced", replaced);
+    line("records whose translation was replaced", recordsReplaced);
     line("skipped as duplicates", duplicates);
     line("skipped as too long", tooLong);
     line("skipped as empty", empty);
     line("skipped for characters Windows-1251 cannot hold", unencodable);
     line("translations cut to 250 bytes", cut);
     line("characters replaced by ?", charactersReplaced);
-    line("transcriptions dropped", transcriptionsDropped);
-    const auto list = [&](const char *title, const QStringList &words) {
+    line("transcriptions dropped", cleanup.transcriptions);
+    line("line breaks of wrapped paragraphs joined", cleanup.breaksJoined);
+    line("cross-reference braces taken off", cleanup.braces);
+    line("label underscores taken off", cleanup.labels);
+    line("stress and other combining marks dropped", folding.marksDropped);
+    line("letters with a diacritic made plain", folding.lettersFolded);
+    line("hyphens and dashes made ones Windows-1251 has", folding.dashesReplaced);
+    const auto list = [&](const char *title, const QStringList &words, qint64 count) {
         if (words.isEmpty())
             return;
         out += QStringLiteral("%1:\n").arg(QLatin1String(title));
         for (qsizetype i = 0; i < words.size() && i < listed; ++i)
             out += QStringLiteral("  %1\n").arg(words[i]);
-        if (words.size() > listed)
-            out += QStringLiteral("  … and %1 more\n").arg(words.size() - listed);
+        if (count > std::min(listed, words.size()))
+            out += QStringLiteral("  … and %1 more\n").arg(count - std::min(listed, words.size()));
     };
-    list("too long (more than 50 bytes)", tooLongWords);
-    list("with characters Windows-1251 cannot hold", unencodableWords);
+    list("too long (more than 50 bytes)", tooLongWords, tooLong);
+    list("with characters Windows-1251 cannot hold", unencodableWords, unencodable);
     return out;
 }

@@ -6,6 +6,7 @@
 // of the file (DictRewrite), which the dictionary writes at once or not at all.
 
 #include "dict/dictionary.h"
+#include "text/charfolding.h"
 #include "tool/importsource.h"
 
 #include <QStringList>
@@ -16,7 +17,7 @@
 
 enum class DuplicatePolicy {
     Skip,    // a word already in the file, or earlier in the input, is not added
-    Replace, // the first record with the word gets the new translation, as Change does
+    Replace, // every record with the word gets the new translation
     Add,     // every entry is added
 };
 
@@ -24,21 +25,29 @@ struct ImportSummary
 {
     qint64 read = 0;
     qint64 added = 0;
-    qint64 replaced = 0;
+    qint64 replaced = 0;        // words whose translation was replaced
+    qint64 recordsReplaced = 0; // the records that got a new translation
     qint64 duplicates = 0;
     qint64 tooLong = 0;
     qint64 empty = 0;
     qint64 unencodable = 0;
     qint64 cut = 0;
     qint64 charactersReplaced = 0;
-    qint64 transcriptionsDropped = 0;
-    // The words skipped as too long or for a character the file cannot hold, in input order.
+    Definitions::Counts cleanup;
+    CharFolding::Counts folding;
+    // The first words skipped as too long or for a character the file cannot hold, in input
+    // order, as shown(): up to Listed of each kind.
+    static constexpr qsizetype Listed = 20;
     QStringList tooLongWords;
     QStringList unencodableWords;
 
     // The summary the import prints, every count on a line of its own, skipped words listed
     // up to `listed` of each kind and the rest counted.
-    QString text(qsizetype listed = 20) const;
+    QString text(qsizetype listed = Listed) const;
+
+    // A word as a list shows it: cut to its first 60 characters ("…" after a cut), a control
+    // character as U+FFFD, so that one line holds it.
+    static QString shown(QStringView word);
 };
 
 class Importer

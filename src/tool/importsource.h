@@ -6,6 +6,8 @@
 
 #include "tool/toolerror.h"
 
+#include "tool/definitions.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,7 +16,7 @@ struct SourceEntry
 {
     QString word;
     QString translation;
-    bool transcriptionDropped = false;
+    Definitions::Counts cleanup; // what the clean-up of a dictd or StarDict definition changed
 };
 
 using EntrySink = std::function<void(SourceEntry &&entry)>;

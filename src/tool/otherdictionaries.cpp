@@ -11,6 +11,7 @@
 #include <QHash>
 
 #include <array>
+#include <set>
 
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
@@ -63,15 +64,6 @@ QString textOf(const QByteArray &data, qsizetype offset, qsizetype length, const
     return QString::fromUtf8(bytes);
 }
 
-// A definition made a translation, its transcription dropped unless it is to be kept.
-SourceEntry entryOf(const QString &headword, const QString &definition, QStringView rawHeadword,
-                    const ReadOptions &options)
-{
-    SourceEntry entry{Definitions::tidy(headword, {}), Definitions::tidy(definition, rawHeadword)};
-    if (!options.keepTranscriptions)
-        entry.transcriptionDropped = Definitions::dropTranscription(entry.translation);
-    return entry;
-}
 } // namespace
 
 qint64 OtherDictionaries::dictdNumber(QByteArrayView digits)
@@ -106,6 +98,7 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
 
     const qsizetype total = index.count('\n') + (index.endsWith('\n') || index.isEmpty() ? 0 : 1);
     qsizetype line = 0;
+    std::set<std::pair<qint64, qint64>> taken;
     for (QByteArrayView row : split(index, '\n')) {
         ++line;
         if (options.progress && (line & 1023) == 0)
@@ -123,10 +116,16 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
             refuse(indexPath, QStringLiteral("line %1: an offset or length that is not a dictd number").arg(line));
         if (offset > data.size() || length > data.size() - offset)
             refuse(indexPath, QStringLiteral("line %1: the entry lies beyond the end of %2").arg(line).arg(dataPath));
-        if (fields[0].startsWith("00-database-") || fields[0].startsWith("00database"))
+        const QString key = QString::fromUtf8(fields[0]);
+        // An entry that several keys index is one entry.
+        if (Definitions::isMetadata(key) || !taken.insert({offset, length}).second)
             continue;
-        const QString headword = QString::fromUtf8(fields[0]);
-        sink(entryOf(headword, textOf(data, offset, length, dataPath), headword, options));
+        SourceEntry entry;
+        Definitions::Entry cleaned = Definitions::dictdEntry(textOf(data, offset, length, dataPath), key,
+                                                             options.keepTranscriptions, entry.cleanup);
+        entry.word = std::move(cleaned.word);
+        entry.translation = std::move(cleaned.translation);
+        sink(std::move(entry));
     }
 }
 
@@ -256,9 +255,14 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
         if (offset > quint64(data.size()) || size > quint64(data.size()) - offset)
             refuse(idxPath,
                    QStringLiteral("entry %1 (\"%2\") lies beyond the end of %3").arg(done).arg(word, dataPath));
-        const QString definition = starDictDefinition(data, static_cast<qsizetype>(offset),
-                                                      static_cast<qsizetype>(size), types, dataPath, word);
-        sink(entryOf(word, definition, word, options));
+        if (!Definitions::isMetadata(word)) {
+            const QString definition = starDictDefinition(data, static_cast<qsizetype>(offset),
+                                                          static_cast<qsizetype>(size), types, dataPath, word);
+            SourceEntry entry;
+            entry.translation = Definitions::translationOf(definition, word, options.keepTranscriptions, entry.cleanup);
+            entry.word = word.simplified();
+            sink(std::move(entry));
+        }
         if (options.progress && (done & 1023) == 0)
             options.progress(done, total);
     }
@@ -275,7 +279,7 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
         while (!file.atEnd()) {
             const std::size_t read = file.readEntries(run.data(), run.size());
             for (std::size_t i = 0; i < read; ++i)
-                sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())});
+                sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation()), {}});
             if (options.progress)
                 options.progress(file.position(), total);
         }

@@ -3,6 +3,8 @@
 #include "dict/dictentry.h"
 #include "text/cp1251.h"
 
+#include <string_view>
+
 namespace {
 bool isBreakOrSpace(char c)
 {
@@ -28,22 +30,77 @@ StoredText::Encoded StoredText::encode(QStringView text)
     return out;
 }
 
+namespace {
+// A letter of a lettered item (a), а)): Latin, or Cyrillic as Windows-1251 stores it.
+bool isLetter(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0xA8 || u == 0xB8;
+}
+
+bool isRomanNumeral(std::string_view token)
+{
+    return !token.empty() && token.find_first_not_of("IVX") == std::string_view::npos;
+}
+
+// Whether `token` is only a sense, item or homonym marker: 3) 3. а) II II.
+bool isBareMarker(std::string_view token)
+{
+    if (token.empty())
+        return false;
+    const char last = token.back();
+    if (last == ')' || last == '.') {
+        const std::string_view number = token.substr(0, token.size() - 1);
+        if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos)
+            return true;
+        if (last == ')' && number.size() == 1 && isLetter(number[0]))
+            return true;
+        return isRomanNumeral(number);
+    }
+    return isRomanNumeral(token);
+}
+
+// The end of `bytes` up to `end` with the spaces and line breaks before it, and any bare
+// marker that would be left dangling there, taken off.
+std::size_t withoutDanglingMarker(const std::string &bytes, std::size_t end)
+{
+    for (;;) {
+        while (end > 0 && isBreakOrSpace(bytes[end - 1]))
+            --end;
+        std::size_t start = end;
+        while (start > 0 && !isBreakOrSpace(bytes[start - 1]))
+            --start;
+        if (start == end || !isBareMarker(std::string_view(bytes).substr(start, end - start)))
+            return end;
+        end = start;
+    }
+}
+} // namespace
+
 bool StoredText::fitTranslation(std::string &bytes)
 {
     constexpr std::size_t Capacity = DictEntry::TranslationCapacity;
+    constexpr std::size_t Half = Capacity / 2;
     if (bytes.size() <= Capacity)
         return false;
-    // The longest start that ends where a space or line break begins.
+    // At the end of the last sense that fits: where a line break begins.
+    for (std::size_t end = Capacity; end >= Half; --end) {
+        if (bytes[end] != '\r' && bytes[end] != '\n')
+            continue;
+        const std::size_t cut = withoutDanglingMarker(bytes, end);
+        if (cut >= Half) {
+            bytes.resize(cut);
+            return true;
+        }
+        break;
+    }
+    // Else after the last whole word that fits: where a space or line break begins.
     std::size_t cut = 0;
     for (std::size_t end = Capacity; end > 0; --end) {
         if (isBreakOrSpace(bytes[end])) {
-            cut = end;
+            cut = withoutDanglingMarker(bytes, end);
             break;
         }
-    }
-    if (cut > 0) {
-        while (cut > 0 && isBreakOrSpace(bytes[cut - 1]))
-            --cut;
     }
     if (cut == 0) {
         cut = Capacity;

@@ -19,9 +19,11 @@ struct Encoded
 // for (a surrogate pair is one character) becomes '?' and is counted.
 Encoded encode(QStringView text);
 
-// Cuts a translation longer than the field to the last whole word that fits, with the line
-// breaks and spaces before the cut taken off too; where the bytes that fit hold no space or
-// line break, it cuts at the field's end, but never between the 13 and 10 of a line break.
-// Returns whether it cut.
+// Cuts a translation longer than the field at the end of the last sense that fits, where a
+// line break begins, when that keeps at least half of the field; else after the last whole
+// word that fits. The line breaks and spaces before the cut go too, and so does a sense,
+// item or homonym marker (3), 2., б), II) that would be left bare at the end. Where the bytes
+// that fit hold no space or line break, it cuts at the field's end, but never between the 13
+// and 10 of a line break. Returns whether it cut.
 bool fitTranslation(std::string &bytes);
 } // namespace StoredText

@@ -81,7 +81,7 @@ void TextFormats::readTsv(QByteArrayView text, const QString &name, const ReadOp
             refuse(name, line, QStringLiteral("no tab between the word and its translation"));
         if (row.indexOf('\t', tab + 1) >= 0)
             refuse(name, line, QStringLiteral("more than two fields (a tab in a text is written \\t)"));
-        sink(SourceEntry{unescapeTsv(row.first(tab), name, line), unescapeTsv(row.sliced(tab + 1), name, line)});
+        sink(SourceEntry{unescapeTsv(row.first(tab), name, line), unescapeTsv(row.sliced(tab + 1), name, line), {}});
     }
 }
 
@@ -139,7 +139,7 @@ void TextFormats::readCsv(QByteArrayView text, const QString &name, const ReadOp
             continue;
         if (fields.size() != 2)
             refuse(name, recordLine, QStringLiteral("%1 fields where a record has two").arg(fields.size()));
-        sink(SourceEntry{QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1])});
+        sink(SourceEntry{QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), {}});
     }
 }
 
@@ -348,7 +348,7 @@ void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadO
         reader.expect('}', "a comma or }");
         if (!word)
             refuse(name, objectLine, QStringLiteral("an entry without \"word\""));
-        sink(SourceEntry{*word, translation});
+        sink(SourceEntry{*word, translation, {}});
         if (options.progress)
             options.progress(reader.line(), total);
         if (reader.peek() == ',') {

@@ -68,6 +68,7 @@ private slots:
     void importRefusesInvalidUtf8WithItsLine();
     void importSummaryAndDryRun();
     void importFromAnotherDicDat();
+    void replaceReachesEveryRecordOfTheWord();
     void userDictionaryFolder();
     void check_data();
     void check();
@@ -323,23 +324,29 @@ void TestToolCommands::importSummaryAndDryRun()
                        "dog\tпёс\n"
                        "\tno word\n"
                        "café\tкафе\n"
-                       + QByteArray(51, 'w') + "\tlong\n" + "text\t" + QByteArray(300, 'x') + "\n";
+                       + QByteArray(51, 'w') + "\tlong\n" + "text\t" + QByteArray(300, 'x') + "\n" + QByteArray(70, 'v')
+                       + "\tlonger\n";
     Fixture::writeFile(input, "in.txt");
-    const QByteArray expectedCounts = "entries read: 6\n"
-                                      "added: 2\n"
+    // A word in a list is cut to 60 characters; café is folded into cafe and so stored.
+    const QByteArray expectedCounts = "entries read: 7\n"
+                                      "added: 3\n"
                                       "replaced: 0\n"
+                                      "records whose translation was replaced: 0\n"
                                       "skipped as duplicates: 1\n"
-                                      "skipped as too long: 1\n"
+                                      "skipped as too long: 2\n"
                                       "skipped as empty: 1\n"
-                                      "skipped for characters Windows-1251 cannot hold: 1\n"
+                                      "skipped for characters Windows-1251 cannot hold: 0\n"
                                       "translations cut to 250 bytes: 1\n"
                                       "characters replaced by ?: 0\n"
                                       "transcriptions dropped: 0\n"
+                                      "line breaks of wrapped paragraphs joined: 0\n"
+                                      "cross-reference braces taken off: 0\n"
+                                      "label underscores taken off: 0\n"
+                                      "stress and other combining marks dropped: 0\n"
+                                      "letters with a diacritic made plain: 1\n"
+                                      "hyphens and dashes made ones Windows-1251 has: 0\n"
                                       "too long (more than 50 bytes):\n  "
-                                      + QByteArray(51, 'w')
-                                      + "\n"
-                                        "with characters Windows-1251 cannot hold:\n"
-                                        "  café\n";
+                                      + QByteArray(51, 'w') + "\n  " + QByteArray(60, 'v') + "…\n";
     const ToolRun dry = runTool({"import", "in.txt", "--dry-run"});
     QCOMPARE(dry.exitCode, 0);
     QCOMPARE(dry.out, expectedCounts + "dry run: Dic.dat not changed\n");
@@ -350,7 +357,8 @@ void TestToolCommands::importSummaryAndDryRun()
     QCOMPARE(run.out, expectedCounts + "written: Dic.dat\n");
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(Fixture::readFile(),
-             Fixture::records({{"cat", "old"}, {"dog", cp1251("пёс")}, {"text", std::string(250, 'x')}}));
+             Fixture::records(
+                 {{"cat", "old"}, {"dog", cp1251("пёс")}, {"cafe", cp1251("кафе")}, {"text", std::string(250, 'x')}}));
 
     // Again: everything is a duplicate now, and the file is left alone.
     const ToolRun again = runTool({"import", "in.txt"});
@@ -368,6 +376,24 @@ void TestToolCommands::importFromAnotherDicDat()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("added: 1\nreplaced: 1\n"));
     QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "1"}, {"owl", "two"}, {"emu", "3"}}));
+}
+
+void TestToolCommands::replaceReachesEveryRecordOfTheWord()
+{
+    ScratchDir dir;
+    // "cat" stored twice: the window's list shows both, the look-up the last one.
+    Fixture::writeFile(Fixture::records({{"cat", "1"}, {"dog", "2"}, {"cat", "3"}, {"Cat", "4"}}));
+    Fixture::writeFile("cat\tкот\nowl\tсова\nowl\tфилин\n", "in.tsv");
+    const ToolRun run = runTool({"import", "in.tsv", "--duplicates", "replace"});
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.contains("added: 1\nreplaced: 2\nrecords whose translation was replaced: 3\n"),
+             run.out.constData());
+    const std::string kot = cp1251("кот");
+    QCOMPARE(Fixture::readFile(),
+             Fixture::records({{"cat", kot}, {"dog", "2"}, {"cat", kot}, {"Cat", "4"}, {"owl", cp1251("филин")}}));
+    const ToolRun lookup = runTool({"lookup", "--translation", "cat"});
+    QCOMPARE(lookup.exitCode, 0);
+    QCOMPARE(lookup.out, QByteArray("кот\n"));
 }
 
 void TestToolCommands::userDictionaryFolder()

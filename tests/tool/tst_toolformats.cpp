@@ -109,10 +109,11 @@ private slots:
     void fitTranslation();
     void invalidUtf8Line_data();
     void invalidUtf8Line();
-    void tidyDefinition_data();
-    void tidyDefinition();
-    void dropTranscription_data();
-    void dropTranscription();
+    void definitionBody_data();
+    void definitionBody();
+    void definitionBodyKeepsTranscriptionsWhenAsked();
+    void dictdHeadword_data();
+    void dictdHeadword();
     void markupToText_data();
     void markupToText();
     void dictdNumbers_data();
@@ -343,6 +344,17 @@ void TestToolFormats::fitTranslation_data()
         << std::string(248, 'x') + "\r\n" + "y" << std::string(248, 'x') << true;
     QTest::newRow("never between 13 and 10") << std::string(249, 'x') + "\r\n" << std::string(249, 'x') << true;
     QTest::newRow("no space, 13 at 249") << std::string(249, 'x') + "\r\nzz" << std::string(249, 'x') << true;
+    const std::string sense1 = "1) " + std::string(150, 'a');
+    QTest::newRow("at the last sense that fits")
+        << sense1 + "\r\n2) " + std::string(60, 'b') + "\r\n3) " + std::string(60, 'c') + " c"
+        << sense1 + "\r\n2) " + std::string(60, 'b') << true;
+    QTest::newRow("a sense that keeps less than half: at a word")
+        << "1) " + std::string(100, 'a') + "\r\n2) " + words
+        << "1) " + std::string(100, 'a') + "\r\n2) " + words.substr(0, 139) << true;
+    QTest::newRow("never after a bare sense number")
+        << words.substr(0, 234) + " 3) x" + std::string(20, 'y') << words.substr(0, 234) << true;
+    QTest::newRow("never after a bare item or homonym marker")
+        << sense1 + "\r\nII\r\nб) " + std::string(200, 'b') << sense1 << true;
     QTest::newRow("no space, pair across the end") << std::string(100, '\r') + "\n" + std::string(150, 'x') + "\r\nq"
                                                    << std::string(100, '\r') + "\n" + std::string(149, 'x') << true;
 }
@@ -385,50 +397,144 @@ void TestToolFormats::invalidUtf8Line()
     QCOMPARE(Utf8Input::decode(bytes).has_value(), line == 0);
 }
 
-void TestToolFormats::tidyDefinition_data()
+void TestToolFormats::definitionBody_data()
 {
-    QTest::addColumn<QString>("definition");
-    QTest::addColumn<QString>("headword");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("dictd headword line") << QStringLiteral("abandon\n   [x]\n   1. _v.\n      1) покидать\n")
-                                         << QStringLiteral("abandon") << QStringLiteral("[x]\r\n1. _v.\r\n1) покидать");
-    QTest::newRow("headword line in another case")
-        << QStringLiteral("Cat\n кот") << QStringLiteral("cat") << QStringLiteral("кот");
-    QTest::newRow("no headword line") << QStringLiteral("кошка\nкот") << QStringLiteral("cat")
-                                      << QStringLiteral("кошка\r\nкот");
+    // transcriptions dropped, line breaks joined, braces and label underscores taken off
+    QTest::addColumn<QList<qint64>>("counts");
+
+    using C = QList<qint64>;
+    const QString filled = QStringLiteral("   1) кругом, вокруг; везде, повсюду; to look about оглянуться вокруг;");
     QTest::newRow("white space runs, empty lines")
-        << QStringLiteral("\n\n a \t  b \r\n\n\n  c  ") << QStringLiteral("w") << QStringLiteral("a b\r\nc");
+        << QStringLiteral("\n\n a \t  b \r\n\n\n  c  ") << QStringLiteral("a b\r\nc") << C{0, 0, 0, 0};
+    QTest::newRow("transcription on a line of its own")
+        << QStringLiteral("   [ə'bændən]\r\n   1. v.") << QStringLiteral("1. v.") << C{1, 0, 0, 0};
+    QTest::newRow("transcription in ASCII at the start")
+        << QStringLiteral("[twi:n] n. близнец") << QStringLiteral("n. близнец") << C{1, 0, 0, 0};
+    QTest::newRow("empty brackets where a transcription stands")
+        << QStringLiteral("[] n. складка") << QStringLiteral("n. складка") << C{1, 0, 0, 0};
+    QTest::newRow("after a homonym marker")
+        << QStringLiteral("_I  [ɜ↗baʊt]\n   1. adv.\n_II [ɜ↗baʊt] v. мор. менять курс")
+        << QStringLiteral("I\r\n1. adv.\r\nII v. мор. менять курс") << C{2, 0, 0, 2};
+    QTest::newRow("after a sense marker and a label")
+        << QStringLiteral("1. _n. [gri:s] жир\n2. [gri:z] _v. смазывать")
+        << QStringLiteral("1. n. жир\r\n2. v. смазывать") << C{2, 0, 0, 2};
+    QTest::newRow("after irregular forms")
+        << QStringLiteral("[ɜ↗baɪd] _v. (abode, _уст. abided [ɪd]); (_pl. -s [z]), (belayed [d], belaid)")
+        << QStringLiteral("v. (abode, уст. abided); (pl. -s), (belayed, belaid)") << C{4, 0, 0, 3};
+    QTest::newRow("one after another") << QStringLiteral("[ɜm] (полная форма); [ɜm], [m] (редуцированные формы)")
+                                       << QStringLiteral("(полная форма); (редуцированные формы)") << C{3, 0, 0, 0};
+    QTest::newRow("phonetic signs in slashes anywhere")
+        << QStringLiteral("China <neut>, CN, /sˌiːˈɛn/") << QStringLiteral("China <neut>, CN,") << C{1, 0, 0, 0};
+    QTest::newRow("a label in brackets stays")
+        << QStringLiteral("Luftabwehr… [mil.], Indiana [geogr.]")
+        << QStringLiteral("Luftabwehr… [mil.], Indiana [geogr.]") << C{0, 0, 0, 0};
+    QTest::newRow("a sound in brackets after a Russian word stays")
+        << QStringLiteral("произношение звука [r]") << QStringLiteral("произношение звука [r]") << C{0, 0, 0, 0};
+    QTest::newRow("never closed") << QStringLiteral("[kæt кот") << QStringLiteral("[kæt кот") << C{0, 0, 0, 0};
+    QTest::newRow("wrapped paragraph joined")
+        << (filled + QStringLiteral("\n   don't leave the papers about не разбрасывай бумаги!\n   2) неподалёку"))
+        << (filled.trimmed() + QStringLiteral(" don't leave the papers about не разбрасывай бумаги!\r\n2) неподалёку"))
+        << C{0, 1, 0, 0};
+    QTest::newRow("wrapped at column 0, after a word's hyphen")
+        << QStringLiteral("   [↘fʊtɜ] в сложных словах означает столько-то футов ростом; напр.: a six-\nfooter "
+                          "человек\n")
+        << QStringLiteral("в сложных словах означает столько-то футов ростом; напр.: a six-footer человек")
+        << C{1, 1, 0, 0};
+    QTest::newRow("a short line is the author's")
+        << QStringLiteral("кот\nкошка") << QStringLiteral("кот\r\nкошка") << C{0, 0, 0, 0};
+    QTest::newRow("numbered, lettered and homonym lines begin their own line")
+        << (filled + QStringLiteral("\n   2) два\n") + filled + QStringLiteral("\n   а) а\n") + filled
+            + QStringLiteral("\n   б) б\n") + filled + QStringLiteral("\n   3. три\n") + filled
+            + QStringLiteral("\n   _II три"))
+        << (filled.trimmed() + QStringLiteral("\r\n2) два\r\n") + filled.trimmed() + QStringLiteral("\r\nа) а\r\n")
+            + filled.trimmed() + QStringLiteral("\r\nб) б\r\n") + filled.trimmed() + QStringLiteral("\r\n3. три\r\n")
+            + filled.trimmed() + QStringLiteral("\r\nII три"))
+        << C{0, 0, 0, 1};
+    QTest::newRow("after a blank line, examples, labelled blocks")
+        << (filled + QStringLiteral("\n\n   вокруг\n") + filled
+            + QStringLiteral("\n      \"in the house\"  - im Haus\n") + filled
+            + QStringLiteral("\n   Synonyms: {on}, {at}\n") + filled
+            + QStringLiteral("\n         Note: unit of length"))
+        << (filled.trimmed() + QStringLiteral("\r\nвокруг\r\n") + filled.trimmed()
+            + QStringLiteral("\r\n\"in the house\" - im Haus\r\n") + filled.trimmed()
+            + QStringLiteral("\r\nSynonyms: on, at\r\n") + filled.trimmed()
+            + QStringLiteral("\r\nNote: unit of length"))
+        << C{0, 0, 2, 0};
+    QTest::newRow("a line longer than a terminal is not wrapped")
+        << (QString(85, u'x') + QStringLiteral("\ny")) << (QString(85, u'x') + QStringLiteral("\r\ny"))
+        << C{0, 0, 0, 0};
+    QTest::newRow("cross-reference braces, across a line too")
+        << QStringLiteral("хвастун {ср. windbag}; {см. тж.\n 7}") << QStringLiteral("хвастун ср. windbag; см. тж.\r\n7")
+        << C{0, 0, 2, 0};
+    QTest::newRow("label underscores, a marker's underscore a space")
+        << QStringLiteral("_n. _разг. (_pl. -s) {_сокр. от} 10)_attr. _III_n. snake_case")
+        << QStringLiteral("n. разг. (pl. -s) сокр. от 10) attr. III n. snake_case") << C{0, 0, 1, 7};
 }
 
-void TestToolFormats::tidyDefinition()
+void TestToolFormats::definitionBody()
 {
-    QFETCH(QString, definition);
-    QFETCH(QString, headword);
+    QFETCH(QString, text);
     QFETCH(QString, expected);
-    QCOMPARE(Definitions::tidy(definition, headword), expected);
+    QFETCH(QList<qint64>, counts);
+    Definitions::Counts found;
+    QCOMPARE(Definitions::body(text, false, found), expected);
+    QCOMPARE((QList<qint64>{found.transcriptions, found.breaksJoined, found.braces, found.labels}), counts);
 }
 
-void TestToolFormats::dropTranscription_data()
+void TestToolFormats::definitionBodyKeepsTranscriptionsWhenAsked()
+{
+    Definitions::Counts found;
+    QCOMPARE(Definitions::body(QStringLiteral("_I  [ɜ↗baʊt] _v. (abided [ɪd])"), true, found),
+             QStringLiteral("I [ɜ↗baʊt] v. (abided [ɪd])"));
+    QCOMPARE(found.transcriptions, 0);
+}
+
+void TestToolFormats::dictdHeadword_data()
 {
     QTest::addColumn<QString>("definition");
-    QTest::addColumn<QString>("expected");
-    QTest::addColumn<bool>("dropped");
-    QTest::newRow("ipa in brackets, own line")
-        << QStringLiteral("[ə'bændən]\r\n1. _v.") << QStringLiteral("1. _v.") << true;
-    QTest::newRow("ipa in slashes") << QStringLiteral("/haʊs/ дом") << QStringLiteral("дом") << true;
-    QTest::newRow("encodable kept") << QStringLiteral("[kat] кот") << QStringLiteral("[kat] кот") << false;
-    QTest::newRow("not at the start") << QStringLiteral("_I [kæt]") << QStringLiteral("_I [kæt]") << false;
-    QTest::newRow("never closed") << QStringLiteral("[kæt кот") << QStringLiteral("[kæt кот") << false;
-    QTest::newRow("only the transcription") << QStringLiteral("[æ]") << QString() << true;
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<qint64>("transcriptions");
+    QTest::newRow("headword line is the key")
+        << QStringLiteral("abandon\n   [x]\n   1. v.\n") << QStringLiteral("abandon") << QStringLiteral("abandon")
+        << QStringLiteral("1. v.") << qint64(1);
+    QTest::newRow("capitals of the headword line")
+        << QStringLiteral("China\n   [↗tʃaɪnɜ] _a. китайский") << QStringLiteral("china") << QStringLiteral("China")
+        << QStringLiteral("a. китайский") << qint64(1);
+    QTest::newRow("apostrophe and space the key drops")
+        << QStringLiteral("Adam's apple\n   адамово яблоко") << QStringLiteral("adams apple")
+        << QStringLiteral("Adam's apple") << QStringLiteral("адамово яблоко") << qint64(0);
+    QTest::newRow("transcription in slashes on the headword line")
+        << QStringLiteral("abide /əbaid/\nждать, подождать\n") << QStringLiteral("abide") << QStringLiteral("abide")
+        << QStringLiteral("ждать, подождать") << qint64(1);
+    QTest::newRow("hyphen, and what follows the transcription")
+        << QStringLiteral("ack-ack /ˈak ˈak/ (AA /ˈɑː/)\nFlugabwehr…") << QStringLiteral("ackack")
+        << QStringLiteral("ack-ack") << QStringLiteral("(AA)\r\nFlugabwehr…") << qint64(2);
+    QTest::newRow("a slash of the headword is not a transcription")
+        << QStringLiteral("a game of whack-a-mole / whac-a-mole /ɐ ɡˈeɪm/\nSpiel")
+        << QStringLiteral("a game of whackamole whacamole") << QStringLiteral("a game of whack-a-mole / whac-a-mole")
+        << QStringLiteral("Spiel") << qint64(1);
+    QTest::newRow("no headword line: the key") << QStringLiteral("кошка\nкот") << QStringLiteral("cat")
+                                               << QStringLiteral("cat") << QStringLiteral("кошка\r\nкот") << qint64(0);
+    QTest::newRow("empty headword line: the key") << QStringLiteral("\nкот") << QStringLiteral("cat")
+                                                  << QStringLiteral("cat") << QStringLiteral("кот") << qint64(0);
 }
 
-void TestToolFormats::dropTranscription()
+void TestToolFormats::dictdHeadword()
 {
     QFETCH(QString, definition);
-    QFETCH(QString, expected);
-    QFETCH(bool, dropped);
-    QCOMPARE(Definitions::dropTranscription(definition), dropped);
-    QCOMPARE(definition, expected);
+    QFETCH(QString, key);
+    QFETCH(QString, word);
+    QFETCH(QString, translation);
+    QFETCH(qint64, transcriptions);
+    Definitions::Counts found;
+    const Definitions::Entry entry = Definitions::dictdEntry(definition, key, false, found);
+    QCOMPARE(entry.word, word);
+    QCOMPARE(entry.translation, translation);
+    QCOMPARE(found.transcriptions, transcriptions);
 }
 
 void TestToolFormats::markupToText_data()

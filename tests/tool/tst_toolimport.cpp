@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
 
 #include <zlib.h>
@@ -79,10 +80,10 @@ QByteArray dictdNumber(qint64 value)
     return out;
 }
 
-using Definitions = QList<QPair<QByteArray, QByteArray>>; // headword, definition: UTF-8
+using Sources = QList<QPair<QByteArray, QByteArray>>; // index key or word, definition: UTF-8
 
 // mini.index and mini.dict (or mini.dict.dz) in the current folder.
-void writeDictd(const Definitions &definitions, bool gzip)
+void writeDictd(const Sources &definitions, bool gzip)
 {
     QByteArray index, data;
     for (const auto &[headword, definition] : definitions) {
@@ -102,7 +103,7 @@ QByteArray bigEndian(quint64 value, int size)
 }
 
 // star.ifo, star.idx and star.dict (or star.dict.dz) in the current folder.
-void writeStarDict(const Definitions &entries, int bits, const QByteArray &types, bool gzip)
+void writeStarDict(const Sources &entries, int bits, const QByteArray &types, bool gzip)
 {
     QByteArray idx, data;
     for (const auto &[word, definition] : entries) {
@@ -127,7 +128,9 @@ Reads readAll(void (*reader)(const QString &, const ReadOptions &, const EntrySi
     Reads reads;
     ReadOptions options;
     options.keepTranscriptions = keepTranscriptions;
-    reader(path, options, [&](SourceEntry &&e) { reads.append({e.word, e.translation, e.transcriptionDropped}); });
+    reader(path, options, [&](SourceEntry &&e) {
+        reads.append({e.word, e.translation, e.cleanup.transcriptions > 0});
+    });
     return reads;
 }
 
@@ -141,7 +144,7 @@ QString refusalOf(void (*reader)(const QString &, const ReadOptions &, const Ent
     return QStringLiteral("(taken)");
 }
 
-const Definitions MuellerLike = {
+const Sources MuellerLike = {
     {"00-database-info", "00-database-info\n   This is the Mueller dictionary.\n"},
     {"00databasealphabet", "abc\n"},
     {"abandon", "abandon\n   [ə↗bændən]\n   1. _v.\n      1) покидать, оставлять\n      2) отказываться от\n"},
@@ -165,6 +168,8 @@ private slots:
     void starDictEntries();
     void starDictRefusals_data();
     void starDictRefusals();
+    void realShapedEntries_data();
+    void realShapedEntries();
     void dicDatRecordsWithoutStrayBytes();
     void merge_data();
     void merge();
@@ -184,10 +189,10 @@ void TestToolImport::dictdEntries()
     ScratchDir dir;
     writeDictd(MuellerLike, gzip);
     const Reads expected = {
-        {QStringLiteral("abandon"), QStringLiteral("1. _v.\r\n1) покидать, оставлять\r\n2) отказываться от"), true},
-        {QStringLiteral("cat"), QStringLiteral("_I [kæt]\r\nкот"), false},
+        {QStringLiteral("abandon"), QStringLiteral("1. v.\r\n1) покидать, оставлять\r\n2) отказываться от"), true},
+        {QStringLiteral("cat"), QStringLiteral("I\r\nкот"), true},
         {QStringLiteral("house"), QStringLiteral("дом, здание"), true},
-        {QStringLiteral("tea"), QStringLiteral("[ti:] чай"), false},
+        {QStringLiteral("tea"), QStringLiteral("чай"), true},
     };
     QCOMPARE(readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index")), expected);
 }
@@ -199,9 +204,10 @@ void TestToolImport::dictdKeepsTranscriptionsWhenAsked()
     const Reads reads = readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index"), true);
     QCOMPARE(reads.size(), 4);
     QCOMPARE(reads[0].translation,
-             QStringLiteral("[ə↗bændən]\r\n1. _v.\r\n1) покидать, оставлять\r\n2) отказываться от"));
+             QStringLiteral("[ə↗bændən]\r\n1. v.\r\n1) покидать, оставлять\r\n2) отказываться от"));
+    QCOMPARE(reads[1].translation, QStringLiteral("I [kæt]\r\nкот"));
     QCOMPARE(reads[2].translation, QStringLiteral("/haʊs/ дом, здание"));
-    QVERIFY(!reads[0].dropped && !reads[2].dropped);
+    QVERIFY(!reads[0].dropped && !reads[1].dropped && !reads[2].dropped);
 }
 
 void TestToolImport::dictdRefusals_data()
@@ -252,23 +258,31 @@ void TestToolImport::starDictEntries_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<QByteArray>("types");
     QTest::addColumn<bool>("gzip");
-    QTest::addColumn<Definitions>("entries");
+    QTest::addColumn<Sources>("entries");
     QTest::addColumn<Reads>("expected");
-    const Definitions plain = {{"cat", "кот\nкошка"}, {"dog", "[dɒɡ] пёс"}};
+    const Sources plain = {{"cat", "кот\nкошка"}, {"dog", "[dɒɡ] пёс"}};
     const Reads plainRead = {{QStringLiteral("cat"), QStringLiteral("кот\r\nкошка"), false},
                              {QStringLiteral("dog"), QStringLiteral("пёс"), true}};
     QTest::newRow("32-bit, m") << 32 << QByteArray("m") << false << plain << plainRead;
     QTest::newRow("64-bit, m, dz") << 64 << QByteArray("m") << true << plain << plainRead;
     QTest::newRow("html") << 32 << QByteArray("h") << false
-                          << Definitions{{"lt", "<b>&lt;</b> меньше<br>less&nbsp;than\n &amp; so"}}
+                          << Sources{{"lt", "<b>&lt;</b> меньше<br>less&nbsp;than\n &amp; so"}}
                           << Reads{{QStringLiteral("lt"), QStringLiteral("< меньше\r\nless than & so"), false}};
     QTest::newRow("phonetic field then meaning")
-        << 64 << QByteArray("tm") << false << Definitions{{"cat", joined("kæt", "кот")}, {"tea", joined("ti:", "чай")}}
+        << 64 << QByteArray("tm") << false << Sources{{"cat", joined("kæt", "кот")}, {"tea", joined("ti:", "чай")}}
         << Reads{{QStringLiteral("cat"), QStringLiteral("кот"), true},
-                 {QStringLiteral("tea"), QStringLiteral("[ti:]\r\nчай"), false}};
+                 {QStringLiteral("tea"), QStringLiteral("чай"), true}};
+    QTest::newRow("converted from dictd: metadata left out, headword line dropped")
+        << 32 << QByteArray("h") << false
+        << Sources{{"00-database-info", "about this dictionary"},
+                   {"00databaseshort", "Mueller"},
+                   {"abc", "ABC /eibiːsiː/<br />азбука, алфавит<br />"},
+                   {"about", "about<br />   _I  [ɜ↗baʊt]<br />      1. _adv.<br />         1) кругом<br />"}}
+        << Reads{{QStringLiteral("abc"), QStringLiteral("азбука, алфавит"), true},
+                 {QStringLiteral("about"), QStringLiteral("I\r\n1. adv.\r\n1) кругом"), true}};
     QTest::newRow("own type bytes, binary left out")
         << 32 << QByteArray() << false
-        << Definitions{{"cat", joined("mкот", "W") + bigEndian(3, 4) + "\x01\x02\x03" + joined("g<i>кошка</i>", "")}}
+        << Sources{{"cat", joined("mкот", "W") + bigEndian(3, 4) + "\x01\x02\x03" + joined("g<i>кошка</i>", "")}}
         << Reads{{QStringLiteral("cat"), QStringLiteral("кот\r\nкошка"), false}};
 }
 
@@ -277,7 +291,7 @@ void TestToolImport::starDictEntries()
     QFETCH(int, bits);
     QFETCH(QByteArray, types);
     QFETCH(bool, gzip);
-    QFETCH(Definitions, entries);
+    QFETCH(Sources, entries);
     QFETCH(Reads, expected);
     ScratchDir dir;
     writeStarDict(entries, bits, types, gzip);
@@ -314,6 +328,97 @@ void TestToolImport::starDictRefusals()
     QCOMPARE(refusalOf(OtherDictionaries::readStarDict, QStringLiteral("star.ifo")), message);
 }
 
+using Records = std::vector<Fixture::Record>;
+Q_DECLARE_METATYPE(Records)
+
+void TestToolImport::realShapedEntries_data()
+{
+    QTest::addColumn<bool>("starDict");
+    QTest::addColumn<Sources>("entries"); // index key or StarDict word, definition
+    QTest::addColumn<Records>("stored");
+
+    const QByteArray wrapped = "   1) кругом, вокруг; везде, повсюду; to look about оглянуться вокруг;\n"
+                               "   don't leave the papers about не разбрасывай бумаги!\n";
+    QTest::newRow("homonym markers")
+        << false
+        << Sources{{"about", "about\n   _I  [ɜ↗baʊt]\n      1. _adv. кругом\n   _II [ɜ↗baʊt] _v. _мор. менять курс\n"}}
+        << Records{{"about", cp1251("I\r\n1. adv. кругом\r\nII v. мор. менять курс")}};
+    QTest::newRow("irregular form")
+        << false << Sources{{"abide", "abide\n   [ɜ↗baɪd] _v. (abode, _уст. abided [ɪd])\n   1) оставаться верным\n"}}
+        << Records{{"abide", cp1251("v. (abode, уст. abided)\r\n1) оставаться верным")}};
+    QTest::newRow("transcription at the start of a later line")
+        << false
+        << Sources{{"distrainment", "distrainment\n   [dɪs↗trɛɪnmɜnt] _n. _юр. опись имущества в обеспечение долга; "
+                                    "distraint\n   [dɪs↗trɛɪnt] = distrainment\n"}}
+        << Records{{"distrainment", cp1251("n. юр. опись имущества в обеспечение долга; distraint = distrainment")}};
+    QTest::newRow("headword line with a transcription in slashes")
+        << false << Sources{{"abc", "ABC /eibiːsiː/\nазбука, алфавит\n"}}
+        << Records{{"ABC", cp1251("азбука, алфавит")}};
+    QTest::newRow("wrapped paragraph") << false << Sources{{"about", "about\n" + wrapped}}
+                                       << Records{{"about", cp1251("1) кругом, вокруг; везде, повсюду; to look about "
+                                                                   "оглянуться вокруг; don't leave the papers about "
+                                                                   "не разбрасывай бумаги!")}};
+    QTest::newRow("numbered senses") << false
+                                     << Sources{{"twin", "twin\n   [twɪn]\n   1. _n.\n      1) близнецы\n      2) "
+                                                         "двойник\n   2. _a. двойной\n"}}
+                                     << Records{
+                                            {"twin", cp1251("1. n.\r\n1) близнецы\r\n2) двойник\r\n2. a. двойной")}};
+    QTest::newRow("cross-reference") << false << Sources{{"acrid", "acrid\n   [↗ækrɪd] _a. едкий {см. acid}\n"}}
+                                     << Records{{"acrid", cp1251("a. едкий см. acid")}};
+    QTest::newRow("stress marks") << false << Sources{{"castle", "castle\n   [↗kɑ:sl] _n. за́мок\n"}}
+                                  << Records{{"castle", cp1251("n. замок")}};
+    QTest::newRow("diacritics and a Unicode hyphen")
+        << false << Sources{{"cafe", "café\n   [↗kæfɛɪ] _n. кафе; attaché, кто‐то\n"}}
+        << Records{{"cafe", cp1251("n. кафе; attache, кто-то")}};
+    QTest::newRow("words that differ in case are two words")
+        << false
+        << Sources{{"china", "china\n   [↗tʃaɪnɜ] _n. фарфор\n"}, {"china", "China\n   [↗tʃaɪnɜ] _a. китайский\n"}}
+        << Records{{"china", cp1251("n. фарфор")}, {"China", cp1251("a. китайский")}};
+    QTest::newRow("keys without hyphens and apostrophes")
+        << false
+        << Sources{{"ackack", "ack-ack\n   зенитный огонь\n"}, {"adams apple", "Adam's apple\n   адамово яблоко\n"}}
+        << Records{{"ack-ack", cp1251("зенитный огонь")}, {"Adam's apple", cp1251("адамово яблоко")}};
+    QTest::newRow("one entry under two keys is one entry")
+        << false << Sources{{"inch", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}, {"in", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}}
+        << Records{{"inch", cp1251("(in)\r\nдюйм")}};
+    QTest::newRow("StarDict: the word as stored, the headword line dropped")
+        << true << Sources{{"adams apple", "Adam's apple\n  адамово\n  яблоко"}}
+        << Records{{"adams apple", cp1251("адамово\r\nяблоко")}};
+}
+
+void TestToolImport::realShapedEntries()
+{
+    QFETCH(bool, starDict);
+    QFETCH(Sources, entries);
+    QFETCH(Records, stored);
+    ScratchDir dir;
+    Importer importer(DuplicatePolicy::Skip, false);
+    const EntrySink sink = [&](SourceEntry &&entry) { importer.take(std::move(entry)); };
+    if (starDict) {
+        writeStarDict(entries, 32, "m", false);
+        OtherDictionaries::readStarDict(QStringLiteral("star.ifo"), {}, sink);
+    } else {
+        // A definition indexed under two keys is written once.
+        QByteArray index, data;
+        QHash<QByteArray, qint64> at;
+        for (const auto &[key, definition] : entries) {
+            if (!at.contains(definition)) {
+                at.insert(definition, data.size());
+                data += definition;
+            }
+            index += key + '\t' + dictdNumber(at.value(definition)) + '\t' + dictdNumber(definition.size()) + '\n';
+        }
+        writeBytes(QStringLiteral("mini.index"), index, false);
+        writeBytes(QStringLiteral("mini.dict"), data, false);
+        OtherDictionaries::readDictd(QStringLiteral("mini.index"), {}, sink);
+    }
+    const Dictionary dictionary;
+    QVERIFY(
+        dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
+    QCOMPARE(Fixture::readFile(), Fixture::records(stored));
+    QCOMPARE(importer.summary().unencodable, 0);
+}
+
 void TestToolImport::dicDatRecordsWithoutStrayBytes()
 {
     ScratchDir dir;
@@ -328,10 +433,8 @@ void TestToolImport::dicDatRecordsWithoutStrayBytes()
              QStringLiteral("Missing.dat: File not found"));
 }
 
-using Records = std::vector<Fixture::Record>;
 using Input = QList<QPair<QString, QString>>;
 Q_DECLARE_METATYPE(DuplicatePolicy)
-Q_DECLARE_METATYPE(Records)
 
 void TestToolImport::merge_data()
 {
@@ -356,7 +459,7 @@ void TestToolImport::merge_data()
                           << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"owl", "4"}}
                           << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("replace") << P::Replace << false << old << input
-                             << Records{{"cat", "x"}, {"cat", "2"}, {"dog", "6"}, {"owl", "5"}}
+                             << Records{{"cat", "x"}, {"cat", "x"}, {"dog", "6"}, {"owl", "5"}}
                              << QList<qint64>{1, 3, 0, 0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("add") << P::Add << false << old << input
                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"cat", "x"},
@@ -372,13 +475,14 @@ void TestToolImport::merge_data()
                                      {QStringLiteral("café"), QStringLiteral("кафе")},
                                      {QStringLiteral("tea"), QStringLiteral("[tiː]")},
                                      {QStringLiteral("long"), text251}}
-                            << Records{{word50.toStdString(), "fits"}, {"long", std::string(200, 'a')}}
-                            << QList<qint64>{2, 0, 0, 1, 1, 2, 1, 0}
-                            << QStringList{word51, QStringLiteral("café"), QStringLiteral("tea")};
+                            << Records{{word50.toStdString(), "fits"},
+                                       {"cafe", cp1251("кафе")},
+                                       {"long", std::string(200, 'a')}}
+                            << QList<qint64>{3, 0, 0, 1, 1, 1, 1, 0} << QStringList{word51, QStringLiteral("tea")};
     QTest::newRow("unencodable replaced")
         << P::Skip << true << Records{}
         << Input{{QStringLiteral("café"), QStringLiteral("кафе")}, {QStringLiteral("tea"), QStringLiteral("[tiː] 😀")}}
-        << Records{{"caf?", cp1251("кафе")}, {"tea", "[ti?] ?"}} << QList<qint64>{2, 0, 0, 0, 0, 0, 0, 3}
+        << Records{{"cafe", cp1251("кафе")}, {"tea", "[ti?] ?"}} << QList<qint64>{2, 0, 0, 0, 0, 0, 0, 2}
         << QStringList();
 }
 
@@ -397,7 +501,7 @@ void TestToolImport::merge()
 
     Importer importer(policy, replaceUnencodable);
     for (const auto &[word, translation] : input)
-        importer.take(SourceEntry{word, translation});
+        importer.take(SourceEntry{word, translation, {}});
     const Dictionary dictionary;
     QVERIFY(
         dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
@@ -419,8 +523,8 @@ void TestToolImport::mergeThatChangesNothingLeavesTheFile()
     Fixture::writeFile(bytes);
     const auto inode = QFileInfo(QStringLiteral("Dic.dat")).fileTime(QFileDevice::FileModificationTime);
     Importer importer(DuplicatePolicy::Skip, false);
-    importer.take(SourceEntry{QStringLiteral("cat"), QStringLiteral("2")});
-    importer.take(SourceEntry{QString(), QStringLiteral("3")});
+    importer.take(SourceEntry{QStringLiteral("cat"), QStringLiteral("2"), {}});
+    importer.take(SourceEntry{QString(), QStringLiteral("3"), {}});
     const Dictionary dictionary;
     QVERIFY(
         !dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
