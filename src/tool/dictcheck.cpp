@@ -27,12 +27,8 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
         for (std::size_t i = 0; i < read; ++i) {
             const DictEntry &entry = run[i];
             const std::int64_t number = first + static_cast<std::int64_t>(i) + 1;
-            if (entry.wordLengthByte() > DictEntry::WordCapacity)
-                report.findings.push_back({Kind::WordLengthByte, number, entry.wordLengthByte(), {}, {}});
-            if (entry.translationLengthByte() > DictEntry::TranslationCapacity)
-                report.findings.push_back({Kind::TranslationLengthByte, number, entry.translationLengthByte(), {}, {}});
-            if (entry.word().empty())
-                report.findings.push_back({Kind::EmptyWord, number, 0, {}, {}});
+            for (Finding &finding : ofRecord(entry, number))
+                report.findings.push_back(std::move(finding));
             const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
             if (isNew)
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
@@ -47,6 +43,25 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
         report.findings.push_back(std::move(word));
     }
     return report;
+}
+
+std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std::int64_t number)
+{
+    using Kind = Finding::Kind;
+    std::vector<Finding> findings;
+    if (entry.wordLengthByte() > DictEntry::WordCapacity)
+        findings.push_back({Kind::WordLengthByte, number, entry.wordLengthByte(), {}, {}});
+    if (entry.translationLengthByte() > DictEntry::TranslationCapacity)
+        findings.push_back({Kind::TranslationLengthByte, number, entry.translationLengthByte(), {}, {}});
+    if (entry.word().empty())
+        findings.push_back({Kind::EmptyWord, number, 0, {}, {}});
+    return findings;
+}
+
+bool DictCheck::isDamaged(const DictEntry &entry)
+{
+    return entry.wordLengthByte() > DictEntry::WordCapacity
+           || entry.translationLengthByte() > DictEntry::TranslationCapacity;
 }
 
 QString DictCheck::describe(const Finding &finding)

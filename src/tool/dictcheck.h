@@ -3,6 +3,7 @@
 // What is wrong with a dictionary file, as data: the analysis behind `tarlodict check`,
 // which changes nothing and reads the file once from the first record to the end.
 
+#include "dict/dictentry.h"
 #include "dict/dictfile.h"
 
 #include <QString>
@@ -41,6 +42,13 @@ struct Report
 
 // Reads `file` from its first record to its end.
 Report analyse(DictFile &file);
+
+// What is wrong with one record, numbered `number`, by itself: its length bytes and its word.
+std::vector<Finding> ofRecord(const DictEntry &entry, std::int64_t number);
+
+// Whether a record is damaged: a length byte above its field's capacity, so that its texts
+// cannot be told.
+bool isDamaged(const DictEntry &entry);
 
 // The line `check` prints for `finding`, without its line break.
 QString describe(const Finding &finding);

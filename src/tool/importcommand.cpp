@@ -115,6 +115,7 @@ public:
             Progress progress(QLatin1String(format->progressUnit));
             ReadOptions options;
             options.keepTranscriptions = invocation.isSet(KeepTranscriptionsOption);
+            options.findings = importer.inputFindings();
             options.progress = [&progress](qint64 done, qint64 total) { progress.report(done, total); };
             format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
         }

@@ -143,10 +143,14 @@ QString ImportSummary::text(qsizetype listed) const
     const auto line = [&out](const char *what, qint64 count) {
         out += QStringLiteral("%1: %2\n").arg(QLatin1String(what)).arg(count);
     };
-    line("entries read", read);
+    line("entries read", read + input.damaged);
     line("added", added);
     line("replaced", replaced);
     line("records whose translation was replaced", recordsReplaced);
+    if (input.damaged > 0)
+        line("skipped as damaged (length bytes above 50 or 250)", input.damaged);
+    if (input.strayBytes > 0)
+        line("stray bytes after the last record, left out", input.strayBytes);
     line("skipped as duplicates", duplicates);
     line("skipped as too long", tooLong);
     line("skipped as empty", empty);

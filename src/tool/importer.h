@@ -33,6 +33,7 @@ struct ImportSummary
     qint64 unencodable = 0;
     qint64 cut = 0;
     qint64 charactersReplaced = 0;
+    InputFindings input; // what the reader left out
     Definitions::Counts cleanup;
     CharFolding::Counts folding;
     // The first words skipped as too long or for a character the file cannot hold, in input
@@ -62,6 +63,8 @@ public:
     DictRewrite merge(DictFile *current);
 
     const ImportSummary &summary() const { return m_summary; }
+    // Where the reader counts what it leaves out of its input.
+    InputFindings *inputFindings() { return &m_summary.input; }
 
 private:
     DuplicatePolicy m_duplicates;

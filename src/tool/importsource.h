@@ -24,8 +24,16 @@ using EntrySink = std::function<void(SourceEntry &&entry)>;
 // How far a reader has got: `done` of `total` lines or entries of its input.
 using ProgressReport = std::function<void(qint64 done, qint64 total)>;
 
+// What a reader found wrong in its input and left out, for the summary.
+struct InputFindings
+{
+    qint64 damaged = 0;    // another Dic.dat's records whose length bytes are above their capacity
+    qint64 strayBytes = 0; // bytes after another Dic.dat's last whole record
+};
+
 struct ReadOptions
 {
     bool keepTranscriptions = false;
     ProgressReport progress;
+    InputFindings *findings = nullptr;
 };

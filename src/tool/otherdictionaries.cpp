@@ -4,6 +4,7 @@
 #include "dict/dictsearch.h"
 #include "text/cp1251.h"
 #include "tool/definitions.h"
+#include "tool/dictcheck.h"
 #include "tool/inputfile.h"
 #include "tool/utf8input.h"
 
@@ -272,18 +273,43 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
 {
     const Dictionary other(path.toStdString());
     DictFile file;
+    InputFindings found;
+    std::int64_t total = 0;
     try {
         file = other.openForReading();
-        const std::int64_t total = file.count();
+        total = file.count();
+        found.strayBytes = static_cast<qint64>(file.readStrayBytes().size());
+        if (total == 0 && found.strayBytes > 0)
+            refuse(path, QStringLiteral("%1 bytes, not one whole record of %2 bytes: not a dictionary file")
+                             .arg(found.strayBytes)
+                             .arg(DictEntry::RecordSize));
+        file.seek(0);
         std::array<DictEntry, DictSearch::RunLength> run;
         while (!file.atEnd()) {
             const std::size_t read = file.readEntries(run.data(), run.size());
-            for (std::size_t i = 0; i < read; ++i)
+            for (std::size_t i = 0; i < read; ++i) {
+                // A damaged record's texts cannot be told: it is left out, never clamped.
+                if (DictCheck::isDamaged(run[i])) {
+                    ++found.damaged;
+                    continue;
+                }
                 sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation()), {}});
+            }
             if (options.progress)
                 options.progress(file.position(), total);
         }
     } catch (const DictIoError &failure) {
         refuse(path, QString::fromStdString(failure.message()));
+    }
+    if (found.damaged * 2 > total)
+        refuse(path, QStringLiteral("%1 of its %2 records are damaged (length bytes above %3 or %4): not a dictionary "
+                                    "file")
+                         .arg(found.damaged)
+                         .arg(total)
+                         .arg(DictEntry::WordCapacity)
+                         .arg(DictEntry::TranslationCapacity));
+    if (options.findings) {
+        options.findings->damaged += found.damaged;
+        options.findings->strayBytes += found.strayBytes;
     }
 }

@@ -4,6 +4,7 @@
 // into an empty folder for a file that holds every Windows-1251 character, UTF-8 refused with
 // its line, the import summary, the dictionary folders, and check's findings.
 
+#include "dict/dictentry.h"
 #include "dictfixture.h"
 #include "toolrun.h"
 
@@ -68,6 +69,8 @@ private slots:
     void importRefusesInvalidUtf8WithItsLine();
     void importSummaryAndDryRun();
     void importFromAnotherDicDat();
+    void importOfADamagedDicDat_data();
+    void importOfADamagedDicDat();
     void replaceReachesEveryRecordOfTheWord();
     void userDictionaryFolder();
     void check_data();
@@ -248,8 +251,10 @@ void TestToolCommands::exportNeverOverItsDictionary_data()
     QTest::newRow("the same name") << "Dic.dat" << QString();
     QTest::newRow("another path to it") << "./Dic.dat" << QString();
     QTest::newRow("its absolute path") << "ABSOLUTE/Dic.dat" << QString();
-    QTest::newRow("a symbolic link to it") << "link.dat" << "symbolic";
-    QTest::newRow("a hard link to it") << "copy.dat" << "hard";
+    QTest::newRow("a symbolic link to it") << "link.dat"
+                                           << "symbolic";
+    QTest::newRow("a hard link to it") << "copy.dat"
+                                       << "hard";
 }
 
 void TestToolCommands::exportNeverOverItsDictionary()
@@ -376,6 +381,70 @@ void TestToolCommands::importFromAnotherDicDat()
     QCOMPARE(run.exitCode, 0);
     QVERIFY(run.out.contains("added: 1\nreplaced: 1\n"));
     QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "1"}, {"owl", "two"}, {"emu", "3"}}));
+}
+
+namespace {
+// A record whose word and translation length bytes are as given.
+QByteArray damaged(int wordLength, int translationLength)
+{
+    QByteArray record = Fixture::records({{"bad", "record"}});
+    record[0] = static_cast<char>(wordLength);
+    record[static_cast<qsizetype>(DictEntry::TranslationOffset)] = static_cast<char>(translationLength);
+    return record;
+}
+} // namespace
+
+void TestToolCommands::importOfADamagedDicDat_data()
+{
+    QTest::addColumn<QByteArray>("other");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("said"); // a line of the summary, or the error
+    QTest::addColumn<QByteArray>("stored");
+
+    const QByteArray cat = Fixture::records({{"cat", "1"}});
+    const QByteArray owl = Fixture::records({{"owl", "2"}});
+    const QByteArray before = Fixture::records({{"old", "x"}});
+    QTest::newRow("stray bytes are told")
+        << cat + "stray" << 0 << QByteArray("stray bytes after the last record, left out: 5\n") << before + cat;
+    QTest::newRow("length bytes above 50 and 250: skipped, never clamped")
+        << cat + damaged(51, 3) + owl + damaged(3, 251) << 0
+        << QByteArray("entries read: 4\nadded: 2\nreplaced: 0\n") + "records whose translation was replaced: 0\n"
+               + "skipped as damaged (length bytes above 50 or 250): 2\n"
+        << before + cat + owl;
+    QTest::newRow("half damaged is still a dictionary") << damaged(255, 0) + cat << 0
+                                                        << QByteArray("skipped as damaged (length bytes above 50 or "
+                                                                      "250): 1\n")
+                                                        << before + cat;
+    QTest::newRow("more than half damaged: refused")
+        << damaged(255, 0) + cat + damaged(60, 0) << 2
+        << QByteArray("tarlodict: Other.dat: 2 of its 3 records are damaged (length bytes above 50 or 250): not a "
+                      "dictionary file\n")
+        << before;
+    QTest::newRow("no whole record: refused")
+        << QByteArray(301, 'x') << 2
+        << QByteArray("tarlodict: Other.dat: 301 bytes, not one whole record of 302 bytes: not a dictionary file\n")
+        << before;
+    QTest::newRow("one byte: refused") << QByteArray("x") << 2
+                                       << QByteArray("tarlodict: Other.dat: 1 bytes, not one whole record of 302 "
+                                                     "bytes: not a dictionary file\n")
+                                       << before;
+    QTest::newRow("an empty file is an empty dictionary")
+        << QByteArray() << 0 << QByteArray("entries read: 0\nadded: 0\n") << before;
+}
+
+void TestToolCommands::importOfADamagedDicDat()
+{
+    QFETCH(QByteArray, other);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, said);
+    QFETCH(QByteArray, stored);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"old", "x"}}));
+    Fixture::writeFile(other, "Other.dat");
+    const ToolRun run = runTool({"import", "Other.dat"});
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2((exitCode == 0 ? run.out : run.err).contains(said), (run.out + run.err).constData());
+    QCOMPARE(Fixture::readFile(), stored);
 }
 
 void TestToolCommands::replaceReachesEveryRecordOfTheWord()
