@@ -1,6 +1,7 @@
 // check: what is wrong with the dictionary file, as DictCheck finds it, one finding a line.
 
 #include "dict/dictionary.h"
+#include "dict/filereplacement.h"
 #include "tool/commands.h"
 #include "tool/dictcheck.h"
 #include "tool/invocation.h"
@@ -18,7 +19,8 @@ public:
     {
         return QStringLiteral(
             "Reports the records, stray bytes after the last record, length bytes above their field's\n"
-            "capacity, empty words and words stored more than once, with record numbers from 1.\n"
+            "capacity, empty words and words stored more than once, with record numbers from 1,\n"
+            "and a new file that a stopped import left beside the dictionary.\n"
             "Changes nothing. Exit 1 when there is anything to report.");
     }
 
@@ -33,14 +35,24 @@ public:
             file.close();
             return found;
         });
-        QString out =
-            QStringLiteral("%1: %2 records\n").arg(QString::fromStdString(dictionary.path())).arg(report.records);
+        // The new files of writers that were stopped before they could remove them.
+        const std::vector<FileReplacement::Leftover> leftovers = FileReplacement::leftovers(dictionary.path());
+        QString out = QStringLiteral("%1: %2\n")
+                          .arg(QString::fromStdString(dictionary.path()),
+                               report.records == 1 ? QStringLiteral("1 record")
+                                                   : QStringLiteral("%1 records").arg(report.records));
         for (const DictCheck::Finding &finding : report.findings)
             out += DictCheck::describe(finding) + u'\n';
-        if (report.findings.empty())
+        for (const FileReplacement::Leftover &leftover : leftovers)
+            out += QStringLiteral("%1 (%2 bytes) is left from a command that was stopped while it wrote the "
+                                  "dictionary; the next command that writes it removes it\n")
+                       .arg(QString::fromStdString(leftover.name))
+                       .arg(leftover.size);
+        const bool clean = report.findings.empty() && leftovers.empty();
+        if (clean)
             out += QStringLiteral("nothing to report\n");
         ToolOutput::print(out);
-        return report.findings.empty() ? Success : NothingFound;
+        return clean ? Success : NothingFound;
     }
 };
 } // namespace

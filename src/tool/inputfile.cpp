@@ -74,7 +74,7 @@ QByteArray InputFile::readGzip(const QString &path)
 {
     const QByteArray packed = read(path);
     if (!packed.startsWith("\x1f\x8b"))
-        return packed;
+        refuse(path, QStringLiteral("not a gzip file, though its name ends in .%1").arg(QFileInfo(path).suffix()));
     return inflateGzip(packed, path);
 }
 

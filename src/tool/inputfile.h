@@ -8,7 +8,8 @@
 
 namespace InputFile {
 QByteArray read(const QString &path);
-// Reads a gzip file whole; a file that is not gzip is read as it is.
+// Reads a gzip file whole; a file that does not begin as gzip does is refused, as its name
+// promised gzip.
 QByteArray readGzip(const QString &path);
 // `path` when it exists, else `path` + ".dz" or ".gz" when that does: the uncompressed form
 // is preferred. Empty when none exists.

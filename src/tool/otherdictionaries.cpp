@@ -238,6 +238,12 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
     const QString dataPath = dataFile(base, ifoPath);
     const QByteArray data = InputFile::readMaybeCompressed(dataPath);
 
+    // The counts the .ifo gives, where it gives them, must be those of its files: one that
+    // differs tells of an .idx or an .ifo from another dictionary, or cut short.
+    if (info.contains("idxfilesize") && info.value("idxfilesize") != QByteArray::number(idx.size()))
+        refuse(ifoPath, QStringLiteral("idxfilesize=%1, but %2 holds %3 bytes")
+                            .arg(QString::fromUtf8(info.value("idxfilesize")), idxPath)
+                            .arg(idx.size()));
     const qint64 total = info.value("wordcount").toLongLong();
     qint64 done = 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(idx.data());
@@ -267,6 +273,10 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
         if (options.progress && (done & 1023) == 0)
             options.progress(done, total);
     }
+    if (info.contains("wordcount") && info.value("wordcount") != QByteArray::number(done))
+        refuse(ifoPath, QStringLiteral("wordcount=%1, but %2 holds %3")
+                            .arg(QString::fromUtf8(info.value("wordcount")), idxPath,
+                                 done == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(done)));
 }
 
 void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &options, const EntrySink &sink)

@@ -6,6 +6,7 @@
 
 #include "dict/dictioerror.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <stdexcept>
@@ -30,11 +31,15 @@ public:
     {
     }
 
-    // A failure of the dictionary file at `path`, told with its name.
+    // A failure of the dictionary file at `path`, told with its name. A folder in its place
+    // is told as such: the file layer's "File access denied" would send the user to look at
+    // permissions.
     static ToolError ofFile(const std::string &path, const DictIoError &failure)
     {
-        return ToolError(
-            QStringLiteral("%1: %2").arg(QString::fromStdString(path), QString::fromStdString(failure.message())));
+        const QString name = QString::fromStdString(path);
+        if (failure.code() == DictIoError::AccessDenied && QFileInfo(name).isDir())
+            return ToolError(QStringLiteral("%1: is a folder, not a dictionary file").arg(name));
+        return ToolError(QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message())));
     }
 
     const QString &message() const { return m_message; }

@@ -6,10 +6,12 @@
 
 #include "dict/dictentry.h"
 #include "dictfixture.h"
+#include "otherwriter.h"
 #include "toolrun.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <unistd.h>
@@ -75,6 +77,9 @@ private slots:
     void userDictionaryFolder();
     void check_data();
     void check();
+    void checkNamesALeftover();
+    void dictionaryThatIsAFolder_data();
+    void dictionaryThatIsAFolder();
 };
 
 void TestToolCommands::usageErrors_data()
@@ -490,6 +495,8 @@ void TestToolCommands::check_data()
     QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"dog", "2"}}) << 0
                            << QStringLiteral("Dic.dat: 2 records\nnothing to report\n");
     QTest::newRow("empty file") << QByteArray() << 0 << QStringLiteral("Dic.dat: 0 records\nnothing to report\n");
+    QTest::newRow("one record") << Fixture::records({{"cat", "1"}}) << 0
+                                << QStringLiteral("Dic.dat: 1 record\nnothing to report\n");
     QByteArray hostile = Fixture::records({{"cat", "1"}, {"", "2"}, {"dog", "3"}, {"cat", "4"}, {"cat", "5"}});
     hostile[302 * 2] = char(60);
     hostile[302 * 2 + 51] = char(255);
@@ -515,6 +522,48 @@ void TestToolCommands::check()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(run.out), report);
     QCOMPARE(Fixture::readFile(), file);
+}
+
+void TestToolCommands::checkNamesALeftover()
+{
+    ScratchDir dir;
+    const QByteArray file = Fixture::records({{"cat", "1"}, {"dog", "2"}});
+    Fixture::writeFile(file);
+    Fixture::writeFile("12345", ".Dic.dat.new-4242-0");
+    // A writer that still runs holds the lock on its new file, which is no leftover.
+    Fixture::writeFile("678", ".Dic.dat.new-4243-0");
+    OtherWriter running(".Dic.dat.new-4243-0");
+    QVERIFY(running.lock());
+    const ToolRun run = runTool({"check"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(run.out),
+             QStringLiteral("Dic.dat: 2 records\n"
+                            ".Dic.dat.new-4242-0 (5 bytes) is left from a command that was stopped while it wrote "
+                            "the dictionary; the next command that writes it removes it\n"));
+    QCOMPARE(Fixture::readFile(".Dic.dat.new-4242-0"), QByteArray("12345"));
+    QCOMPARE(Fixture::readFile(), file);
+}
+
+void TestToolCommands::dictionaryThatIsAFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("check") << QStringList{"check"};
+    QTest::newRow("lookup") << QStringList{"lookup", "cat"};
+    QTest::newRow("export") << QStringList{"export"};
+    QTest::newRow("import") << QStringList{"import", "words.tsv"};
+}
+
+void TestToolCommands::dictionaryThatIsAFolder()
+{
+    QFETCH(QStringList, arguments);
+    ScratchDir dir;
+    QVERIFY(QDir().mkdir("Dic.dat"));
+    Fixture::writeFile("cat\tкот\n", "words.tsv");
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: is a folder, not a dictionary file\n"));
+    QCOMPARE(run.out, QByteArray());
+    QVERIFY(QFileInfo("Dic.dat").isDir());
 }
 
 QTEST_GUILESS_MAIN(TestToolCommands)

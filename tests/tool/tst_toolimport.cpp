@@ -238,6 +238,9 @@ void TestToolImport::dictdRefusals_data()
     badSum[badSum.size() - 6] = static_cast<char>(badSum[badSum.size() - 6] ^ 0x55);
     QTest::newRow("gzip check sum") << QByteArray("a\tA\tB\n") << badSum << QStringLiteral("mini.dict.dz")
                                     << QStringLiteral("mini.dict.dz: not a valid gzip file (incorrect data check)");
+    QTest::newRow("a .dict.dz that is not gzip")
+        << QByteArray("a\tA\tB\n") << QByteArray("plain text, not packed") << QStringLiteral("mini.dict.dz")
+        << QStringLiteral("mini.dict.dz: not a gzip file, though its name ends in .dz");
 }
 
 void TestToolImport::dictdRefusals()
@@ -314,6 +317,19 @@ void TestToolImport::starDictRefusals_data()
                                      << QStringLiteral("star.idx: entry 1 (\"cat\") lies beyond the end of star.dict");
     QTest::newRow("word not UTF-8") << good << QByteArray("c\xe0t\0", 4) + bigEndian(0, 4) + bigEndian(1, 4)
                                     << QStringLiteral("star.idx: entry 1: the word is not valid UTF-8");
+    const QByteArray oneEntry = QByteArray("cat\0", 4) + bigEndian(0, 4) + bigEndian(3, 4);
+    QTest::newRow("more words counted than the idx holds")
+        << QByteArray("StarDict's dict ifo file\nwordcount=2\nsametypesequence=m\n") << oneEntry
+        << QStringLiteral("star.ifo: wordcount=2, but star.idx holds 1 entry");
+    QTest::newRow("fewer words counted than the idx holds")
+        << QByteArray("StarDict's dict ifo file\nwordcount=1\nsametypesequence=m\n") << oneEntry + oneEntry
+        << QStringLiteral("star.ifo: wordcount=1, but star.idx holds 2 entries");
+    QTest::newRow("a word count that is no number")
+        << QByteArray("StarDict's dict ifo file\nwordcount=one\nsametypesequence=m\n") << oneEntry
+        << QStringLiteral("star.ifo: wordcount=one, but star.idx holds 1 entry");
+    QTest::newRow("an index size that differs")
+        << QByteArray("StarDict's dict ifo file\nwordcount=1\nidxfilesize=99\nsametypesequence=m\n") << oneEntry
+        << QStringLiteral("star.ifo: idxfilesize=99, but star.idx holds 12 bytes");
 }
 
 void TestToolImport::starDictRefusals()
