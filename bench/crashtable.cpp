@@ -4,11 +4,13 @@
 // over the command's duration, measured in the child beforehand. After each kill the file is compared with
 // the file before and after the command and sorted into what it holds: unchanged, done, or
 // which part of the command was done. Every outcome is also checked for a record the user did
-// not delete that is no longer in the file whole.
+// not delete that is no longer in the file whole, and for a new file the command left beside
+// it (a Delete writes one and renames it over Dic.dat), which the next command removes.
 //
 // Not run by the tests: the kills take a minute or so. Usage: see --help.
 
 #include "dict/dictionary.h"
+#include "dict/filereplacement.h"
 #include "dictionarymaker.h"
 
 #include <algorithm>
@@ -322,6 +324,7 @@ int main(int argc, char **argv)
 
     const Dictionary dictionary;
     std::string late;
+    std::string left;
     std::printf("A dictionary of %zu records and %zu stray bytes; %d kills per command.\n\n", count, Stray, kills);
     std::printf("| command | takes | after the kill the file holds | kills | at (share of the command) | records "
                 "lost |\n|---|---:|---|---:|---|---:|\n");
@@ -374,6 +377,7 @@ int main(int argc, char **argv)
 
         std::map<std::string, Outcome> outcomes;
         int retried = 0;
+        int leftBeside = 0;
         for (int i = 0; i < kills; ++i) {
             const double moment = double(i) / double(kills - 1);
             bool onTime = false;
@@ -387,6 +391,8 @@ int main(int argc, char **argv)
             }
             const std::string file = readAll(Dictionary::FileName);
             const std::string what = classify(file);
+            if (!FileReplacement::leftovers(Dictionary::FileName).empty())
+                ++leftBeside;
             Outcome &outcome = outcomes[what];
             ++outcome.kills;
             outcome.firstMoment = std::min(outcome.firstMoment, moment);
@@ -406,8 +412,10 @@ int main(int argc, char **argv)
             first = false;
         }
         late += (late.empty() ? "" : ", ") + name + " " + std::to_string(retried);
+        left += (left.empty() ? "" : ", ") + name + " " + std::to_string(leftBeside);
     }
     std::printf("\nKills done again because the child began its command late: %s.\n", late.c_str());
+    std::printf("Kills that left a new file beside Dic.dat, removed by the next command: %s.\n", left.c_str());
     std::filesystem::remove_all(folder);
     return 0;
 }

@@ -170,14 +170,43 @@ std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file,
 
 bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
 {
-    // From the search to the cut: another writer's append or delete in between would be cut
-    // off, or would move records under the moves.
+    // From the search to the rename: another writer's append or delete in between would be
+    // lost with the old file, or would move records under the copy.
     const WriteTurn turn = takeTurn(file);
     if (!findFirst(file, word))
         return false;
-    DictSearch::moveUp(file);
-    file.seek(file.count() - 1);
-    file.truncateHere();
+    const std::int64_t deleted = file.position() - 1;
+    std::optional<FileReplacement> replacement;
+    try {
+        replacement.emplace(m_path);
+    } catch (const DictIoError &failure) {
+        if (failure.code() != DictIoError::AccessDenied)
+            throw;
+        // A folder this program may not write in, beside a file it may: the records are moved
+        // up in place, as far as they get if the program is stopped.
+        DictSearch::moveUp(file);
+        file.seek(file.count() - 1);
+        file.truncateHere();
+        return true;
+    }
+    // Every record but the deleted one, in order, without the stray bytes after the last.
+    std::array<DictEntry, DictSearch::RunLength> run;
+    file.seek(0);
+    while (!file.atEnd()) {
+        const std::int64_t first = file.position();
+        const std::size_t read = file.readEntries(run.data(), run.size());
+        const std::int64_t end = first + static_cast<std::int64_t>(read);
+        if (deleted < first || deleted >= end) {
+            replacement->write(run.data(), read * DictEntry::RecordSize);
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(deleted - first);
+        replacement->write(run.data(), at * DictEntry::RecordSize);
+        replacement->write(run.data() + at + 1, (read - at - 1) * DictEntry::RecordSize);
+    }
+    replacement->commit();
+    // The handle goes on with the file the name names now, which the caller counts.
+    file = openExisting();
     return true;
 }
 

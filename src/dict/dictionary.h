@@ -160,8 +160,14 @@ public:
 
     // Deletes the first record whose word is `word`, found as findFirst does: every later record
     // moves up one place and the last place is cut off, stray bytes after it too. False, with
-    // the file unchanged, when no record has the word. A failure part-way leaves every move
-    // before it done. The search, the moves and the cut are one turn.
+    // the file unchanged, when no record has the word. The records are written, in their new
+    // places, to a new file that is renamed over the old one (FileReplacement), so that
+    // whatever stops the delete the file holds every record or all but the deleted one, each
+    // whole; `file` is then open on the new file. Moving the records up in place could not
+    // promise that: a write that a signal cuts between two pages of memory may end inside a
+    // record. Only in a folder the program may not write in are they moved up in place,
+    // where a failure part-way leaves every move before it done. The search and the writes
+    // are one turn.
     bool deleteFirst(DictFile &file, std::string_view word) const;
 
     // A writing command that replaces the whole file at once. `plan` is handed the file open as

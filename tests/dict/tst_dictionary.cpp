@@ -6,6 +6,7 @@
 #include "dict/dictsearch.h"
 #include "dictfixture.h"
 #include "failure.h"
+#include "otheruser.h"
 #include "scopedlimit.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -556,25 +558,52 @@ void TestDictionary::deleteFirstMovesUp()
     QFETCH(QByteArray, word);
     QFETCH(int, place);
 
-    ScratchDir dir;
-    Fixture::writeFile(file);
-    const Dictionary dictionary;
-    DictFile handle = dictionary.openExisting();
-    bool deleted = false;
-    const Failure failure = Failure::of([&] { deleted = dictionary.deleteFirst(handle, word.toStdString()); });
-    QCOMPARE(failure.message, QString());
-    QCOMPARE(deleted, place >= 0);
-    handle.close();
+    // In a folder the program may write in, the file is replaced; in one it may not (as another
+    // user, who may write the file alone), the records are moved up in place. Either way the
+    // file ends the same, and the handle is open on it.
+    for (const bool folderWritable : {true, false}) {
+        ScratchDir dir;
+        Fixture::writeFile(file);
+        QCOMPARE(::chmod("Dic.dat", 0666), 0);
+        struct stat old;
+        QCOMPARE(::stat("Dic.dat", &old), 0);
+        if (!folderWritable)
+            QCOMPARE(::chmod(".", 0555), 0);
+        const Dictionary dictionary;
+        bool deleted = false;
+        Failure failure;
+        std::int64_t counted = -1;
+        {
+            std::optional<OtherUser> other;
+            if (!folderWritable)
+                other.emplace();
+            QVERIFY(!other || other->ok());
+            DictFile handle = dictionary.openExisting();
+            failure = Failure::of([&] {
+                deleted = dictionary.deleteFirst(handle, word.toStdString());
+                counted = handle.count();
+                handle.close();
+            });
+        }
+        QCOMPARE(::chmod(".", 0755), 0);
+        QCOMPARE(failure.message, QString());
+        QCOMPARE(deleted, place >= 0);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Dic.dat"});
 
-    const QByteArray after = Fixture::readFile();
-    if (place < 0) {
-        QCOMPARE(after, file);
-        return;
+        const QByteArray after = Fixture::readFile();
+        QCOMPARE(counted, after.size() / Rec);
+        struct stat now;
+        QCOMPARE(::stat("Dic.dat", &now), 0);
+        QCOMPARE(now.st_ino == old.st_ino, place < 0 || !folderWritable);
+        if (place < 0) {
+            QCOMPARE(after, file);
+            continue;
+        }
+        const qsizetype count = file.size() / Rec;
+        QCOMPARE(after.size(), (count - 1) * Rec);
+        QCOMPARE(after.left(place * Rec), file.left(place * Rec));
+        QCOMPARE(after.mid(place * Rec), file.mid((place + 1) * Rec, (count - 1 - place) * Rec));
     }
-    const qsizetype count = file.size() / Rec;
-    QCOMPARE(after.size(), (count - 1) * Rec);
-    QCOMPARE(after.left(place * Rec), file.left(place * Rec));
-    QCOMPARE(after.mid(place * Rec), file.mid((place + 1) * Rec, (count - 1 - place) * Rec));
 }
 
 void TestDictionary::openFailures_data()
@@ -717,23 +746,21 @@ void TestDictionary::diskFull_data()
     QTest::newRow("change, limit at the file's size")
         << "change" << four << birdWord << 4 * Rec << 0 << withRecordAt(four, 1, birdChanged());
 
-    // Deleting bird moves cat and dog up one place each.
+    // Deleting bird moves cat and dog up one place each, in a new file that replaces the old
+    // one: a limit that the new file meets leaves the old one as it was, stray bytes and all.
     const QByteArray moved = four.left(Rec) + four.mid(2 * Rec);
     QTest::newRow("delete, limit before the first move: nothing changed")
         << "delete" << four + stray << birdWord << Rec << full << four + stray;
-    QTest::newRow("delete, limit inside the second move: that record partly moved")
-        << "delete" << four + stray << birdWord << 2 * Rec + 100 << full
-        << moved.left(2 * Rec + 100) + four.mid(2 * Rec + 100) + stray;
-    // Moving records up and cutting the file never makes it grow.
+    QTest::newRow("delete, limit inside the second move: nothing changed")
+        << "delete" << four + stray << birdWord << 2 * Rec + 100 << full << four + stray;
+    // The new file is never bigger than the old one's records less one.
     QTest::newRow("delete, limit at the last place: every move fits, the file is cut")
         << "delete" << four + stray << birdWord << 3 * Rec << 0 << moved;
 
     const QByteArray many = numbered(2 * Run + 10);
-    const QByteArray manyMoved = many.left(Rec) + many.mid(2 * Rec);
     const qint64 inSecondRun = qint64(Run + 30) * Rec + 7;
-    QTest::newRow("delete, limit in the second run of moves")
-        << "delete" << many << QByteArray("w1") << inSecondRun << full
-        << manyMoved.left(inSecondRun) + many.mid(inSecondRun);
+    QTest::newRow("delete, limit in the second run of moves: nothing changed")
+        << "delete" << many << QByteArray("w1") << inSecondRun << full << many;
 }
 
 void TestDictionary::diskFull()

@@ -171,13 +171,13 @@ void TestDiskFull::deleteMovingUp_data()
     const auto words = [](std::vector<Fixture::Record> entries) { return Fixture::records(entries); };
     const Fixture::Record apple{"apple", cp1251("яблоко")}, cat{"cat", cp1251("кот")}, dog{"dog", cp1251("собака")};
 
-    // Moving records up and cutting the file off never makes it grow.
+    // The records moved up go to a new file, never bigger than the old one, that replaces it
+    // only once it is whole: a limit that the new file meets leaves the old one as it was.
     QTest::newRow("limit at the file's size") << 4 * Rec << QStringList{Events::Deleted} << words({apple, cat, dog});
     QTest::newRow("limit before the first move: nothing changed")
         << 1 * Rec << QStringList{Events::DiskFull} << fourWords();
-    // The deleted record is gone, and the record moved last is there twice.
-    QTest::newRow("limit at the second move: the moved record doubled")
-        << 2 * Rec << QStringList{Events::DiskFull} << words({apple, cat, cat, dog});
+    QTest::newRow("limit at the second move: nothing changed")
+        << 2 * Rec << QStringList{Events::DiskFull} << fourWords();
 }
 
 void TestDiskFull::deleteMovingUp()
