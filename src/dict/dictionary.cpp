@@ -5,6 +5,7 @@
 #include "dict/lookupscan.h"
 #include "dict/removalonsignal.h"
 #include "dict/scanpool.h"
+#include "dict/scanrule.h"
 
 #include <array>
 #include <sys/stat.h>
@@ -58,18 +59,25 @@ DictFile Dictionary::openForReading() const
     return file;
 }
 
+ScanRule::~ScanRule() = default;
+
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
+{
+    scan(file, PrefixRule(std::string(prefix)), sink);
+}
+
+void Dictionary::scan(DictFile &file, const ScanRule &rule, LookupSink &sink) const
 {
     // A small file is scanned on this thread alone, and starts no pool.
     const std::int64_t records = file.count() - file.position();
     if (records >= 2 * LookupScan::MinPartRecords) {
         ScanPool &pool = ScanPool::shared();
         if (const int parts = LookupScan::partsFor(records, pool.threads()); parts > 1) {
-            LookupScan::scanInParts(file, prefix, sink, pool, parts);
+            LookupScan::scanInParts(file, rule, sink, pool, parts);
             return;
         }
     }
-    LookupScan::scanInOrder(file, prefix, sink);
+    LookupScan::scanInOrder(file, rule, sink);
 }
 
 std::optional<DictEntry> Dictionary::findFirst(DictFile &file, std::string_view word) const
@@ -140,6 +148,31 @@ void Dictionary::append(DictFile &file, const DictEntry &entry) const
     const WriteTurn turn = takeTurn(file);
     file.seek(file.count());
     file.writeEntry(entry);
+}
+
+namespace {
+// Notes whether a scan found anything.
+class Seen : public LookupSink
+{
+public:
+    void exactMatch(const DictEntry &) override { found = true; }
+    void matched(std::string_view) override {}
+    bool found = false;
+};
+} // namespace
+
+bool Dictionary::appendUnlessStored(DictFile &file, const DictEntry &entry) const
+{
+    // From the search to the write: another writer's record with the word would be stored twice.
+    const WriteTurn turn = takeTurn(file);
+    Seen seen;
+    file.seek(0);
+    scan(file, WordRule(std::string(entry.word())), seen);
+    if (seen.found)
+        return false;
+    file.seek(file.count());
+    file.writeEntry(entry);
+    return true;
 }
 
 Dictionary::FoundRecord::FoundRecord(DictFile &file, WriteTurn turn, std::int64_t place, const DictEntry &entry)
@@ -278,15 +311,25 @@ bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile
     if (!made) {
         std::array<DictEntry, DictSearch::RunLength> run;
         auto next = content->translations.begin();
+        auto nextRemoved = content->removed.begin();
         current.seek(0);
         while (!current.atEnd()) {
             const std::int64_t first = current.position();
             const std::size_t read = current.readEntries(run.data(), run.size());
-            for (; next != content->translations.end() && next->first < first + static_cast<std::int64_t>(read); ++next)
+            const std::int64_t end = first + static_cast<std::int64_t>(read);
+            for (; next != content->translations.end() && next->first < end; ++next)
                 run[static_cast<std::size_t>(next->first - first)].setTranslation(next->second);
-            replacement.write(run.data(), read * DictEntry::RecordSize);
+            // The records kept, in runs between the ones left out.
+            std::int64_t from = first;
+            for (; nextRemoved != content->removed.end() && *nextRemoved < end; ++nextRemoved) {
+                replacement.write(run.data() + (from - first),
+                                  static_cast<std::size_t>(*nextRemoved - from) * DictEntry::RecordSize);
+                from = *nextRemoved + 1;
+            }
+            replacement.write(run.data() + (from - first),
+                              static_cast<std::size_t>(end - from) * DictEntry::RecordSize);
         }
-        if (content->appended.empty()) {
+        if (content->appended.empty() && content->removed.empty()) {
             const std::string stray = current.readStrayBytes();
             replacement.write(stray.data(), stray.size());
         }

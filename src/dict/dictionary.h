@@ -25,14 +25,18 @@
 #include <utility>
 #include <vector>
 
-// What a look-up finds, handed over record by record in file order.
+class ScanRule;
+
+// What a look-up, or any scan by a rule (ScanRule), finds, handed over record by record in
+// file order.
 class LookupSink
 {
 public:
     virtual ~LookupSink();
-    // A record whose word equals the prefix; called before `matched` for the same record.
+    // A record whose word equals the prefix (that the rule hands over whole); called before
+    // `matched` for the same record.
     virtual void exactMatch(const DictEntry &entry) = 0;
-    // The stored word of a record that begins with the prefix.
+    // The stored word of a record that begins with the prefix (that the rule matches).
     virtual void matched(std::string_view word) = 0;
 
     // A sink that needs something of each word that can be worked out apart from the others
@@ -55,14 +59,16 @@ public:
 };
 
 // The new content of a dictionary that a command rewrites whole: every whole record of the
-// file as it is, some with a new translation, then new records.
+// file as it is, some with a new translation, some left out, then new records.
 struct DictRewrite
 {
     // A record's place (counted from 0) and the translation it gets, in ascending places.
     std::vector<std::pair<std::int64_t, std::string>> translations;
+    // The places of the records left out, ascending.
+    std::vector<std::int64_t> removed;
     std::vector<DictEntry> appended;
 
-    bool changesNothing() const { return translations.empty() && appended.empty(); }
+    bool changesNothing() const { return translations.empty() && removed.empty() && appended.empty(); }
 };
 
 class Dictionary
@@ -96,6 +102,9 @@ public:
     // is when asked, so a file that shrinks while it is read ends the look-up there. A file
     // without records gives none and no failure.
     void lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const;
+    // The same scan with another rule than the prefix's: every record from the position on,
+    // on several threads for a big file, each that `rule` matches handed to `sink`.
+    void scan(DictFile &file, const ScanRule &rule, LookupSink &sink) const;
 
     // The first record in file order whose word is `word`, reading each record before testing
     // it from the first; nothing when the last record read did not match. With no whole record
@@ -153,6 +162,12 @@ public:
         std::int64_t m_place;
         DictEntry m_entry;
     };
+    // Appends `entry` unless a record has its word already. The search (the look-up's scan, on
+    // several threads for a big file) and the append are one turn, so that of two programs
+    // adding the same word at once, one stores it and the other finds it stored. Returns
+    // whether it appended.
+    bool appendUnlessStored(DictFile &file, const DictEntry &entry) const;
+
     // Finds the record a change of `word` rewrites: the first one with that word, as findFirst.
     // The turn is taken before the search and lasts until the record is rewritten (or the
     // found record is dropped), so that no other writer moves the record in between.
@@ -178,8 +193,9 @@ public:
     // again in its turn, and SIGINT, SIGTERM or SIGHUP remove it too (RemovalOnSignal). The new content is written
     // beside the file and renamed over it (FileReplacement), so the file holds all of the command's changes or none of
     // them, whatever stops it, and a look-up at any moment sees one or the other. Stray bytes after the last whole
-    // record are written over by the first new record, as append does, and kept when no record is appended. Returns
-    // whether the file was written; one that would not change is not touched at all.
+    // record are written over by the first new record, as append does, cut off with the last place when records are
+    // left out, as deleteFirst does, and kept otherwise. Returns whether the file was written; one that would not
+    // change is not touched at all.
     //
     // Every write of a command that rewrites the file goes through here. It holds the writers'
     // turn from before `plan` until after the rename; a writer that waited for it finds that

@@ -3,6 +3,7 @@
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "dict/scanpool.h"
+#include "dict/scanrule.h"
 
 #include <algorithm>
 #include <array>
@@ -63,7 +64,7 @@ private:
     static inline std::vector<std::vector<Part>> kept;
 };
 
-void scanPart(const DictFile &file, std::string_view prefix, const LookupSink &sink, Part &part)
+void scanPart(const DictFile &file, const ScanRule &rule, const LookupSink &sink, Part &part)
 {
     const bool prepares = sink.prepares();
     std::array<DictEntry, DictSearch::RunLength> run;
@@ -73,10 +74,11 @@ void scanPart(const DictFile &file, std::string_view prefix, const LookupSink &s
             const auto wanted = static_cast<std::size_t>(std::min(RunLength, part.end - part.readEnd));
             const std::size_t read = file.readEntriesAt(part.readEnd, run.data(), wanted);
             for (std::size_t i = 0; i < read; ++i) {
-                const std::string_view word = run[i].word();
-                if (!DictSearch::beginsWith(word, prefix))
+                const ScanRule::Match match = rule.test(run[i]);
+                if (match == ScanRule::Match::None)
                     continue;
-                const bool exact = word.size() == prefix.size();
+                const std::string_view word = run[i].word();
+                const bool exact = match == ScanRule::Match::Record;
                 if (exact)
                     part.exacts.push_back(run[i]);
                 part.matches.push_back(
@@ -103,16 +105,17 @@ int LookupScan::partsFor(std::int64_t records, unsigned threads)
     return static_cast<int>(std::clamp<std::int64_t>(records / MinPartRecords, 1, std::max(1u, threads)));
 }
 
-void LookupScan::scanInOrder(DictFile &file, std::string_view prefix, LookupSink &sink)
+void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink)
 {
     std::array<DictEntry, DictSearch::RunLength> run;
     while (!file.atEnd()) {
         const std::size_t read = file.readEntries(run.data(), run.size());
         for (std::size_t i = 0; i < read; ++i) {
-            const std::string_view word = run[i].word();
-            if (!DictSearch::beginsWith(word, prefix))
+            const ScanRule::Match match = rule.test(run[i]);
+            if (match == ScanRule::Match::None)
                 continue;
-            if (word.size() == prefix.size())
+            const std::string_view word = run[i].word();
+            if (match == ScanRule::Match::Record)
                 sink.exactMatch(run[i]);
             if (sink.prepares())
                 sink.matchedPrepared(word, sink.prepare(word));
@@ -122,7 +125,7 @@ void LookupScan::scanInOrder(DictFile &file, std::string_view prefix, LookupSink
     }
 }
 
-void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink &sink, ScanPool &pool, int parts)
+void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts)
 {
     const std::int64_t start = file.position();
     const std::int64_t end = file.count();
@@ -142,7 +145,7 @@ void LookupScan::scanInParts(DictFile &file, std::string_view prefix, LookupSink
         found[p].first = std::min(end, start + static_cast<std::int64_t>(p) * runsPerPart * RunLength);
         found[p].end = std::min(end, found[p].first + runsPerPart * RunLength);
     }
-    pool.run(found.size(), [&](std::size_t p) { scanPart(file, prefix, sink, found[p]); });
+    pool.run(found.size(), [&](std::size_t p) { scanPart(file, rule, sink, found[p]); });
     const bool prepares = sink.prepares();
 
     // Handed over in file order on this thread. The sink may change the file (the window's

@@ -1,17 +1,17 @@
 #pragma once
 
 // The look-up's scan on several threads. The records are cut into contiguous parts, each
-// read with pread by a thread of the scan pool and matched there; the parts' matches are then
-// handed to the sink on the calling thread in file order, so the sink sees exactly what one
-// thread reading from the first record to the last would hand it.
+// read with pread by a thread of the scan pool and tested there by the scan's rule; the
+// parts' matches are then handed to the sink on the calling thread in file order, so the sink
+// sees exactly what one thread reading from the first record to the last would hand it.
 
 #include "dict/dictfile.h"
 
 #include <cstdint>
-#include <string_view>
 
 class LookupSink;
 class ScanPool;
+class ScanRule;
 
 namespace LookupScan {
 // Parts are at least this many records (about 512 KB of file): below that, starting a part
@@ -23,8 +23,8 @@ int partsFor(std::int64_t records, unsigned threads);
 
 // The scan of the records from the position on, as one thread does it: a run of records at a
 // time, testing for the end before each run, so a file that shrinks ends the scan there.
-void scanInOrder(DictFile &file, std::string_view prefix, LookupSink &sink);
+void scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink);
 
 // The same scan in `parts` parts on `pool`.
-void scanInParts(DictFile &file, std::string_view prefix, LookupSink &sink, ScanPool &pool, int parts);
+void scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts);
 } // namespace LookupScan

@@ -6,8 +6,8 @@ Command::~Command() = default;
 
 std::span<const Command *const> Commands::all()
 {
-    static const std::array<const Command *, 5> table = {
-        &lookup(), &exportRecords(), &import(), &check(), &help(),
+    static const std::array<const Command *, 9> table = {
+        &lookup(), &search(), &add(), &change(), &deleteRecords(), &exportRecords(), &import(), &check(), &help(),
     };
     return table;
 }

@@ -19,6 +19,10 @@ QString names();
 
 // Each command, in a file of its own.
 const Command &lookup();
+const Command &search();
+const Command &add();
+const Command &change();
+const Command &deleteRecords();
 const Command &exportRecords();
 const Command &import();
 const Command &check();

@@ -7,10 +7,9 @@
 #include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
+#include "tool/tellwaiting.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
-
-#include <cstdio>
 
 namespace {
 const QString FormatOption = QStringLiteral("format");
@@ -18,27 +17,6 @@ const QString DuplicatesOption = QStringLiteral("duplicates");
 const QString DryRunOption = QStringLiteral("dry-run");
 const QString KeepTranscriptionsOption = QStringLiteral("keep-transcriptions");
 const QString ReplaceUnencodableOption = QStringLiteral("replace-unencodable");
-
-// Says once on stderr that the import waits while another program writes the dictionary.
-class TellWaiting : public WriterWait
-{
-public:
-    explicit TellWaiting(const std::string &path)
-        : m_path(QString::fromLocal8Bit(path))
-    {
-    }
-    void started() override
-    {
-        if (!m_told)
-            std::fprintf(stderr, "tarlodict: %s: waiting while another program writes it\n", qPrintable(m_path));
-        m_told = true;
-    }
-    void ended() override {}
-
-private:
-    QString m_path;
-    bool m_told = false;
-};
 
 class ImportCommand : public Command
 {

@@ -6,6 +6,7 @@
 #include "dict/dictionary.h"
 #include "dict/lookupscan.h"
 #include "dict/scanpool.h"
+#include "dict/scanrule.h"
 #include "dictfixture.h"
 #include "failure.h"
 
@@ -132,6 +133,27 @@ int descriptorOf(const QString &path)
     return -1;
 }
 
+// A rule that is not the prefix's: the word of a record whose translation holds `text`, and
+// whole the records whose translation also ends with it.
+class TranslationRule final : public ScanRule
+{
+public:
+    explicit TranslationRule(std::string text)
+        : m_text(std::move(text))
+    {
+    }
+    Match test(const DictEntry &entry) const override
+    {
+        const std::string_view translation = entry.translation();
+        if (translation.find(m_text) == std::string_view::npos)
+            return Match::None;
+        return translation.ends_with(m_text) ? Match::Record : Match::Word;
+    }
+
+private:
+    std::string m_text;
+};
+
 DictFile openFixture()
 {
     DictFile file;
@@ -149,6 +171,8 @@ private slots:
     void partsFollowTheFileSize();
     void sameAsThePlainScan_data();
     void sameAsThePlainScan();
+    void anotherRuleInPartsAsInOrder_data();
+    void anotherRuleInPartsAsInOrder();
     void theWindowsScanIsTheSame();
     void fileShrinksWhileItIsHandedOver_data();
     void fileShrinksWhileItIsHandedOver();
@@ -218,7 +242,7 @@ void TestLookupScan::sameAsThePlainScan()
 
     DictFile handle = openFixture();
     RecordingSink sink;
-    LookupScan::scanInParts(handle, prefix.toStdString(), sink, pool, parts);
+    LookupScan::scanInParts(handle, PrefixRule(prefix.toStdString()), sink, pool, parts);
 
     QCOMPARE(sink.events, referenceScan(file, prefix.toStdString()));
     QCOMPARE(handle.position(), handle.count());
@@ -226,10 +250,48 @@ void TestLookupScan::sameAsThePlainScan()
 
     handle.seek(0);
     PreparingSink preparing;
-    LookupScan::scanInParts(handle, prefix.toStdString(), preparing, pool, parts);
+    LookupScan::scanInParts(handle, PrefixRule(prefix.toStdString()), preparing, pool, parts);
     QCOMPARE(preparing.events, sink.events);
     QCOMPARE(preparing.unprepared, 0);
     QCOMPARE(preparing.wrongKeys, 0);
+}
+
+void TestLookupScan::anotherRuleInPartsAsInOrder_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("parts");
+    QTest::addColumn<int>("matches");
+    // Translations t0 to t2999: "7" is in 813 and ends 300 of them, "999" ends three.
+    const QByteArray many = recordsWith(3000, [](int i) { return catsEvery(i, 97); });
+    QTest::newRow("a digit in many translations") << many << QByteArray("7") << 6 << 813;
+    QTest::newRow("a text that ends three") << many << QByteArray("999") << 4 << 3;
+    QTest::newRow("a text no translation holds") << many << QByteArray("x") << 5 << 0;
+    QTest::newRow("every record") << many + QByteArray(100, 't') << QByteArray("t") << 7 << 3000;
+}
+
+void TestLookupScan::anotherRuleInPartsAsInOrder()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, text);
+    QFETCH(int, parts);
+    QFETCH(int, matches);
+    ScratchDir dir;
+    Fixture::writeFile(file);
+    ScanPool pool(4);
+    const TranslationRule rule(text.toStdString());
+
+    DictFile handle = openFixture();
+    RecordingSink inOrder;
+    LookupScan::scanInOrder(handle, rule, inOrder);
+    handle.seek(0);
+    RecordingSink inParts;
+    LookupScan::scanInParts(handle, rule, inParts, pool, parts);
+    QCOMPARE(inParts.events, inOrder.events);
+    QCOMPARE(handle.position(), handle.count());
+    QCOMPARE(
+        std::count_if(inOrder.events.begin(), inOrder.events.end(), [](const std::string &e) { return e[0] == '+'; }),
+        matches);
 }
 
 void TestLookupScan::theWindowsScanIsTheSame()
@@ -277,9 +339,9 @@ void TestLookupScan::fileShrinksWhileItIsHandedOver()
                 QVERIFY(::truncate("Dic.dat", shrinkTo * Record) == 0);
         };
         if (inParts)
-            LookupScan::scanInParts(handle, "cat", sink, pool, 5);
+            LookupScan::scanInParts(handle, PrefixRule("cat"), sink, pool, 5);
         else
-            LookupScan::scanInOrder(handle, "cat", sink);
+            LookupScan::scanInOrder(handle, PrefixRule("cat"), sink);
         results.push_back(sink.events);
     }
     QVERIFY(results[0].size() < referenceScan(file, "cat").size());
@@ -317,9 +379,9 @@ void TestLookupScan::readFailureEndsTheScanWhereThePlainScanEnds()
         failingOffset = failingRecord * Record + 17;
         const Failure failure = Failure::of([&] {
             if (inParts)
-                LookupScan::scanInParts(handle, "c", sink, pool, parts);
+                LookupScan::scanInParts(handle, PrefixRule("c"), sink, pool, parts);
             else
-                LookupScan::scanInOrder(handle, "c", sink);
+                LookupScan::scanInOrder(handle, PrefixRule("c"), sink);
         });
         failingFd = -1;
         QCOMPARE(failure.code, DictIoError::codeForErrno(EIO));

@@ -17,15 +17,18 @@ struct ToolRun
     QByteArray err;
 };
 
+// With `input`, what the tool reads on its standard input; without, it reads an empty one.
 inline ToolRun runTool(const QStringList &arguments,
                        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-                       const std::function<void()> &inChild = {})
+                       const std::function<void()> &inChild = {}, const QByteArray &input = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     if (inChild)
         process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(TARLODICT), arguments);
+    if (!input.isEmpty() && process.waitForStarted())
+        process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(120000))
         qFatal("tarlodict did not finish");

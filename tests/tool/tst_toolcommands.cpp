@@ -14,7 +14,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <memory>
 #include <unistd.h>
+#include <vector>
 
 using Fixture::cp1251;
 
@@ -80,6 +82,13 @@ private slots:
     void checkNamesALeftover();
     void dictionaryThatIsAFolder_data();
     void dictionaryThatIsAFolder();
+    void editAndSearch_data();
+    void editAndSearch();
+    void commandsOnAMissingDictionary_data();
+    void commandsOnAMissingDictionary();
+    void suggestionsNearestFirstThenInListOrder_data();
+    void suggestionsNearestFirstThenInListOrder();
+    void concurrentAddsStoreTheWordOnce();
 };
 
 void TestToolCommands::usageErrors_data()
@@ -89,7 +98,9 @@ void TestToolCommands::usageErrors_data()
     const auto row = [](const char *name, QStringList arguments, const char *message) {
         QTest::newRow(name) << arguments << QString::fromUtf8(message);
     };
-    row("no command", {}, "tarlodict: missing COMMAND (lookup, export, import, check or help); see 'tarlodict --help'");
+    row("no command", {},
+        "tarlodict: missing COMMAND (lookup, search, add, change, delete, export, import, check or help); see "
+        "'tarlodict --help'");
     row("unknown command", {"frobnicate"}, "tarlodict: unknown command 'frobnicate'; see 'tarlodict --help'");
     row("unknown tool option", {"--frob", "check"}, "tarlodict: Unknown option 'frob'.");
     row("unknown command option", {"export", "--colour"}, "tarlodict: Unknown option 'colour'.");
@@ -167,20 +178,35 @@ void TestToolCommands::lookup_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errors");
     // The words as the window lists them, case aside; the translation of the last "cat".
-    QTest::newRow("prefix") << QStringList{"lookup", "ca"} << 0 << QStringLiteral("ca\ncat\ncat\ncatalog\ncaZ\n");
-    QTest::newRow("exact match") << QStringList{"lookup", "cat"} << 0
-                                 << QStringLiteral("cat\ncat\ncatalog\n\nкошка\nкот\n");
-    QTest::newRow("exact match, empty translation") << QStringList{"lookup", "caZ"} << 0 << QStringLiteral("caZ\n");
-    QTest::newRow("prefix is case-sensitive") << QStringList{"lookup", "Ca"} << 0 << QStringLiteral("Cats\n");
-    QTest::newRow("nothing matches") << QStringList{"lookup", "dog"} << 1 << QString();
-    QTest::newRow("translation only") << QStringList{"lookup", "--translation", "cat"} << 0
-                                      << QStringLiteral("кошка\nкот\n");
-    QTest::newRow("translation of a word without one")
-        << QStringList{"lookup", "--translation", "ca"} << 1 << QString();
-    QTest::newRow("translation of a prefix only") << QStringList{"lookup", "--translation", "cata"} << 1 << QString();
-    QTest::newRow("cyrillic prefix") << QStringList{"lookup", "ёжик"} << 0 << QStringLiteral("ёжик\n\n\u00a0\n");
-    QTest::newRow("a word with a line break") << QStringList{"lookup", "odd"} << 0 << QStringLiteral("odd\uFFFDword\n");
+    const auto row = [](const char *name, QStringList arguments, int exitCode, const char *output,
+                        const char *errors = "") {
+        QTest::newRow(name) << arguments << exitCode << QString::fromUtf8(output) << QString::fromUtf8(errors);
+    };
+    row("prefix", {"lookup", "ca"}, 0, "ca\ncat\ncat\ncatalog\ncaZ\n");
+    row("exact match", {"lookup", "cat"}, 0, "cat\ncat\ncatalog\n\nкошка\nкот\n");
+    row("exact match, empty translation", {"lookup", "caZ"}, 0, "caZ\n");
+    row("prefix is case-sensitive", {"lookup", "Ca"}, 0, "Cats\n");
+    // A miss suggests the words near it.
+    row("nothing matches", {"lookup", "dog"}, 1, "", "perhaps: dig\n");
+    row("nothing matches, no suggestions", {"lookup", "dog", "--no-suggestions"}, 1, "");
+    row("nothing near", {"lookup", "zebra"}, 1, "");
+    row("translation only", {"lookup", "--translation", "cat"}, 0, "кошка\nкот\n");
+    row("translation of a word without one", {"lookup", "--translation", "ca"}, 1, "");
+    row("translation of a prefix only", {"lookup", "--translation", "cata"}, 1, "");
+    row("translation of a miss", {"lookup", "--translation", "cta"}, 1, "", "perhaps: ca, cat, Cats, caZ\n");
+    row("cyrillic prefix", {"lookup", "ёжик"}, 0, "ёжик\n\n\u00a0\n");
+    row("a word with a line break", {"lookup", "odd"}, 0, "odd\uFFFDword\n");
+    // Case aside: every word that begins with the prefix; the translation of the word as
+    // given, else of the last word equal to it but for case.
+    row("ignoring case", {"lookup", "-i", "CA"}, 0, "ca\ncat\ncat\ncatalog\nCats\ncaZ\n");
+    row("ignoring case, the exact word's translation", {"lookup", "--ignore-case", "cat"}, 0,
+        "cat\ncat\ncatalog\nCats\n\nкошка\nкот\n");
+    row("ignoring case, the last equal word's translation", {"lookup", "-i", "CATS"}, 0, "Cats\n\nmany\n");
+    row("ignoring case, Cyrillic capitals and Ё", {"lookup", "-i", "ЕЖ"}, 0, "ёжик\n");
+    row("ignoring case, translation only", {"lookup", "-i", "--translation", "CATALOG"}, 0, "list\n");
+    row("ignoring case, a miss", {"lookup", "-i", "dg"}, 1, "", "perhaps: dig, ca\n");
 }
 
 void TestToolCommands::lookup()
@@ -188,6 +214,7 @@ void TestToolCommands::lookup()
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QString, output);
+    QFETCH(QString, errors);
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"catalog", "list"},
                                          {"cat", cp1251("кот")},
@@ -202,7 +229,7 @@ void TestToolCommands::lookup()
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(run.out), output);
-    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.err), errors);
 }
 
 void TestToolCommands::lookupOfAMissingDictionary()
@@ -551,6 +578,10 @@ void TestToolCommands::dictionaryThatIsAFolder_data()
     QTest::newRow("lookup") << QStringList{"lookup", "cat"};
     QTest::newRow("export") << QStringList{"export"};
     QTest::newRow("import") << QStringList{"import", "words.tsv"};
+    QTest::newRow("search") << QStringList{"search", "cat"};
+    QTest::newRow("add") << QStringList{"add", "cat", "кот"};
+    QTest::newRow("change") << QStringList{"change", "cat", "кот"};
+    QTest::newRow("delete") << QStringList{"delete", "cat"};
 }
 
 void TestToolCommands::dictionaryThatIsAFolder()
@@ -564,6 +595,236 @@ void TestToolCommands::dictionaryThatIsAFolder()
     QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: is a folder, not a dictionary file\n"));
     QCOMPARE(run.out, QByteArray());
     QVERIFY(QFileInfo("Dic.dat").isDir());
+}
+
+void TestToolCommands::editAndSearch_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errors");
+    QTest::addColumn<QByteArray>("after");
+
+    // Untidy records: bytes after each text that a command must keep as they are.
+    const auto cat = [](const char *translation) { return Fixture::untidyRecord("cat", cp1251(translation), '#'); };
+    const QByteArray dog = Fixture::untidyRecord("dog", cp1251("пёс"), '%');
+    const QByteArray start = cat("кот") + dog + cat("кошка");
+    const auto row = [&](const char *name, QStringList arguments, int exitCode, const char *output, const char *errors,
+                         const QByteArray &after, const QByteArray &input = {}, const QByteArray &before = {}) {
+        QTest::newRow(name) << (before.isEmpty() ? start : before) << arguments << input << exitCode
+                            << QString::fromUtf8(output) << QString::fromUtf8(errors) << after;
+    };
+    const auto added = [&](const char *word, const char *translation) {
+        return start + Fixture::record(cp1251(word), cp1251(translation));
+    };
+    const QByteArray unchanged = start;
+    const QByteArray long51(51, 'w');
+
+    row("add a new word", {"add", "owl", "сова"}, 0, "\"owl\" added\n", "", added("owl", "сова"));
+    row("add over stray bytes", {"add", "owl", "сова"}, 0, "\"owl\" added\n", "", added("owl", "сова"), {},
+        start + "stray");
+    row("add a stored word", {"add", "cat", "кіт"}, 1, "", "tarlodict: add: \"cat\" is stored already; nothing added\n",
+        unchanged);
+    row("add a word stored but for case", {"add", "Cat", "кіт"}, 0, "\"Cat\" added\n", "", added("Cat", "кіт"));
+    row("add a stored word again", {"add", "--duplicates", "add", "cat", "кіт"}, 0, "\"cat\" added\n", "",
+        added("cat", "кіт"));
+    row("add replacing every record of a stored word", {"add", "--duplicates", "replace", "cat", "котик"}, 0,
+        "\"cat\": translation replaced in 2 records\n", "", cat("котик") + dog + cat("котик"));
+    row("add replacing, a new word", {"add", "--duplicates", "replace", "owl", "сова"}, 0, "\"owl\" added\n", "",
+        added("owl", "сова"));
+    row("add the translation from standard input", {"add", "owl", "-"}, 0, "\"owl\" added\n", "",
+        added("owl", "сова\r\nфилин"), "сова\nфилин\n");
+    row("add folds what Windows-1251 lacks as the import does", {"add", "naïve", "наи́вный ‐ простой"}, 0,
+        "\"naive\" added\n", "", added("naive", "наивный - простой"));
+    row("add a translation of 250 bytes", {"add", "owl", QString(124, 'x') + '\n' + QString(124, 'y')}, 0,
+        "\"owl\" added\n", "", start + Fixture::record("owl", std::string(124, 'x') + "\r\n" + std::string(124, 'y')));
+    row("add a translation of 251 bytes", {"add", "owl", QString(125, 'x') + '\n' + QString(124, 'y')}, 2, "",
+        "tarlodict: add: the translation is 251 bytes in Windows-1251 (a line break takes two), more than 250\n",
+        unchanged);
+    row("add a word of 51 bytes", {"add", QString::fromLatin1(long51), "x"}, 2, "",
+        "tarlodict: add: the word is 51 bytes in Windows-1251, more than 50\n", unchanged);
+    row("add a word Windows-1251 cannot hold", {"add", "中文", "x"}, 2, "",
+        "tarlodict: add: the word holds 中 (U+4E2D), which Windows-1251 cannot store\n", unchanged);
+    row("add a translation Windows-1251 cannot hold", {"add", "smile", "😀"}, 2, "",
+        "tarlodict: add: the translation holds 😀 (U+1F600), which Windows-1251 cannot store\n", unchanged);
+    row("add a word with a leading space", {"add", " owl", "x"}, 2, "",
+        "tarlodict: add: the word begins with a space\n", unchanged);
+    row("add a word with a control character", {"add", "o\twl", "x"}, 2, "",
+        "tarlodict: add: the word holds a control character\n", unchanged);
+    row("add an empty word", {"add", "", "x"}, 2, "", "tarlodict: add: the word is empty\n", unchanged);
+    row("add without a translation", {"add", "owl"}, 2, "", "tarlodict: add: give WORD and TRANSLATION\n", unchanged);
+    row("add with an unknown policy", {"add", "--duplicates", "merge", "owl", "x"}, 2, "",
+        "tarlodict: add: unknown duplicates policy 'merge' (skip, replace or add)\n", unchanged);
+
+    row("change every record of a word", {"change", "cat", "котик"}, 0, "\"cat\": translation changed in 2 records\n",
+        "", cat("котик") + dog + cat("котик"));
+    row("change from standard input", {"change", "dog", "-"}, 0, "\"dog\": translation changed in 1 record\n", "",
+        cat("кот") + Fixture::untidyRecord("dog", cp1251("пёс\r\nсобака"), '%') + cat("кошка"), "пёс\r\nсобака\r\n");
+    row("change keeps stray bytes", {"change", "dog", "собака"}, 0, "\"dog\": translation changed in 1 record\n", "",
+        cat("кот") + Fixture::untidyRecord("dog", cp1251("собака"), '%') + cat("кошка") + "st", {}, start + "st");
+    row("change a word not stored", {"change", "owl", "сова"}, 1, "", "tarlodict: change: \"owl\" is not stored\n",
+        unchanged);
+    row("change a word stored but for case", {"change", "CAT", "x"}, 1, "",
+        "tarlodict: change: \"CAT\" is not stored\n", unchanged);
+    row("change a word no record can hold", {"change", "中", "x"}, 1, "", "tarlodict: change: \"中\" is not stored\n",
+        unchanged);
+    row("change to a translation too long", {"change", "cat", QString(251, 'x')}, 2, "",
+        "tarlodict: change: the translation is 251 bytes in Windows-1251 (a line break takes two), more than 250\n",
+        unchanged);
+
+    row("delete every record of a word", {"delete", "cat"}, 0, "\"cat\": 2 records deleted\n", "", dog);
+    row("delete the first record only", {"delete", "--first", "cat"}, 0, "\"cat\": 1 record deleted\n", "",
+        dog + cat("кошка"));
+    row("delete cuts stray bytes off, as the window's Delete does", {"delete", "dog"}, 0, "\"dog\": 1 record deleted\n",
+        "", cat("кот") + cat("кошка"), {}, start + "st");
+    row("delete a word not stored", {"delete", "owl"}, 1, "", "tarlodict: delete: \"owl\" is not stored\n", unchanged);
+    row("delete without a word", {"delete"}, 2, "", "tarlodict: delete: missing WORD\n", unchanged);
+
+    // Search: case aside for Latin and Cyrillic letters, Ё and ё as Е and е; in the word
+    // list's order; the line of the translation that holds the text.
+    const QByteArray words = Fixture::records({{"zebra", cp1251("Зебра")},
+                                               {"hedgehog", cp1251("ЁЖ\r\nколючий ёжик")},
+                                               {"Ant", cp1251("муравей")},
+                                               {"elk", cp1251("лось\r\nсохатый")},
+                                               {"apple", cp1251("яблоко\r\nЯБЛОНЯ")},
+                                               {"ant", cp1251("ещё муравей")}});
+    const auto search = [&](const char *name, QStringList arguments, int exitCode, const char *output) {
+        row(name, arguments, exitCode, output, "", words, {}, words);
+    };
+    search("search a Cyrillic capital by its small letter", {"search", "зеб"}, 0, "zebra\tЗебра\n");
+    search("search a small letter by its capital", {"search", "МУРАВЕЙ"}, 0, "Ant\tмуравей\nant\tещё муравей\n");
+    search("search е finds ё and Ё", {"search", "еж"}, 0, "hedgehog\tЁЖ\n");
+    search("search ё finds е", {"search", "ЕЩЕ"}, 0, "ant\tещё муравей\n");
+    search("search shows the line that holds the text", {"search", "сохат"}, 0, "elk\tсохатый\n");
+    search("search shows the first line that holds it", {"search", "ябло"}, 0, "apple\tяблоко\n");
+    search("search in the list's order", {"search", "о"}, 0, "apple\tяблоко\nelk\tлось\nhedgehog\tколючий ёжик\n");
+    search("search with a limit", {"search", "о", "--limit", "2"}, 0, "apple\tяблоко\nelk\tлось\n");
+    search("search the words, case aside", {"search", "--words", "AN"}, 0, "Ant\tмуравей\nant\tещё муравей\n");
+    search("search the words shows the first line", {"search", "--words", "dgeh"}, 0, "hedgehog\tЁЖ\n");
+    search("search finds nothing", {"search", "кот"}, 1, "");
+    row("search a text Windows-1251 cannot hold", {"search", "中"}, 1, "",
+        "tarlodict: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
+    row("search with a bad limit", {"search", "о", "--limit", "0"}, 2, "",
+        "tarlodict: search: --limit takes a whole number above 0, not '0'\n", words, {}, words);
+    row("search for an empty text", {"search", ""}, 2, "", "tarlodict: search: the text is empty\n", words, {}, words);
+}
+
+void TestToolCommands::editAndSearch()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errors);
+    QFETCH(QByteArray, after);
+    ScratchDir dir;
+    Fixture::writeFile(before);
+    const ToolRun run = runTool(arguments, QProcessEnvironment::systemEnvironment(), {}, input);
+    QCOMPARE(QString::fromUtf8(run.err), errors);
+    QCOMPARE(QString::fromUtf8(run.out), output);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(Fixture::readFile(), after);
+    // Nothing left beside the dictionary: a rewrite's temporary file is renamed or removed.
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Dic.dat"});
+}
+
+void TestToolCommands::commandsOnAMissingDictionary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("after"); // empty: no file
+    QTest::newRow("add creates it") << QStringList{"add", "owl", "сова"} << 0 << Fixture::record("owl", cp1251("сова"));
+    QTest::newRow("change") << QStringList{"change", "owl", "сова"} << 2 << QByteArray();
+    QTest::newRow("delete") << QStringList{"delete", "owl"} << 2 << QByteArray();
+    QTest::newRow("search") << QStringList{"search", "owl"} << 2 << QByteArray();
+}
+
+void TestToolCommands::commandsOnAMissingDictionary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, after);
+    ScratchDir dir;
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    if (after.isEmpty()) {
+        QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: File not found\n"));
+        QVERIFY(!Fixture::exists());
+    } else {
+        QCOMPARE(Fixture::readFile(), after);
+    }
+}
+
+void TestToolCommands::suggestionsNearestFirstThenInListOrder_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("errors");
+    // A swap of two neighbours is one edit; case is no edit; a word stored twice is named once.
+    QTest::newRow("a swap is one edit") << "recieve"
+                                        << "perhaps: receive, relieve, deceive, receives, revive\n";
+    QTest::newRow("the same but for case first") << "RECEIVES"
+                                                 << "perhaps: receives, receive, deceive, Recipes\n";
+    QTest::newRow("at most five") << "ax"
+                                  << "perhaps: a, ay, ab-, abc, b\n";
+    QTest::newRow("Cyrillic, Ё as Е") << "ежи"
+                                      << "perhaps: ёж, ёжик\n";
+    QTest::newRow("nothing within two edits") << "zzzzzz" << QString();
+}
+
+void TestToolCommands::suggestionsNearestFirstThenInListOrder()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, errors);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"relieve", "1"},
+                                         {"receive", "2"},
+                                         {"revive", "3"},
+                                         {"receives", "4"},
+                                         {"deceive", "5"},
+                                         {"receive", "6"},
+                                         {"Recipes", "7"},
+                                         {"b", ""},
+                                         {"abcd", ""},
+                                         {"a", ""},
+                                         {"abc", ""},
+                                         {"ab-", ""},
+                                         {"xy", ""},
+                                         {"ay", ""},
+                                         {cp1251("ёжик"), ""},
+                                         {cp1251("ёж"), ""}}));
+    const ToolRun run = runTool({"lookup", word});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(run.err), errors);
+}
+
+void TestToolCommands::concurrentAddsStoreTheWordOnce()
+{
+    // Six programs add the same new word at once: one stores it, the others find it stored.
+    ScratchDir dir;
+    const QByteArray before = Fixture::records(Fixture::numbered(20000));
+    Fixture::writeFile(before);
+    std::vector<std::unique_ptr<QProcess>> adds;
+    for (int i = 0; i < 6; ++i) {
+        adds.push_back(std::make_unique<QProcess>());
+        adds.back()->start(QStringLiteral(TARLODICT), {"add", "owl", QString::number(i)});
+    }
+    int stored = 0, found = 0;
+    for (const auto &add : adds) {
+        QVERIFY(add->waitForFinished(60000));
+        QCOMPARE(add->exitStatus(), QProcess::NormalExit);
+        stored += add->exitCode() == 0;
+        found += add->exitCode() == 1;
+    }
+    QCOMPARE(stored, 1);
+    QCOMPARE(found, 5);
+    const QByteArray after = Fixture::readFile();
+    QCOMPARE(after.size(), before.size() + 302);
+    QCOMPARE(after.left(before.size()), before);
+    QCOMPARE(after.mid(before.size(), 4), QByteArray("\x03owl"));
 }
 
 QTEST_GUILESS_MAIN(TestToolCommands)

@@ -1,0 +1,61 @@
+#pragma once
+
+// The rule a scan of the dictionary picks its records by. The look-up's rule is the prefix of
+// the word (PrefixRule); the tool's search, its case-blind look-up and its suggestions bring
+// rules of their own. A rule is tested on the scan's threads, several records at once, so it
+// keeps no state that a test changes.
+
+#include "dict/dictentry.h"
+#include "dict/dictsearch.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class ScanRule
+{
+public:
+    // What the scan hands over of a record: nothing; its word (LookupSink::matched); or the
+    // whole record (LookupSink::exactMatch) and then its word.
+    enum class Match : std::uint8_t { None, Word, Record };
+
+    virtual ~ScanRule();
+    virtual Match test(const DictEntry &entry) const = 0;
+};
+
+// The look-up's rule: every word that begins with the prefix, byte for byte, and whole the
+// records whose word equals it.
+class PrefixRule final : public ScanRule
+{
+public:
+    explicit PrefixRule(std::string prefix)
+        : m_prefix(std::move(prefix))
+    {
+    }
+
+    Match test(const DictEntry &entry) const override
+    {
+        const std::string_view word = entry.word();
+        if (!DictSearch::beginsWith(word, m_prefix))
+            return Match::None;
+        return word.size() == m_prefix.size() ? Match::Record : Match::Word;
+    }
+
+private:
+    std::string m_prefix;
+};
+
+// The records whose word is `word`, byte for byte, whole.
+class WordRule final : public ScanRule
+{
+public:
+    explicit WordRule(std::string word)
+        : m_word(std::move(word))
+    {
+    }
+
+    Match test(const DictEntry &entry) const override { return entry.word() == m_word ? Match::Record : Match::None; }
+
+private:
+    std::string m_word;
+};

@@ -1,0 +1,115 @@
+#include "tool/caselessrules.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace {
+unsigned char at(const CaseFolding::Table &fold, std::string_view text, std::size_t i)
+{
+    return fold[static_cast<unsigned char>(text[i])];
+}
+} // namespace
+
+ContainsRule::ContainsRule(std::string_view text, Field field)
+    : m_fold(CaseFolding::table())
+    , m_text(CaseFolding::folded(text))
+    , m_field(field)
+{
+}
+
+ScanRule::Match ContainsRule::test(const DictEntry &entry) const
+{
+    const std::string_view field = m_field == Field::Word ? entry.word() : entry.translation();
+    const std::size_t length = m_text.size();
+    if (field.size() < length)
+        return Match::None;
+    const auto first = static_cast<unsigned char>(m_text[0]);
+    const std::size_t last = field.size() - length;
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (at(m_fold, field, i) != first)
+            continue;
+        std::size_t j = 1;
+        while (j < length && at(m_fold, field, i + j) == static_cast<unsigned char>(m_text[j]))
+            ++j;
+        if (j == length)
+            return Match::Record;
+    }
+    return Match::None;
+}
+
+CaselessPrefixRule::CaselessPrefixRule(std::string_view prefix)
+    : m_fold(CaseFolding::table())
+    , m_prefix(CaseFolding::folded(prefix))
+{
+}
+
+ScanRule::Match CaselessPrefixRule::test(const DictEntry &entry) const
+{
+    const std::string_view word = entry.word();
+    if (word.size() < m_prefix.size())
+        return Match::None;
+    for (std::size_t i = 0; i < m_prefix.size(); ++i) {
+        if (at(m_fold, word, i) != static_cast<unsigned char>(m_prefix[i]))
+            return Match::None;
+    }
+    return word.size() == m_prefix.size() ? Match::Record : Match::Word;
+}
+
+NearWordRule::NearWordRule(std::string_view word)
+    : m_fold(CaseFolding::table())
+    , m_word(CaseFolding::folded(word))
+{
+}
+
+int NearWordRule::distance(std::string_view word) const
+{
+    return EditDistance::within(m_word, word, MaxDistance, m_fold);
+}
+
+ScanRule::Match NearWordRule::test(const DictEntry &entry) const
+{
+    return distance(entry.word()) <= MaxDistance ? Match::Word : Match::None;
+}
+
+int EditDistance::within(std::string_view a, std::string_view b, int limit, const CaseFolding::Table &fold)
+{
+    const auto tooFar = limit + 1;
+    const auto lengthA = static_cast<int>(a.size());
+    const auto lengthB = static_cast<int>(b.size());
+    if (std::abs(lengthA - lengthB) > limit)
+        return tooFar;
+    // Three rows of the table of distances between the beginnings of a and b, for the
+    // optimal string alignment distance, which counts a swap of two neighbours as one edit.
+    // A stored word is at most 50 bytes, so `b` is at most 52 long here.
+    constexpr int Longest = 63;
+    if (lengthB > Longest)
+        return tooFar;
+    std::array<std::array<int, Longest + 1>, 3> rows;
+    int *before = rows[0].data();
+    int *previous = rows[1].data();
+    int *current = rows[2].data();
+    for (int j = 0; j <= lengthB; ++j)
+        previous[j] = j;
+    for (int i = 1; i <= lengthA; ++i) {
+        current[0] = i;
+        int rowBest = i;
+        const unsigned char ca = at(fold, a, static_cast<std::size_t>(i - 1));
+        for (int j = 1; j <= lengthB; ++j) {
+            const unsigned char cb = at(fold, b, static_cast<std::size_t>(j - 1));
+            int best = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (ca == cb ? 0 : 1)});
+            if (i > 1 && j > 1 && ca == at(fold, b, static_cast<std::size_t>(j - 2))
+                && at(fold, a, static_cast<std::size_t>(i - 2)) == cb)
+                best = std::min(best, before[j - 2] + 1);
+            current[j] = best;
+            rowBest = std::min(rowBest, best);
+        }
+        if (rowBest > limit)
+            return tooFar;
+        int *const spare = before;
+        before = previous;
+        previous = current;
+        current = spare;
+    }
+    return std::min(previous[lengthB], tooFar);
+}

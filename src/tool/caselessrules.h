@@ -1,0 +1,59 @@
+#pragma once
+
+// The tool's rules for the look-up's scan that compare stored text without regard to case
+// (CaseFolding): a text inside translations or words (search), a word's beginning (lookup -i)
+// and the words near a word (the suggestions on a miss).
+
+#include "dict/scanrule.h"
+#include "text/casefolding.h"
+
+#include <string>
+#include <string_view>
+
+// The records whose translation, or word, holds `text`; each whole.
+class ContainsRule final : public ScanRule
+{
+public:
+    enum class Field { Translation, Word };
+    ContainsRule(std::string_view text, Field field);
+    Match test(const DictEntry &entry) const override;
+
+private:
+    const CaseFolding::Table &m_fold;
+    std::string m_text; // folded
+    Field m_field;
+};
+
+// The words that begin with `prefix`, and whole the records whose word equals it.
+class CaselessPrefixRule final : public ScanRule
+{
+public:
+    explicit CaselessPrefixRule(std::string_view prefix);
+    Match test(const DictEntry &entry) const override;
+
+private:
+    const CaseFolding::Table &m_fold;
+    std::string m_prefix; // folded
+};
+
+// The words at most `MaxDistance` edits from `word` (EditDistance), case aside.
+class NearWordRule final : public ScanRule
+{
+public:
+    static constexpr int MaxDistance = 2;
+    explicit NearWordRule(std::string_view word);
+    Match test(const DictEntry &entry) const override;
+    // The distance of `word` from the rule's word: up to MaxDistance, or MaxDistance + 1.
+    int distance(std::string_view word) const;
+
+private:
+    const CaseFolding::Table &m_fold;
+    std::string m_word; // folded
+};
+
+namespace EditDistance {
+// The fewest single-byte insertions, deletions, substitutions and swaps of two neighbouring
+// bytes that make `a` into `b`, each byte compared through `fold`; any distance above `limit`
+// is told as limit + 1.
+int within(std::string_view a, std::string_view b, int limit, const CaseFolding::Table &fold);
+} // namespace EditDistance

@@ -1,0 +1,29 @@
+#pragma once
+
+// Says once on stderr that a command waits while another program writes the dictionary.
+
+#include "dict/dictionary.h"
+
+#include <QString>
+
+#include <cstdio>
+
+class TellWaiting : public WriterWait
+{
+public:
+    explicit TellWaiting(const std::string &path)
+        : m_path(QString::fromLocal8Bit(path))
+    {
+    }
+    void started() override
+    {
+        if (!m_told)
+            std::fprintf(stderr, "tarlodict: %s: waiting while another program writes it\n", qPrintable(m_path));
+        m_told = true;
+    }
+    void ended() override {}
+
+private:
+    QString m_path;
+    bool m_told = false;
+};

@@ -1,0 +1,97 @@
+// The tool's case-blind rules for the scan: the edit distance behind the suggestions, a swap
+// of neighbours as one edit and case as none; a text inside a translation or a word.
+
+#include "dictfixture.h"
+#include "tool/caselessrules.h"
+
+#include <QTest>
+
+using Fixture::cp1251;
+
+class TestCaselessRules : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void editDistance_data();
+    void editDistance();
+    void contains_data();
+    void contains();
+};
+
+void TestCaselessRules::editDistance_data()
+{
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("distance"); // within 2; 3 for anything further
+    QTest::newRow("the same") << "house"
+                              << "house" << 0;
+    QTest::newRow("case is no edit") << "London"
+                                     << "LONDON" << 0;
+    QTest::newRow("Ё is Е") << "ёлка"
+                            << "ЕЛКА" << 0;
+    QTest::newRow("a swap of neighbours") << "recieve"
+                                          << "receive" << 1;
+    QTest::newRow("an insertion") << "hous"
+                                  << "house" << 1;
+    QTest::newRow("a deletion") << "houses"
+                                << "house" << 1;
+    QTest::newRow("a substitution") << "mouse"
+                                    << "house" << 1;
+    QTest::newRow("two edits") << "hose"
+                               << "horse_" << 2;
+    QTest::newRow("a swap and a substitution") << "rceieve"
+                                               << "receive" << 2;
+    QTest::newRow("three edits") << "hut"
+                                 << "house" << 3;
+    QTest::newRow("lengths too far apart") << "a"
+                                           << "abcd" << 3;
+    QTest::newRow("empty") << ""
+                           << "ab" << 2;
+    QTest::newRow("fifty bytes against fifty-two") << QString(50, 'x') << QString(52, 'x') << 2;
+}
+
+void TestCaselessRules::editDistance()
+{
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, distance);
+    const std::string x = cp1251(a.toUtf8().constData());
+    const std::string y = cp1251(b.toUtf8().constData());
+    QCOMPARE(EditDistance::within(x, y, 2, CaseFolding::table()), distance);
+    QCOMPARE(EditDistance::within(y, x, 2, CaseFolding::table()), distance);
+    QCOMPARE(NearWordRule(x).distance(y), distance);
+}
+
+void TestCaselessRules::contains_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("inWords");
+    QTest::addColumn<bool>("matches");
+    // The record: "Hedgehog", "Колючий ЁЖИК\r\nзверь".
+    QTest::newRow("in the translation, case aside") << "ёжик" << false << true;
+    QTest::newRow("е for Ё") << "ежи" << false << true;
+    QTest::newRow("on the second line") << "ЗВЕРЬ" << false << true;
+    QTest::newRow("the whole translation's start") << "колючий" << false << true;
+    QTest::newRow("not in the word when searching translations") << "hog" << false << false;
+    QTest::newRow("in the word") << "HOG" << true << true;
+    QTest::newRow("the whole word") << "hedgehog" << true << true;
+    QTest::newRow("longer than the word") << "hedgehogs" << true << false;
+    QTest::newRow("not in the translation when searching words") << "зверь" << true << false;
+}
+
+void TestCaselessRules::contains()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, inWords);
+    QFETCH(bool, matches);
+    DictEntry entry;
+    entry.setWord("Hedgehog");
+    entry.setTranslation(cp1251("Колючий ЁЖИК\r\nзверь"));
+    const ContainsRule rule(cp1251(text.toUtf8().constData()),
+                            inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);
+    QCOMPARE(rule.test(entry), matches ? ScanRule::Match::Record : ScanRule::Match::None);
+}
+
+QTEST_APPLESS_MAIN(TestCaselessRules)
+#include "tst_caselessrules.moc"
