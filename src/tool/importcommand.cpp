@@ -5,11 +5,14 @@
 #include "tool/commands.h"
 #include "tool/formats.h"
 #include "tool/importer.h"
+#include "tool/importreport.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
 #include "tool/tellwaiting.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
+
+#include <optional>
 
 namespace {
 const QString FormatOption = QStringLiteral("format");
@@ -17,6 +20,8 @@ const QString DuplicatesOption = QStringLiteral("duplicates");
 const QString DryRunOption = QStringLiteral("dry-run");
 const QString KeepTranscriptionsOption = QStringLiteral("keep-transcriptions");
 const QString ReplaceUnencodableOption = QStringLiteral("replace-unencodable");
+const QString ReportOption = QStringLiteral("report");
+const QString ForceOption = QStringLiteral("force");
 
 class ImportCommand : public Command
 {
@@ -47,6 +52,11 @@ public:
                             "Windows-1251 cannot hold its characters.")},
             {ReplaceUnencodableOption, QStringLiteral("Store each character Windows-1251 cannot hold as ?, instead "
                                                       "of skipping its entry.")},
+            {ReportOption,
+             QStringLiteral("Write every entry skipped or changed, with the reason, one a line, to <FILE>, whole or "
+                            "not at all."),
+             QStringLiteral("FILE")},
+            {ForceOption, QStringLiteral("Replace the report's <FILE> when it exists.")},
         };
     }
     QList<Argument> arguments() const override { return {{"FILE", "The file to import."}}; }
@@ -89,11 +99,18 @@ public:
         dictionary.setWriterWait(&waiting);
 
         Importer importer(policy, invocation.isSet(ReplaceUnencodableOption));
+        std::optional<ImportReport> report;
+        if (invocation.isSet(ReportOption)) {
+            report.emplace(invocation.value(ReportOption), invocation.isSet(ForceOption), dictionary.path(), input);
+            importer.setReport([&report](const char *reason, QStringView what) { report->add(reason, what); });
+        }
         {
             Progress progress(QLatin1String(format->progressUnit));
             ReadOptions options;
             options.keepTranscriptions = invocation.isSet(KeepTranscriptionsOption);
             options.findings = importer.inputFindings();
+            if (report)
+                options.report = [&report](const char *reason, QStringView what) { report->add(reason, what); };
             options.progress = [&progress](qint64 done, qint64 total) { progress.report(done, total); };
             format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
         }
@@ -106,6 +123,8 @@ public:
                 return content;
             });
         });
+        if (report)
+            report->commit();
         QString out = importer.summary().text();
         const QString path = QString::fromStdString(dictionary.path());
         if (dry)

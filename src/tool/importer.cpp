@@ -1,6 +1,7 @@
 #include "tool/importer.h"
 
 #include "dict/dictsearch.h"
+#include "text/cp1251.h"
 #include "tool/storedtext.h"
 
 #include <algorithm>
@@ -45,34 +46,55 @@ void Importer::take(SourceEntry &&entry)
 {
     ++m_summary.read;
     m_summary.cleanup += entry.cleanup;
+    const QString read = entry.word; // shared, not copied
     // Folded before anything is dropped: what folding mends is no reason to skip an entry.
-    entry.word = CharFolding::fold(entry.word, &m_summary.folding);
-    entry.translation = CharFolding::fold(entry.translation, &m_summary.folding);
+    CharFolding::Counts folded;
+    entry.word = CharFolding::fold(entry.word, &folded);
+    entry.translation = CharFolding::fold(entry.translation, &folded);
+    m_summary.folding += folded;
     const StoredText::Encoded word = StoredText::encode(entry.word);
     StoredText::Encoded translation = StoredText::encode(entry.translation);
     if (word.bytes.empty()) {
         ++m_summary.empty;
+        report("skipped as empty, its translation",
+               QStringView(entry.translation).first(std::min<qsizetype>(entry.translation.size(), 60)));
         return;
     }
     // A cut word would be another word: it is skipped, never cut.
     if (word.bytes.size() > DictEntry::WordCapacity) {
         ++m_summary.tooLong;
-        listWord(m_summary.tooLongWords, entry.word);
+        listWord(m_summary.tooLongWords, read);
+        report("skipped as too long", read);
         return;
     }
     if (word.unencodable + translation.unencodable > 0) {
         if (!m_replaceUnencodable) {
             ++m_summary.unencodable;
-            listWord(m_summary.unencodableWords, entry.word);
+            listWord(m_summary.unencodableWords, read);
+            report("skipped for characters Windows-1251 cannot hold", read);
             return;
         }
         m_summary.charactersReplaced += word.unencodable + translation.unencodable;
+        report("characters replaced by ?", read);
     }
-    m_summary.cut += StoredText::fitTranslation(translation.bytes);
+    if (folded.total() > 0)
+        report("characters folded", read);
+    if (entry.cleanup.transcriptions > 0)
+        report("transcriptions dropped", read);
+    if (StoredText::fitTranslation(translation.bytes)) {
+        ++m_summary.cut;
+        report("translation cut to 250 bytes", read);
+    }
     DictEntry record;
     record.setWord(word.bytes);
     record.setTranslation(translation.bytes);
     m_entries.push_back(record);
+}
+
+void Importer::report(const char *reason, QStringView what) const
+{
+    if (m_report)
+        m_report(reason, what);
 }
 
 DictRewrite Importer::merge(DictFile *current)
@@ -116,6 +138,7 @@ DictRewrite Importer::merge(DictFile *current)
             ++m_summary.added;
         } else if (m_duplicates == DuplicatePolicy::Skip) {
             ++m_summary.duplicates;
+            report("skipped as a duplicate", Cp1251::decode(entry.word()));
         } else if (found->second >= 0) {
             // Every record with the word, so that the list and the look-up both show the new one.
             translations[found->second] = std::string(entry.translation());
@@ -123,11 +146,13 @@ DictRewrite Importer::merge(DictFile *current)
             for (auto it = from; it != to; ++it)
                 translations[it->second] = std::string(entry.translation());
             wordsReplaced.insert(found->first);
+            report("translation replaced", Cp1251::decode(entry.word()));
         } else {
             const auto appended = static_cast<std::size_t>(-1 - found->second);
             content.appended[appended].setTranslation(entry.translation());
             appendedReplaced.insert(appended);
             wordsReplaced.insert(found->first);
+            report("translation replaced", Cp1251::decode(entry.word()));
         }
     }
     m_entries = {};

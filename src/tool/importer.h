@@ -62,13 +62,19 @@ public:
     // or nothing when there is none. Counts what is added, replaced and skipped as duplicate.
     DictRewrite merge(DictFile *current);
 
+    // Where each entry skipped or changed is told, with the reason.
+    void setReport(EntryReport report) { m_report = std::move(report); }
+
     const ImportSummary &summary() const { return m_summary; }
     // Where the reader counts what it leaves out of its input.
     InputFindings *inputFindings() { return &m_summary.input; }
 
 private:
+    void report(const char *reason, QStringView what) const;
+
     DuplicatePolicy m_duplicates;
     bool m_replaceUnencodable;
     ImportSummary m_summary;
     std::vector<DictEntry> m_entries;
+    EntryReport m_report;
 };

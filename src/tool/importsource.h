@@ -31,9 +31,14 @@ struct InputFindings
     qint64 strayBytes = 0; // bytes after another Dic.dat's last whole record
 };
 
+// Where an entry that is skipped or changed is told: the reason, and the word or what else
+// names the entry.
+using EntryReport = std::function<void(const char *reason, QStringView what)>;
+
 struct ReadOptions
 {
     bool keepTranscriptions = false;
     ProgressReport progress;
     InputFindings *findings = nullptr;
+    EntryReport report; // what the reader leaves out, when set
 };

@@ -301,6 +301,9 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
                 // A damaged record's texts cannot be told: it is left out, never clamped.
                 if (DictCheck::isDamaged(run[i])) {
                     ++found.damaged;
+                    if (options.report)
+                        options.report("skipped as damaged",
+                                       QStringLiteral("record %1").arg(file.position() - std::int64_t(read - i) + 1));
                     continue;
                 }
                 sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation()), {}});

@@ -76,6 +76,9 @@ private slots:
     void importOfADamagedDicDat_data();
     void importOfADamagedDicDat();
     void replaceReachesEveryRecordOfTheWord();
+    void importReport();
+    void importReportRefusals_data();
+    void importReportRefusals();
     void userDictionaryFolder();
     void check_data();
     void check();
@@ -495,6 +498,75 @@ void TestToolCommands::replaceReachesEveryRecordOfTheWord()
     const ToolRun lookup = runTool({"lookup", "--translation", "cat"});
     QCOMPARE(lookup.exitCode, 0);
     QCOMPARE(lookup.out, QByteArray("кот\n"));
+}
+
+void TestToolCommands::importReport()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", "old"}}));
+    Fixture::writeFile("cat\tкот\ncafé\tкафе\n" + QByteArray(70, 'w')
+                           + "\tlong\nline\x01"
+                             "break\t😀\ntext\t"
+                           + QByteArray(300, 'x') + "\n\tno word\n",
+                       "in.tsv");
+    const ToolRun run = runTool({"import", "in.tsv", "--report", "report.txt"});
+    QCOMPARE(run.exitCode, 0);
+    // Every word whole, a control character as U+FFFD; in input order, then the duplicates.
+    QCOMPARE(Fixture::readFile("report.txt"), "characters folded: café\n"
+                                              "skipped as too long: "
+                                                  + QByteArray(70, 'w')
+                                                  + "\n"
+                                                    "skipped for characters Windows-1251 cannot hold: line\xEF\xBF\xBD"
+                                                    "break\n"
+                                                    "translation cut to 250 bytes: text\n"
+                                                    "skipped as empty, its translation: no word\n"
+                                                    "skipped as a duplicate: cat\n");
+
+    // A failed import writes no report.
+    Fixture::writeFile("a\tb\nbroken line\n", "bad.tsv");
+    QCOMPARE(runTool({"import", "bad.tsv", "--report", "bad.txt"}).exitCode, 2);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("bad.txt")));
+}
+
+void TestToolCommands::importReportRefusals_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("exists") << QStringList{"--report", "old.txt"}
+                            << QByteArray("tarlodict: old.txt: exists already; add --force to replace it\n");
+    QTest::newRow("the dictionary") << QStringList{"--report", "Dic.dat", "--force"}
+                                    << QByteArray(
+                                           "tarlodict: import: Dic.dat is the dictionary, Dic.dat; choose another "
+                                           "file for the report\n");
+    QTest::newRow("the dictionary by a link")
+        << QStringList{"--report", "link", "--force"}
+        << QByteArray("tarlodict: import: link is the dictionary, Dic.dat; choose "
+                      "another file for the report\n");
+    QTest::newRow("the input") << QStringList{"--report", "./in.tsv", "--force"}
+                               << QByteArray(
+                                      "tarlodict: import: ./in.tsv is the file imported; choose another file for "
+                                      "the report\n");
+    QTest::newRow("a folder") << QStringList{"--report", "sub", "--force"}
+                              << QByteArray("tarlodict: sub: is a folder\n");
+}
+
+void TestToolCommands::importReportRefusals()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    ScratchDir dir;
+    const QByteArray before = Fixture::records({{"cat", "old"}});
+    Fixture::writeFile(before);
+    Fixture::writeFile("dog\tпёс\n", "in.tsv");
+    Fixture::writeFile("kept", "old.txt");
+    QVERIFY(QFile::link(QStringLiteral("Dic.dat"), QStringLiteral("link")));
+    QVERIFY(QDir().mkdir(QStringLiteral("sub")));
+    const ToolRun run = runTool(QStringList{"import", "in.tsv"} + arguments);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, message);
+    QCOMPARE(Fixture::readFile(), before);
+    QCOMPARE(Fixture::readFile("old.txt"), QByteArray("kept"));
+    QCOMPARE(Fixture::readFile("in.tsv"), QByteArray("dog\tпёс\n"));
 }
 
 void TestToolCommands::userDictionaryFolder()

@@ -1,0 +1,79 @@
+#include "tool/importreport.h"
+
+#include "tool/toolerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace {
+// Whether the names lead to one file: the same device and inode when both exist, else the
+// same absolute path.
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first
+    {
+    }, second{};
+    if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
+        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath());
+}
+} // namespace
+
+ImportReport::ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QString &inputPath)
+    : m_name(path)
+{
+    if (path.isEmpty())
+        throw ToolError(QStringLiteral("import: the report file name is empty"));
+    const QString dictionary = QFile::decodeName(QByteArray::fromStdString(dictionaryPath));
+    if (sameFile(path, dictionary))
+        throw ToolError(QStringLiteral("import: %1 is the dictionary, %2; choose another file for the report")
+                            .arg(path, dictionary));
+    if (sameFile(path, inputPath))
+        throw ToolError(
+            QStringLiteral("import: %1 is the file imported; choose another file for the report").arg(path));
+    if (QFileInfo(path).isDir())
+        throw ToolError(QStringLiteral("%1: is a folder").arg(path));
+    if (QFileInfo::exists(path) && !force)
+        throw ToolError(QStringLiteral("%1: exists already; add --force to replace it").arg(path));
+    try {
+        m_file.emplace(QFile::encodeName(path).toStdString());
+    } catch (const DictIoError &failure) {
+        throw ToolError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(failure.message())));
+    }
+}
+
+void ImportReport::add(const char *reason, QStringView what)
+{
+    QString line = QLatin1String(reason) + QLatin1String(": ");
+    line.reserve(line.size() + what.size() + 1);
+    // A control character would break the line: it shows as U+FFFD.
+    for (const QChar c : what)
+        line += c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(QChar::ReplacementCharacter) : c;
+    line += u'\n';
+    m_buffer += line.toUtf8();
+    if (m_buffer.size() >= (1 << 20))
+        flush();
+}
+
+void ImportReport::flush()
+{
+    try {
+        m_file->write(m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
+    } catch (const DictIoError &failure) {
+        throw ToolError(QStringLiteral("%1: %2").arg(m_name, QString::fromStdString(failure.message())));
+    }
+    m_buffer.clear();
+}
+
+void ImportReport::commit()
+{
+    flush();
+    try {
+        m_file->commit();
+    } catch (const DictIoError &failure) {
+        throw ToolError(QStringLiteral("%1: %2").arg(m_name, QString::fromStdString(failure.message())));
+    }
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+// The import's report: every entry it skipped or changed, with the reason, one a line
+// ("skipped as too long: WORD"), for the user to read after a summary that lists only the
+// first of each kind. It is written under export -o's rules: whole or not at all, beside its
+// old version and renamed over it at the end of an import that succeeded; an existing file
+// only with --force; never over the dictionary or the input, by whatever name.
+
+#include "dict/filereplacement.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string>
+
+class ImportReport
+{
+public:
+    // Raises ToolError when `path` may not be written; makes the new file.
+    ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QString &inputPath);
+
+    void add(const char *reason, QStringView what);
+    // Puts the report in place. Raises ToolError on a failure.
+    void commit();
+
+private:
+    void flush();
+
+    QString m_name;
+    std::optional<FileReplacement> m_file;
+    QByteArray m_buffer;
+};
