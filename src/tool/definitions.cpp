@@ -265,6 +265,13 @@ int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nu
             *firstAt = at;
         ++dropped;
         lastEnd = cut(line, at, end, afterTranscription);
+        // A note on the transcription's form goes with it: [hæv] (полная форма).
+        qsizetype note = lastEnd;
+        while (note < line.size() && isSpace(line[note]))
+            ++note;
+        const qsizetype close = note < line.size() && line[note] == u'(' ? line.indexOf(u')', note) : -1;
+        if (close > 0 && QStringView(line).sliced(note, close - note).contains(u"форм", Qt::CaseInsensitive))
+            lastEnd = cut(line, note, close + 1, true);
         at = lastEnd - 1;
     }
     return dropped;

@@ -48,8 +48,8 @@ public:
              QStringLiteral("POLICY"), QStringLiteral("skip")},
             {DryRunOption, QStringLiteral("Print the summary and write nothing.")},
             {KeepTranscriptionsOption,
-             QStringLiteral("Keep a phonetic transcription that begins a dictd or StarDict definition, though "
-                            "Windows-1251 cannot hold its characters.")},
+             QStringLiteral("Keep the phonetic transcriptions of dictd and StarDict definitions, "
+                            "which are otherwise dropped wherever they stand.")},
             {ReplaceUnencodableOption, QStringLiteral("Store each character Windows-1251 cannot hold as ?, instead "
                                                       "of skipping its entry.")},
             {ReportOption,

@@ -423,8 +423,11 @@ void TestToolFormats::definitionBody_data()
     QTest::newRow("after irregular forms")
         << QStringLiteral("[ɜ↗baɪd] _v. (abode, _уст. abided [ɪd]); (_pl. -s [z]), (belayed [d], belaid)")
         << QStringLiteral("v. (abode, уст. abided); (pl. -s), (belayed, belaid)") << C{4, 0, 0, 3};
-    QTest::newRow("one after another") << QStringLiteral("[ɜm] (полная форма); [ɜm], [m] (редуцированные формы)")
-                                       << QStringLiteral("(полная форма); (редуцированные формы)") << C{3, 0, 0, 0};
+    QTest::newRow("one after another, with notes on their forms")
+        << QStringLiteral("[hæv] (полная форма); [hɜv], [ɜv], [v] (редуцированные формы)\n1. _v. (had) иметь")
+        << QStringLiteral("1. v. (had) иметь") << C{4, 0, 0, 1};
+    QTest::newRow("a note on something else stays")
+        << QStringLiteral("[twɪn] (обыкн. pl.) близнецы") << QStringLiteral("(обыкн. pl.) близнецы") << C{1, 0, 0, 0};
     QTest::newRow("phonetic signs in slashes anywhere")
         << QStringLiteral("China <neut>, CN, /sˌiːˈɛn/") << QStringLiteral("China <neut>, CN,") << C{1, 0, 0, 0};
     QTest::newRow("a label in brackets stays")
