@@ -1,8 +1,16 @@
 #include "ui/searchbox.h"
 
+#include "text/charfolding.h"
 #include "text/cp1251.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QValidator>
 
@@ -23,8 +31,79 @@ SearchBox::SearchBox(QWidget *parent)
     setValidator(new StorableTextValidator(this));
 }
 
+QString SearchBox::firstLine(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch == u'\n' || ch == u'\r' || ch == QChar::LineSeparator || ch == QChar::ParagraphSeparator)
+            return text.left(i);
+    }
+    return text;
+}
+
+std::optional<QString> SearchBox::pasted(const QString &text)
+{
+    QString line = firstLine(text);
+    line.removeIf([](QChar ch) { return ch.category() == QChar::Other_Control; });
+    line = CharFolding::fold(line);
+    if (!Cp1251::canEncode(line))
+        return std::nullopt;
+    return line;
+}
+
+void SearchBox::paste(const QString &text)
+{
+    const std::optional<QString> line = pasted(text);
+    // A paste of nothing changes nothing, the selected text included.
+    if (line && !line->isEmpty())
+        insert(*line);
+}
+
+QAction *SearchBox::pasteActionOf(const QMenu &menu)
+{
+    // Qt names the menu's items by their captions only, translated as its own box translates them,
+    // and adds the shortcut after a tab.
+    const QString paste = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction *action : menu.actions()) {
+        if (action->text().section(u'\t', 0, 0) == paste)
+            return action;
+    }
+    return nullptr;
+}
+
+void SearchBox::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu *menu = createStandardContextMenu();
+    // The menu's Paste goes through the same rules as the keys'.
+    if (QAction *pasteAction = pasteActionOf(*menu)) {
+        disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
+        connect(pasteAction, &QAction::triggered, this,
+                [this] { paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void SearchBox::dropEvent(QDropEvent *event)
+{
+    // Moving the box's own text within it is no paste.
+    if (event->source() == this || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event);
+        return;
+    }
+    deselect();
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    paste(event->mimeData()->text());
+    event->acceptProposedAction();
+}
+
 void SearchBox::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        return;
+    }
     QLineEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
@@ -33,6 +112,15 @@ void SearchBox::mouseReleaseEvent(QMouseEvent *event)
 void SearchBox::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event->key());
+
+    if (event->matches(QKeySequence::Paste)) {
+        // Ctrl+Shift+Insert pastes the selection, as in Qt's own boxes on X11.
+        const bool selection = event->key() == Qt::Key_Insert
+                               && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
+                               && QGuiApplication::clipboard()->supportsSelection();
+        paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+        return;
+    }
 
     const QString text = event->text();
     if (text.size() == 1) {

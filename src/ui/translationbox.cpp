@@ -1,5 +1,6 @@
 #include "ui/translationbox.h"
 
+#include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
 
@@ -93,6 +94,7 @@ void TranslationBox::insertFromMimeData(const QMimeData *source)
 {
     QString text = source->text();
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    text = CharFolding::fold(text);
     if (!Cp1251::canEncode(text))
         return;
     // Like the search box, a paste that does not fit is cut to what fits.

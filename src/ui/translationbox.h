@@ -5,7 +5,8 @@
 // reports a change (`changed`) only when its text really differs: an assigned text equal to
 // the current one, and clear(), report nothing. What the user types or pastes is held to the
 // 250 bytes a translation takes in the file, a line break counting as its two stored bytes,
-// and to the characters the file can store.
+// and to the characters the file can store; a paste has the characters the file lacks folded
+// into ones it has first (a stress mark dropped, café made cafe), its line breaks kept.
 
 #include <QPlainTextEdit>
 
