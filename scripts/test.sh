@@ -29,6 +29,8 @@ for wm in none openbox; do
     "$root/tests/e2e/xvfb-folders.sh" "$root/build/src/app/TarloDictionary" "$wm"
 done
 "$root/tests/e2e/xvfb-twowindows.sh" "$root/build/src/app/TarloDictionary"
+# Words handed over from other programs, on a session bus of the test's own.
+dbus-run-session -- "$root/tests/e2e/xvfb-handover.sh" "$root/build/src/app/TarloDictionary"
 
 deb=$("$root/scripts/package.sh")
 "$root/tests/install/check-package.sh" "$deb"

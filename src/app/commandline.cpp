@@ -11,6 +11,9 @@
 namespace {
 const QString DictionaryFolderOption = QStringLiteral("dictionary-folder");
 const QString UserDictionaryOption = QStringLiteral("user-dictionary");
+const QString LookUpOption = QStringLiteral("lookup");
+const QString SelectionOption = QStringLiteral("selection");
+const QString ClipboardOption = QStringLiteral("clipboard");
 
 // The options QGuiApplication, QApplication and the X11 platform take from the command line.
 // Qt accepts each with one dash or two, its value as the next argument or after "=". A file's
@@ -109,7 +112,11 @@ void CommandLine::read(const QList<QByteArray> &arguments)
     const QCommandLineOption named(DictionaryFolderOption, QStringLiteral("Uses Dic.dat in DIR."),
                                    QStringLiteral("DIR"));
     const QCommandLineOption user(UserDictionaryOption, QStringLiteral("Uses Dic.dat in the user's data folder."));
-    parser.addOptions({help, version, named, user});
+    const QCommandLineOption lookUp(LookUpOption, QStringLiteral("Looks WORD up in the window open on the dictionary."),
+                                    QStringLiteral("WORD"));
+    const QCommandLineOption selection(SelectionOption, QStringLiteral("Looks the selected text up."));
+    const QCommandLineOption clipboard(ClipboardOption, QStringLiteral("Looks the clipboard's text up."));
+    parser.addOptions({help, version, named, user, lookUp, selection, clipboard});
     for (const QtOption &qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name), QString(),
                                   qt.takes == Takes::Nothing ? QString() : QStringLiteral("value"));
@@ -135,8 +142,14 @@ void CommandLine::read(const QList<QByteArray> &arguments)
         m_outcome = Outcome::Version;
         return;
     }
-    if (!parser.positionalArguments().isEmpty())
-        return refuse(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
+    const QStringList words = parser.positionalArguments();
+    if (words.size() > 1)
+        return refuse(QStringLiteral("unexpected argument '%1'").arg(words[1]));
+    if (parser.values(lookUp).size() > 1)
+        return refuse(QStringLiteral("'--lookup' is given more than once"));
+    if (int(!words.isEmpty()) + int(parser.isSet(lookUp)) + int(parser.isSet(selection)) + int(parser.isSet(clipboard))
+        > 1)
+        return refuse(QStringLiteral("only one of WORD, '--lookup', '--selection' and '--clipboard' can be given"));
     if (parser.isSet(named) && parser.isSet(user))
         return refuse(QStringLiteral("'--dictionary-folder' and '--user-dictionary' cannot be given together"));
     if (parser.values(named).size() > 1)
@@ -145,6 +158,17 @@ void CommandLine::read(const QList<QByteArray> &arguments)
         return refuse(QStringLiteral("'--dictionary-folder' needs the name of a folder"));
 
     m_folder = parser.isSet(named) ? Folder::Named : parser.isSet(user) ? Folder::User : Folder::Current;
+    if (!words.isEmpty()) {
+        m_request = Request::Word;
+        m_word = words.first();
+    } else if (parser.isSet(lookUp)) {
+        m_request = Request::LookUp;
+        m_word = parser.value(lookUp);
+    } else if (parser.isSet(selection)) {
+        m_request = Request::Selection;
+    } else if (parser.isSet(clipboard)) {
+        m_request = Request::Clipboard;
+    }
     m_platformName = parser.value(QStringLiteral("platform"));
     m_displayName = parser.value(QStringLiteral("display"));
     readRawArguments(arguments);
@@ -158,13 +182,19 @@ void CommandLine::readRawArguments(const QList<QByteArray> &arguments)
     m_qtArguments.append(arguments.first());
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QByteArray &argument = arguments[i];
-        // Nothing follows the end of the options: a positional argument was refused.
+        // What follows the end of the options, and an argument that is no option, is the word.
         if (argument == "--")
             break;
+        if (!argument.startsWith('-') || argument == "-")
+            continue;
         const OptionWord word = optionWord(argument);
         if (word.name == DictionaryFolderOption.toLatin1()) {
             m_folderName = word.hasValue ? word.value : arguments.value(++i);
-        } else if (word.name != UserDictionaryOption.toLatin1()) {
+        } else if (word.name == LookUpOption.toLatin1()) {
+            if (!word.hasValue)
+                ++i;
+        } else if (word.name != UserDictionaryOption.toLatin1() && word.name != SelectionOption.toLatin1()
+                   && word.name != ClipboardOption.toLatin1()) {
             // Qt reads most of its options only as "-name value", so each is handed on so.
             m_qtArguments.append('-' + word.name);
             const Takes takes = qtOptionTakes(word.name);
@@ -179,6 +209,7 @@ void CommandLine::readRawArguments(const QList<QByteArray> &arguments)
 QString CommandLine::helpText()
 {
     return QStringLiteral("Usage: tarlodictionary [--dictionary-folder DIR | --user-dictionary] [Qt options]\n"
+                          "                       [WORD | --lookup WORD | --selection | --clipboard]\n"
                           "\n"
                           "A personal English-Russian dictionary. The whole dictionary is one file, Dic.dat,\n"
                           "in the current folder unless an option names another.\n"
@@ -187,6 +218,11 @@ QString CommandLine::helpText()
                           "  --dictionary-folder DIR  Use Dic.dat in DIR, an existing folder.\n"
                           "  --user-dictionary        Use Dic.dat in $XDG_DATA_HOME/tarlodictionary, by default\n"
                           "                           ~/.local/share/tarlodictionary, made when missing.\n"
+                          "  WORD                     Open a window with WORD looked up.\n"
+                          "  --lookup WORD            Look WORD up in the window already open on the same\n"
+                          "                           dictionary and bring it to the front, or open one.\n"
+                          "  --selection              The same with the selected text (X11's primary selection).\n"
+                          "  --clipboard              The same with the clipboard's text.\n"
                           "  -h, --help               Show this help and exit.\n"
                           "  -v, --version            Show the version and exit.\n"
                           "\n"

@@ -4,6 +4,7 @@
 // --version and a usage error need no display:
 //
 //   tarlodictionary [--dictionary-folder DIR | --user-dictionary] [Qt options]
+//                   [WORD | --lookup WORD | --selection | --clipboard]
 //
 // Qt's own options (-platform, -display, -style, ...) are known to the parser, so that they
 // are not taken for unknown ones, and are handed on to the application object, in their order
@@ -22,6 +23,10 @@ public:
     // Where Dic.dat is: in the current folder, in the folder named by --dictionary-folder, or
     // in the user's data folder (--user-dictionary).
     enum class Folder { Current, Named, User };
+    // A word to look up: none; WORD, in a window of its own; or handed to a window already open
+    // on the same dictionary: the word of --lookup, the primary selection (--selection) or the
+    // clipboard (--clipboard).
+    enum class Request { None, Word, LookUp, Selection, Clipboard };
 
     // Reads the arguments as the program got them, its name first.
     explicit CommandLine(const QList<QByteArray> &arguments);
@@ -31,6 +36,11 @@ public:
     Folder folder() const { return m_folder; }
     // The folder of --dictionary-folder, its bytes as given.
     const QByteArray &folderName() const { return m_folderName; }
+    Request request() const { return m_request; }
+    // The word of WORD or --lookup, as given.
+    const QString &word() const { return m_word; }
+    // Whether the word is handed to a window already open, if there is one.
+    bool handsOver() const { return m_request != Request::None && m_request != Request::Word; }
     // What was wrong, for UsageError: one line without the program's name.
     const QString &usageError() const { return m_usageError; }
     // The values of Qt's -platform and -display, empty when not given.
@@ -48,6 +58,8 @@ private:
 
     Outcome m_outcome = Outcome::Run;
     Folder m_folder = Folder::Current;
+    Request m_request = Request::None;
+    QString m_word;
     QByteArray m_folderName;
     QString m_usageError;
     QString m_platformName;

@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "displaystart.h"
 #include "folder/dictionaryfolder.h"
+#include "handover.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/keyboardtranslator.h"
@@ -14,6 +15,7 @@
 #include "usage.h"
 
 #include <QApplication>
+#include <QClipboard>
 
 #include <csignal>
 #include <cstdio>
@@ -97,6 +99,28 @@ int main(int argc, char *argv[])
         return FolderFailureExitCode;
     }
 
+    // A word to look up: handed to the window already open on this dictionary when there is
+    // one, shown in this program's own window otherwise.
+    std::optional<QString> word;
+    switch (line.request()) {
+    case CommandLine::Request::None:
+        break;
+    case CommandLine::Request::Word:
+    case CommandLine::Request::LookUp:
+        word = line.word();
+        break;
+    case CommandLine::Request::Selection:
+        word = QGuiApplication::clipboard()->text(QClipboard::Selection);
+        break;
+    case CommandLine::Request::Clipboard:
+        word = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        break;
+    }
+    const QByteArray folder = HandOver::currentFolder();
+    if (line.handsOver()
+        && HandOver::send(QDBusConnection::sessionBus(), folder, *word) == HandOver::Outcome::Delivered)
+        return 0;
+
     InputLanguage language;
     // What is typed into any box of either window comes from the program's input language.
     KeyboardTranslator translator(language);
@@ -106,7 +130,13 @@ int main(int argc, char *argv[])
     AboutWindow aboutWindow;
     connectAboutWindow(mainWindow, aboutWindow);
 
+    // Without a session bus the window works on, alone.
+    WindowOnBus onBus(mainWindow, folder);
+    onBus.publish(QDBusConnection::sessionBus());
+
     mainWindow.show();
+    if (word)
+        mainWindow.handOver(*word);
     QApplication::exec();
     return 0;
 }

@@ -115,6 +115,11 @@ void connectAboutWindow(MainWindow &main, AboutWindow &about)
         main.hide();
         about.showOver(frame, margins);
     });
+    // A word handed over while the About window is shown brings the main window back first.
+    QObject::connect(&main, &MainWindow::wanted, &about, [&about] {
+        if (about.isVisible())
+            emit about.dismissed();
+    });
     QObject::connect(&about, &AboutWindow::dismissed, &main, [&main, &about] {
         about.hide();
         main.show();

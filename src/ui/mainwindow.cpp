@@ -19,6 +19,7 @@
 #include <QScreen>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 const QString WarningCaption = QStringLiteral("Warning");
@@ -179,6 +180,7 @@ void MainWindow::connectControls()
 template <typename Command>
 void MainWindow::guarded(Command &&command)
 {
+    ++m_commandsRunning;
     try {
         command();
     } catch (const DictIoError &failure) {
@@ -188,6 +190,27 @@ void MainWindow::guarded(Command &&command)
     } catch (...) {
         m_notifier.error(errorBoxText(QStringLiteral("Unknown failure")));
     }
+    --m_commandsRunning;
+    if (m_commandsRunning == 0 && m_waitingHandOver)
+        handOver(*std::exchange(m_waitingHandOver, std::nullopt));
+}
+
+void MainWindow::handOver(const QString &text)
+{
+    // A command's message box runs the event loop, which brings the hand-over in while the
+    // command waits for the box: the word would change the window under the command.
+    if (m_commandsRunning > 0) {
+        m_waitingHandOver = text;
+        return;
+    }
+    emit wanted();
+    m_searchBox->selectAll();
+    m_searchBox->paste(SearchBox::firstLine(text).trimmed());
+    m_searchBox->setFocus(Qt::OtherFocusReason);
+    m_searchBox->selectAll();
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::setVisible(bool visible)

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class InputLanguage;
 class Notifier;
 class QPushButton;
@@ -44,9 +46,18 @@ public:
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
+    // A word handed over from another program: its first line, with the spaces around it
+    // trimmed, replaces the search text as a paste would, and the window comes to the front
+    // with the focus in the search box. While one of the window's commands runs, with a message
+    // box open, it waits until that command has ended.
+    void handOver(const QString &text);
+
 signals:
     // The About button was pressed: the window has hidden itself for the About window.
     void aboutRequested();
+    // A word was handed over: the window is wanted in front, also when it is hidden for the
+    // About window.
+    void wanted();
 
 private:
     void buildControls();
@@ -85,6 +96,8 @@ private:
     WaitCursor m_waitCursor;
     bool m_placed = false;
     Action m_action = Action::None;
+    int m_commandsRunning = 0;
+    std::optional<QString> m_waitingHandOver;
 
     SearchBox *m_searchBox;
     WordList *m_wordList;

@@ -8,6 +8,7 @@
 
 using Outcome = CommandLine::Outcome;
 using Folder = CommandLine::Folder;
+Q_DECLARE_METATYPE(CommandLine::Request)
 
 namespace {
 QList<QByteArray> withProgram(const QByteArrayList &arguments)
@@ -27,6 +28,8 @@ private slots:
     void helpAndVersion();
     void usageErrors_data();
     void usageErrors();
+    void wordsToLookUp_data();
+    void wordsToLookUp();
     void relativeFileNamesOfQtOptionsAreMadeAbsolute();
     void helpNamesEveryOption();
 };
@@ -134,9 +137,19 @@ void TestCommandLine::usageErrors_data()
                                  << "'--dictionary-folder' is given more than once";
     QTest::newRow("a value after a flag")
         << QByteArrayList{"--user-dictionary=yes"} << "unexpected value after '--user-dictionary'";
-    QTest::newRow("an argument that is no option") << QByteArrayList{"Dic.dat"} << "unexpected argument 'Dic.dat'";
-    QTest::newRow("an argument after --")
-        << QByteArrayList{"--", "--user-dictionary"} << "unexpected argument '--user-dictionary'";
+    QTest::newRow("a second word") << QByteArrayList{"cat", "dog"} << "unexpected argument 'dog'";
+    QTest::newRow("a second word after --")
+        << QByteArrayList{"--", "cat", "--user-dictionary"} << "unexpected argument '--user-dictionary'";
+    QTest::newRow("a word and --lookup") << QByteArrayList{
+        "cat", "--lookup", "dog"} << "only one of WORD, '--lookup', '--selection' and '--clipboard' can be given";
+    QTest::newRow("--selection and --clipboard")
+        << QByteArrayList{"--selection", "--clipboard"}
+        << "only one of WORD, '--lookup', '--selection' and '--clipboard' can be given";
+    QTest::newRow("--lookup twice") << QByteArrayList{"--lookup", "a", "--lookup=b"}
+                                    << "'--lookup' is given more than once";
+    QTest::newRow("--lookup without its word") << QByteArrayList{"--lookup"} << "missing value after '--lookup'";
+    QTest::newRow("a value after --selection")
+        << QByteArrayList{"--selection=yes"} << "unexpected value after '--selection'";
 }
 
 void TestCommandLine::usageErrors()
@@ -146,6 +159,57 @@ void TestCommandLine::usageErrors()
     const CommandLine line(withProgram(arguments));
     QCOMPARE(line.outcome(), Outcome::UsageError);
     QCOMPARE(line.usageError(), error);
+}
+
+void TestCommandLine::wordsToLookUp_data()
+{
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<CommandLine::Request>("request");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QByteArrayList>("qtArguments"); // after the program's name
+    QTest::addColumn<QByteArray>("folderName");
+
+    using Request = CommandLine::Request;
+    QTest::newRow("no word") << QByteArrayList{"-style", "Fusion"} << Request::None << QString()
+                             << QByteArrayList{"-style", "Fusion"} << QByteArray();
+    // Once refused as an unexpected argument: a word is now looked up in a window of its own.
+    QTest::newRow("an argument that is no option is the word")
+        << QByteArrayList{"Dic.dat"} << Request::Word << "Dic.dat" << QByteArrayList{} << QByteArray();
+    QTest::newRow("the word among Qt's options and the folder's")
+        << QByteArrayList{"-style", "Fusion", "hello", "--dictionary-folder", "/w"} << Request::Word << "hello"
+        << QByteArrayList{"-style", "Fusion"} << QByteArray("/w");
+    QTest::newRow("a word like an option after --") << QByteArrayList{"--user-dictionary", "--", "-ness"}
+                                                    << Request::Word << "-ness" << QByteArrayList{} << QByteArray();
+    QTest::newRow("Cyrillic and spaces, as given") << QByteArrayList{" кот \n"} << Request::Word << " кот \n"
+                                                   << QByteArrayList{} << QByteArray();
+    QTest::newRow("--lookup WORD") << QByteArrayList{"--lookup", "cat", "-reverse"} << Request::LookUp << "cat"
+                                   << QByteArrayList{"-reverse"} << QByteArray();
+    QTest::newRow("--lookup=WORD, a word like an option")
+        << QByteArrayList{"--lookup=-platform", "--dictionary-folder", "/w"} << Request::LookUp << "-platform"
+        << QByteArrayList{} << QByteArray("/w");
+    QTest::newRow("--lookup with an empty word")
+        << QByteArrayList{"--lookup", ""} << Request::LookUp << QString() << QByteArrayList{} << QByteArray();
+    QTest::newRow("--selection") << QByteArrayList{"--user-dictionary", "--selection"} << Request::Selection
+                                 << QString() << QByteArrayList{} << QByteArray();
+    QTest::newRow("--clipboard") << QByteArrayList{"-clipboard", "-display", ":1"} << Request::Clipboard << QString()
+                                 << QByteArrayList{"-display", ":1"} << QByteArray();
+}
+
+void TestCommandLine::wordsToLookUp()
+{
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(CommandLine::Request, request);
+    QFETCH(QString, word);
+    QFETCH(QByteArrayList, qtArguments);
+    QFETCH(QByteArray, folderName);
+    const CommandLine line(withProgram(arguments));
+    QCOMPARE(line.usageError(), QString());
+    QCOMPARE(line.outcome(), Outcome::Run);
+    QCOMPARE(line.request(), request);
+    QCOMPARE(line.word(), word);
+    QCOMPARE(line.handsOver(), request != CommandLine::Request::None && request != CommandLine::Request::Word);
+    QCOMPARE(line.qtArguments(), withProgram(qtArguments));
+    QCOMPARE(line.folderName(), folderName);
 }
 
 void TestCommandLine::relativeFileNamesOfQtOptionsAreMadeAbsolute()
@@ -164,7 +228,8 @@ void TestCommandLine::helpNamesEveryOption()
 {
     const QString help = CommandLine::helpText();
     QVERIFY(help.startsWith(QStringLiteral("Usage: tarlodictionary ")));
-    for (const char *option : {"--dictionary-folder DIR", "--user-dictionary", "--help", "--version", "-platform"})
+    for (const char *option : {"--dictionary-folder DIR", "--user-dictionary", "WORD", "--lookup WORD", "--selection",
+                               "--clipboard", "--help", "--version", "-platform"})
         QVERIFY2(help.contains(QLatin1String(option)), option);
     QVERIFY(help.endsWith(u'\n'));
 }

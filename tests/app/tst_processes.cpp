@@ -163,8 +163,8 @@ void TestProcesses::programEndsBeforeAnyWindow_data()
                                          << QStringList{} << 2 << ""
                                          << usageLine(p, "'--dictionary-folder' and '--user-dictionary' cannot be "
                                                          "given together");
-    QTest::newRow("an argument that is no option")
-        << QStringList{"Dic.dat"} << QStringList{} << 2 << "" << usageLine(p, "unexpected argument 'Dic.dat'");
+    QTest::newRow("a second word") << QStringList{"Dic.dat", "cat"} << QStringList{} << 2 << ""
+                                   << usageLine(p, "unexpected argument 'cat'");
     QTest::newRow("--dictionary-folder on a missing folder")
         << QStringList{"--dictionary-folder", "{tmp}/missing"} << QStringList{} << 1 << ""
         << "tarlodictionary: cannot enter the dictionary folder '{tmp}/missing': No such file or directory\n";

@@ -46,9 +46,12 @@ expect_consistent_tree() {
     [ -x "$root/usr/bin/tarlodictionary" ] || { echo "FAIL: usr/bin/tarlodictionary cannot be run" >&2; exit 1; }
 
     local command icon
-    command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
-    [ -n "$command" ] && [ -x "$root/usr/bin/$command" ] \
-        || { echo "FAIL: the menu entry's command '$command' is not installed in usr/bin" >&2; exit 1; }
+    # The entry's own command and those of its actions.
+    [ -n "$(sed -n 's/^Exec=//p' "$entry")" ] || { echo "FAIL: the menu entry runs no command" >&2; exit 1; }
+    for command in $(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry"); do
+        [ -x "$root/usr/bin/$command" ] \
+            || { echo "FAIL: the menu entry's command '$command' is not installed in usr/bin" >&2; exit 1; }
+    done
     icon=$(sed -n 's/^Icon=//p' "$entry")
     [ -n "$icon" ] && [ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] \
         && [ -f "$root/usr/share/icons/hicolor/48x48/apps/$icon.png" ] \

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Runs the real program under Xvfb and openbox on a session bus of its own and hands words to
+# it from other programs' selection and clipboard (set with xclip): with its window open (it
+# shows the word and its translation, comes to the front, and no second window appears), with
+# a message box open (the word waits for it), with the About window shown (the main window
+# comes back), with two windows on one dictionary (the first one gets it), with no window
+# open, and with no session bus (a window of its own either way).
+# Usage: xvfb-handover.sh PROGRAM; run it under dbus-run-session.
+set -euo pipefail
+program=$(readlink -f "$1")
+here=$(dirname "$(readlink -f "$0")")
+source "$here/xvfb-lib.sh"
+[ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session bus: run this under dbus-run-session"
+
+start_display openbox
+/usr/bin/python3 - <<'PY'
+def record(word, translation):
+    word, translation = word.encode("cp1251"), translation.encode("cp1251")
+    return bytes([len(word)]) + word.ljust(50, b"\0") + bytes([len(translation)]) + translation.ljust(250, b"\0")
+open("Dic.dat", "wb").write(record("cat", "кот") + record("dog", "собака") + record("cafe", "кафе"))
+PY
+
+# hand_over ARGUMENT...: runs the program as a shortcut would, to hand a word over; it must end
+# at once with exit code 0.
+hand_over() {
+    timeout 15 "$program" "$@" >>"$log_dir/hand-over.log" 2>&1 || fail "'$*' did not end with exit code 0"
+}
+
+# expect_shown WINDOW SEARCH TRANSLATION: the window shows them, read back through the
+# clipboard: Ctrl in the search box selects its text, and Ctrl+A the translation's.
+expect_shown() {
+    window=$1
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    click 40 20
+    xdotool key ctrl+c
+    sleep 0.2
+    local search translation
+    search=$(xclip -o -selection clipboard)
+    click 100 200
+    xdotool key ctrl+a ctrl+c
+    sleep 0.2
+    translation=$(xclip -o -selection clipboard)
+    echo "   the window shows: '$search' / '$translation'"
+    [ "$search" = "$2" ] || fail "the search box holds '$search', not '$2'"
+    [ "$translation" = "$3" ] || fail "the translation box holds '$translation', not '$3'"
+}
+
+# Ends the program of the window by its exit button, the window brought in front first: the
+# program's windows lie on one another.
+exit_window() {
+    window=$1
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    click 244 308 # "Выход"
+}
+
+# The program's windows on the screen.
+windows() { xdotool search --onlyvisible --name '^(TarloDictionary|[0-9]+)$' 2>/dev/null | sort; }
+expect_windows() {
+    wait_for "$1 window(s) (are $(windows | wc -l))" sh -c "[ \$(xdotool search --onlyvisible --name '^(TarloDictionary|[0-9]+)\$' 2>/dev/null | wc -l) = $1 ]"
+}
+
+start_program "$program"
+first=$window
+
+step "window open: --selection of 'cat ' and a line break"
+printf 'cat \n' | xclip -selection primary
+hand_over --selection
+expect_title 4
+wait_for "the window in front" sh -c "[ \"\$(xdotool getactivewindow)\" = $first ]"
+expect_windows 1
+expect_shown "$first" cat кот
+
+step "window open: --clipboard"
+printf 'dog' | xclip -selection clipboard
+hand_over --clipboard
+wait_for "the window in front" sh -c "[ \"\$(xdotool getactivewindow)\" = $first ]"
+expect_shown "$first" dog собака
+
+step "window open: --lookup, folded as a paste"
+hand_over --lookup "  café  "
+expect_shown "$first" cafe кафе
+expect_windows 1
+
+step "a message box open: the word waits until it is closed"
+click 40 20
+xdotool key ctrl+a
+xdotool type --delay 30 bird
+click 100 200
+xdotool type --delay 30 ptica
+click 38 308 # "Add"
+box=$(timeout 10 xdotool search --sync --onlyvisible --name "^$box_title\$" | head -n1) || fail "no box"
+hand_over --lookup dog
+sleep 0.5
+is_viewable "$box" || fail "the box closed when the word came"
+answer_box "$box_title"
+expect_bytes 1208
+expect_title 5
+expect_shown "$first" dog собака
+
+step "the About window shown: the main window comes back with the word"
+click 166 308 # "About"
+wait_for "the main window hidden" sh -c "! xwininfo -id $first | grep -q IsViewable"
+hand_over --lookup cat
+wait_for "the main window back" is_viewable "$first"
+sleep 0.3
+[ -z "$(xdotool search --onlyvisible --name '^About$' 2>/dev/null)" ] || fail "the About window is still shown"
+expect_shown "$first" cat кот
+
+step "two windows on one dictionary: the first one gets the word"
+start_program "$program"
+second=$(windows | grep -vx "$first")
+[ -n "$second" ] || fail "no second window"
+hand_over --lookup dog
+expect_shown "$first" dog собака
+[ "$(xdotool getwindowname "$second")" = TarloDictionary ] || fail "the second window looked something up"
+exit_window "$second"
+expect_windows 1
+
+step "no window open: --selection opens one with the word"
+exit_window "$first"
+expect_windows 0
+printf 'cat\n' | xclip -selection primary
+"$program" --selection >"$program_log" 2>&1 &
+program_pid=$!
+expect_windows 1
+expect_shown "$(windows)" cat кот
+
+step "no session bus: a window of its own"
+first=$window
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "$program" --lookup dog >>"$log_dir/hand-over.log" 2>&1 &
+nobus_pid=$!
+expect_windows 2
+second=$(windows | grep -vx "$first")
+expect_shown "$second" dog собака
+exit_window "$second"
+wait "$nobus_pid" || fail "the program without a bus did not end with exit code 0"
+exit_window "$first"
+expect_exit 0
+echo "xvfb hand-over: all steps passed"
