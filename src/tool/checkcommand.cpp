@@ -19,7 +19,8 @@ public:
     {
         return QStringLiteral(
             "Reports the records, stray bytes after the last record, length bytes above their field's\n"
-            "capacity, empty words and words stored more than once, with record numbers from 1,\n"
+            "capacity, empty words, words that hold a control character or begin with a space,\n"
+            "and words stored more than once, with record numbers from 1,\n"
             "and a new file that a stopped import left beside the dictionary.\n"
             "Changes nothing. Exit 1 when there is anything to report.");
     }

@@ -2,10 +2,12 @@
 
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"
+#include "text/cp1251.h"
 #include "tool/tooloutput.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -55,6 +57,17 @@ std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std:
         findings.push_back({Kind::TranslationLengthByte, number, entry.translationLengthByte(), {}, {}});
     if (entry.word().empty())
         findings.push_back({Kind::EmptyWord, number, 0, {}, {}});
+    // Neither can be typed into the search box: a line break, a tab or another control
+    // character comes in only with a paste from before pastes were cleaned, or from another
+    // program; the leading space is refused as it is typed. A trailing space can be typed.
+    // A damaged record's word cannot be told, so it is not judged.
+    if (isDamaged(entry))
+        return findings;
+    const QString word = Cp1251::decode(entry.word());
+    if (std::any_of(word.cbegin(), word.cend(), [](QChar ch) { return ch.category() == QChar::Other_Control; }))
+        findings.push_back({Kind::ControlInWord, number, 0, std::string(entry.word()), {}});
+    if (word.startsWith(u' '))
+        findings.push_back({Kind::LeadingSpace, number, 0, std::string(entry.word()), {}});
     return findings;
 }
 
@@ -81,6 +94,14 @@ QString DictCheck::describe(const Finding &finding)
             .arg(DictEntry::TranslationCapacity);
     case Finding::Kind::EmptyWord:
         return QStringLiteral("record %1: empty word").arg(finding.record);
+    case Finding::Kind::ControlInWord:
+        return QStringLiteral("record %1: word \"%2\" holds a control character")
+            .arg(finding.record)
+            .arg(ToolOutput::shownWord(finding.word));
+    case Finding::Kind::LeadingSpace:
+        return QStringLiteral("record %1: word \"%2\" begins with a space")
+            .arg(finding.record)
+            .arg(ToolOutput::shownWord(finding.word));
     case Finding::Kind::RepeatedWord: {
         QStringList list;
         for (const std::int64_t number : finding.records)

@@ -20,6 +20,8 @@ struct Finding
         WordLengthByte,        // record `record`'s word length byte, `count`, is above 50
         TranslationLengthByte, // record `record`'s translation length byte, `count`, is above 250
         EmptyWord,             // record `record` has an empty word
+        ControlInWord,         // record `record`'s word, `word`, holds a control character
+        LeadingSpace,          // record `record`'s word, `word`, begins with a space
         RepeatedWord,          // `word` is stored in each of `records`
     };
 

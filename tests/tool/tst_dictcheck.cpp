@@ -58,6 +58,20 @@ void TestDictCheck::findings_data()
         << std::vector<Finding>{{Kind::EmptyWord, 1, 0, {}, {}},
                                 {Kind::EmptyWord, 2, 0, {}, {}},
                                 {Kind::RepeatedWord, 1, 2, "", {1, 2}}};
+    QTest::newRow("a word with a line break, a tab or another control character")
+        << Fixture::records(
+               {{"hello \n", "1"}, {"a\tb", "2"}, {"ok", "3"}, {"x\x7f", "4"}, {"y\x98", "5"}, {"\r", "6"}})
+        << qint64(6)
+        << std::vector<Finding>{{Kind::ControlInWord, 1, 0, "hello \n", {}},
+                                {Kind::ControlInWord, 2, 0, "a\tb", {}},
+                                {Kind::ControlInWord, 4, 0, "x\x7f", {}},
+                                {Kind::ControlInWord, 5, 0, "y\x98", {}},
+                                {Kind::ControlInWord, 6, 0, "\r", {}}};
+    QTest::newRow("a word that begins with a space; a trailing one is a valid word")
+        << Fixture::records({{" cat", "1"}, {"cat ", "2"}, {"two words", "3"}, {" \n", "4"}}) << qint64(4)
+        << std::vector<Finding>{{Kind::LeadingSpace, 1, 0, " cat", {}},
+                                {Kind::ControlInWord, 4, 0, " \n", {}},
+                                {Kind::LeadingSpace, 4, 0, " \n", {}}};
     QTest::newRow("words equal but for case are two words")
         << Fixture::records({{"cat", "1"}, {"CAT", "2"}, {"cat", "3"}}) << qint64(3)
         << std::vector<Finding>{{Kind::RepeatedWord, 1, 2, "cat", {1, 3}}};
@@ -91,6 +105,11 @@ void TestDictCheck::describe_data()
     QTest::newRow("translation length") << Finding{Kind::TranslationLengthByte, 3, 255, {}, {}}
                                         << QStringLiteral("record 3: translation length byte 255 is above 250");
     QTest::newRow("empty word") << Finding{Kind::EmptyWord, 2, 0, {}, {}} << QStringLiteral("record 2: empty word");
+    QTest::newRow("a control character in a word")
+        << Finding{Kind::ControlInWord, 4, 0, "hello \n", {}}
+        << QStringLiteral("record 4: word \"hello \uFFFD\" holds a control character");
+    QTest::newRow("a leading space") << Finding{Kind::LeadingSpace, 5, 0, Fixture::cp1251(" кот"), {}}
+                                     << QStringLiteral("record 5: word \" кот\" begins with a space");
     QTest::newRow("repeated Cyrillic word with a control character")
         << Finding{Kind::RepeatedWord, 1, 2, Fixture::cp1251("ёж\n"), {1, 9}}
         << QStringLiteral("\"ёж\uFFFD\" is stored 2 times: records 1, 9");

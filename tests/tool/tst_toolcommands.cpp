@@ -606,6 +606,11 @@ void TestToolCommands::check_data()
                                                 "record 3: word length byte 60 is above 50\n"
                                                 "record 3: translation length byte 255 is above 250\n"
                                                 "\"cat\" is stored 3 times: records 1, 4, 5\n");
+    QTest::newRow("a word stored with a line break, one with a leading space; a trailing one is valid")
+        << Fixture::records({{"hello \n", "1"}, {" cat", "2"}, {"dog ", "3"}}) << 1
+        << QStringLiteral("Dic.dat: 3 records\n"
+                          "record 1: word \"hello \uFFFD\" holds a control character\n"
+                          "record 2: word \" cat\" begins with a space\n");
     QTest::newRow("only stray bytes") << QByteArray("ab") << 1
                                       << QStringLiteral("Dic.dat: 0 records\n2 stray bytes after the last record\n");
 }
