@@ -2,8 +2,12 @@
 // 46,000 entries into an empty folder, and an export of 500,000 records to a tsv file, each
 // run as the command runs them (tarlodict's own command line, in this process) and set
 // against the physical limit of the same work: one read of the input and one write of the
-// output, flushed to the disk as the command flushes its own. Each figure is the median of
-// the runs.
+// output, flushed to the disk as the command flushes its own. Then the commands that read a
+// dictionary of 500,000 records (lookup, lookup -i, a miss with its suggestions, search, add)
+// against one sequential read of that file. Last, when Debian's Müller dictionary, sdcv and
+// pyglossary are installed, `tarlodict lookup WORD` as a whole process on the Müller import
+// against `sdcv -n -e WORD` on a StarDict conversion of the same dictionary, run in turns.
+// Each figure is the median of the runs.
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
@@ -22,9 +26,13 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <spawn.h>
 #include <string>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 double median(std::vector<double> values)
@@ -88,7 +96,7 @@ void makeInputs(const QString &folder, std::size_t entries)
     writeWhole(folder + QLatin1String("/in.tsv"), QByteArray::fromStdString(tsv));
 }
 
-// Runs tarlodict's command line with its standard output thrown away.
+// Runs tarlodict's command line with its standard output and standard error thrown away.
 int tarlodict(QStringList arguments)
 {
     arguments.prepend(QStringLiteral("tarlodict"));
@@ -100,14 +108,20 @@ int tarlodict(QStringList arguments)
         argv.push_back(b.data());
     argv.push_back(nullptr);
     std::fflush(stdout);
+    std::fflush(stderr);
     const int saved = ::dup(STDOUT_FILENO);
+    const int savedErrors = ::dup(STDERR_FILENO);
     const int null = ::open("/dev/null", O_WRONLY);
     ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
     const int rc = Cli::run(static_cast<int>(arguments.size()), argv.data());
     std::fflush(stdout);
+    std::fflush(stderr);
     ::dup2(saved, STDOUT_FILENO);
+    ::dup2(savedErrors, STDERR_FILENO);
     ::close(null);
     ::close(saved);
+    ::close(savedErrors);
     return rc;
 }
 
@@ -131,6 +145,49 @@ double limitMs(const QStringList &inputs, qint64 outputBytes, const QString &out
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
+// One sequential read of the file, from the page cache, a megabyte at a time.
+double readMs(const QString &path)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd < 0)
+        qFatal("cannot read %s", qPrintable(path));
+    std::vector<char> buffer(1 << 20);
+    while (::read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    ::close(fd);
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+// A program run as a whole process, its output thrown away; the wall time until it ended.
+double processMs(const std::vector<std::string> &command)
+{
+    std::vector<char *> argv;
+    for (const std::string &a : command)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    QElapsedTimer clock;
+    clock.start();
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        qFatal("cannot start %s", argv[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    posix_spawn_file_actions_destroy(&actions);
+    return ms;
+}
+
+bool installed(const char *program)
+{
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 struct Row
 {
     const char *what;
@@ -140,10 +197,13 @@ struct Row
 
 int usage(FILE *to)
 {
-    std::fputs("Usage: toolbench [--runs N] [--import-entries N] [--export-records N]\n"
+    std::fputs("Usage: toolbench [--runs N] [--import-entries N] [--export-records N] [--process-runs N]\n"
                "Measures tarlodict's import of a dictd and of a tsv input (46,000 entries by default)\n"
                "and its export of a Dic.dat (500,000 records by default) to tsv, against one read of\n"
-               "the input and one write of the output. Run it from a Release build.\n",
+               "the input and one write of the output; its look-ups, search and add on that Dic.dat\n"
+               "against one read of it; and, with mueller7-dict, sdcv and pyglossary installed, a\n"
+               "look-up as a whole process against sdcv's (100 runs each by default). Run it from a\n"
+               "Release build.\n",
                to);
     return to == stdout ? 0 : 2;
 }
@@ -153,6 +213,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     int runs = 5;
+    int processRuns = 100;
     std::size_t importEntries = 46000, exportRecords = 500000;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -165,6 +226,8 @@ int main(int argc, char **argv)
             importEntries = static_cast<std::size_t>(std::max(2, std::atoi(argv[++i])));
         else if (arg == "--export-records" && hasValue)
             exportRecords = static_cast<std::size_t>(std::max(2, std::atoi(argv[++i])));
+        else if (arg == "--process-runs" && hasValue)
+            processRuns = std::max(1, std::atoi(argv[++i]));
         else {
             std::fprintf(stderr, "toolbench: unknown option '%s'\n", argv[i]);
             return 2;
@@ -176,7 +239,8 @@ int main(int argc, char **argv)
     makeInputs(root, importEntries);
     const QString big = root + QLatin1String("/big");
     QDir().mkpath(big);
-    DictionaryMaker(500000).write((big + QLatin1String("/Dic.dat")).toStdString(), exportRecords);
+    const DictionaryMaker::Made made =
+        DictionaryMaker(500000).write((big + QLatin1String("/Dic.dat")).toStdString(), exportRecords);
     const QString target = root + QLatin1String("/target");
     QDir().mkpath(target);
     const QString dic = target + QLatin1String("/Dic.dat");
@@ -215,5 +279,92 @@ int main(int argc, char **argv)
     std::printf("| command | tarlodict | read + write | ratio |\n|---|---:|---:|---:|\n");
     for (const Row &row : rows)
         std::printf("| %s | %.1f | %.1f | %.2f |\n", row.what, row.command, row.limit, row.command / row.limit);
+
+    // The commands that read the big dictionary, against one read of it. The miss is the last
+    // word with a letter added, which begins no word and is one edit from that word.
+    const QString lastWord = QString::fromStdString(utf8(made.lastWord));
+    const QString firstWord = QString::fromStdString(utf8(made.firstWord));
+    const QString bigFile = big + QLatin1String("/Dic.dat");
+    // Texts to search for, taken from a record in the middle: three letters of its
+    // translation, two of its word.
+    DictFile bigDictionary;
+    bigDictionary.openForReading(bigFile.toStdString());
+    bigDictionary.seek(bigDictionary.count() / 2);
+    const DictEntry middle = bigDictionary.readEntry();
+    bigDictionary.close();
+    const QString inTranslation = Cp1251::decode(middle.translation()).mid(2, 3);
+    const QString inWord = Cp1251::decode(middle.word()).mid(1, 2);
+    struct Reading
+    {
+        const char *what;
+        QStringList arguments;
+        int exitCode;
+    };
+    const std::vector<Reading> readings = {
+        {"lookup", {"lookup", firstWord.left(2)}, 0},
+        {"lookup -i", {"lookup", "-i", firstWord.left(2).toUpper()}, 0},
+        {"lookup, a miss and its suggestions", {"lookup", lastWord + QLatin1String("q")}, 1},
+        {"search", {"search", inTranslation}, 0},
+        {"search --words", {"search", "--words", inWord}, 0},
+        {"add", {"add", QString(), QStringLiteral("x")}, 0},
+    };
+    std::printf("\n%zu records (%.0f MB), median of %d runs, ms\n\n", exportRecords,
+                static_cast<double>(QFile(bigFile).size()) / 1e6, runs);
+    std::printf("| command | tarlodict | one read | ratio |\n|---|---:|---:|---:|\n");
+    int added = 0;
+    for (const Reading &reading : readings) {
+        std::vector<double> command, read;
+        for (int r = 0; r < runs; ++r) {
+            QStringList arguments = QStringList{"--dictionary-folder", big} + reading.arguments;
+            if (arguments[2] == u"add")
+                arguments[3] = QStringLiteral("toolbench%1").arg(added++);
+            read.push_back(readMs(bigFile));
+            QElapsedTimer clock;
+            clock.start();
+            if (const int rc = tarlodict(arguments); rc != reading.exitCode)
+                qFatal("%s %s ended with exit code %d", reading.what, qPrintable(arguments.join(u' ')), rc);
+            command.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        std::printf("| %s | %.1f | %.1f | %.2f |\n", reading.what, median(command), median(read),
+                    median(command) / median(read));
+    }
+
+    const QString mueller = QStringLiteral("/usr/share/dictd/mueller7.index");
+    if (!QFile::exists(mueller) || !installed("sdcv") || !installed("pyglossary")) {
+        std::printf("\n(no look-up against sdcv: it needs mueller7-dict, sdcv and pyglossary)\n");
+        return 0;
+    }
+    const QString ours = root + QLatin1String("/mueller");
+    const QString theirs = root + QLatin1String("/stardict");
+    QDir().mkpath(ours);
+    QDir().mkpath(theirs);
+    if (tarlodict({"--dictionary-folder", ours, "import", mueller}) != 0)
+        qFatal("the Müller import failed");
+    const std::string convert = "pyglossary " + mueller.toStdString() + " " + theirs.toStdString()
+                                + "/mueller.ifo --read-format=DictOrg --write-format=Stardict >/dev/null 2>&1";
+    if (std::system(convert.c_str()) != 0)
+        qFatal("pyglossary could not convert %s", qPrintable(mueller));
+    const std::string tool = TARLODICT;
+    const std::vector<std::vector<std::string>> commands = {
+        {tool, "--version"},
+        {tool, "--dictionary-folder", ours.toStdString(), "lookup", "abandon"},
+        {"sdcv", "-n", "-e", "--data-dir", theirs.toStdString(), "abandon"},
+    };
+    // A first run of each fills the caches (sdcv writes its index cache then).
+    std::vector<std::vector<double>> times(commands.size());
+    for (const auto &command : commands)
+        processMs(command);
+    for (int r = 0; r < processRuns; ++r) {
+        for (std::size_t c = 0; c < commands.size(); ++c)
+            times[c].push_back(processMs(commands[c]));
+    }
+    std::printf("\nThe Müller dictionary (%lld records), whole processes run in turns, median of %d runs, ms\n\n",
+                static_cast<long long>(QFile(ours + QLatin1String("/Dic.dat")).size() / DictEntry::RecordSize),
+                processRuns);
+    std::printf("| process | ms |\n|---|---:|\n");
+    std::printf("| tarlodict --version | %.1f |\n", median(times[0]));
+    std::printf("| tarlodict lookup abandon | %.1f |\n", median(times[1]));
+    std::printf("| sdcv -n -e abandon | %.1f |\n", median(times[2]));
+    std::printf("\ntarlodict lookup against sdcv: %.2f\n", median(times[1]) / median(times[2]));
     return 0;
 }

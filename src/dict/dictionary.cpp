@@ -28,6 +28,7 @@ WriterWait::~WriterWait() = default;
 
 Dictionary::Dictionary(std::string path)
     : m_path(std::move(path))
+    , m_poolFrom(2 * LookupScan::MinPartRecords)
 {
 }
 
@@ -68,9 +69,10 @@ void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sin
 
 void Dictionary::scan(DictFile &file, const ScanRule &rule, LookupSink &sink) const
 {
-    // A small file is scanned on this thread alone, and starts no pool.
+    // A small file is scanned on this thread alone, and starts no pool; so is one of a single
+    // part.
     const std::int64_t records = file.count() - file.position();
-    if (records >= 2 * LookupScan::MinPartRecords) {
+    if (records >= m_poolFrom) {
         ScanPool &pool = ScanPool::shared();
         if (const int parts = LookupScan::partsFor(records, pool.threads()); parts > 1) {
             LookupScan::scanInParts(file, rule, sink, pool, parts);

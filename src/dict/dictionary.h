@@ -83,6 +83,12 @@ public:
     const std::string &path() const { return m_path; }
 
     void setTurnWait(std::chrono::milliseconds wait) { m_turnWait = wait; }
+    // A scan of fewer records than this runs on the calling thread alone and starts no scan
+    // pool. By default a scan of two parts' worth of records uses the pool, which a program
+    // that keeps running starts once; a program that ends after one command pays for starting
+    // and ending the pool's threads each time, more than they save on a file of tens of
+    // thousands of records, and sets it higher.
+    void setPoolFrom(std::int64_t records) { m_poolFrom = records; }
     // Told of every wait for another program's turn; nothing when null.
     void setWriterWait(WriterWait *listener) { m_writerWait = listener; }
 
@@ -205,5 +211,6 @@ public:
 private:
     std::string m_path;
     std::chrono::milliseconds m_turnWait = DefaultTurnWait;
+    std::int64_t m_poolFrom;
     WriterWait *m_writerWait = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 unsigned char at(const CaseFolding::Table &fold, std::string_view text, std::size_t i)
@@ -16,26 +17,49 @@ ContainsRule::ContainsRule(std::string_view text, Field field)
     , m_text(CaseFolding::folded(text))
     , m_field(field)
 {
+    for (int b = 0; b < 256; ++b) {
+        if (!m_text.empty() && m_fold[static_cast<std::size_t>(b)] == static_cast<unsigned char>(m_text[0]))
+            m_firstBytes.push_back(static_cast<char>(b));
+    }
+}
+
+bool ContainsRule::holdsAt(std::string_view field, std::size_t at) const
+{
+    for (std::size_t j = 1; j < m_text.size(); ++j) {
+        if (m_fold[static_cast<unsigned char>(field[at + j])] != static_cast<unsigned char>(m_text[j]))
+            return false;
+    }
+    return true;
+}
+
+std::size_t ContainsRule::find(std::string_view field) const
+{
+    if (m_text.empty() || field.size() < m_text.size())
+        return std::string_view::npos;
+    // The first place of any of the first bytes, each searched for only before the best so far.
+    std::size_t best = field.size() - m_text.size() + 1;
+    for (const char first : m_firstBytes) {
+        const char *const begin = field.data();
+        for (const char *at = begin; at < begin + best;) {
+            const auto *found =
+                static_cast<const char *>(std::memchr(at, first, static_cast<std::size_t>(begin + best - at)));
+            if (!found)
+                break;
+            const auto place = static_cast<std::size_t>(found - begin);
+            if (holdsAt(field, place)) {
+                best = place;
+                break;
+            }
+            at = found + 1;
+        }
+    }
+    return best <= field.size() - m_text.size() ? best : std::string_view::npos;
 }
 
 ScanRule::Match ContainsRule::test(const DictEntry &entry) const
 {
-    const std::string_view field = m_field == Field::Word ? entry.word() : entry.translation();
-    const std::size_t length = m_text.size();
-    if (field.size() < length)
-        return Match::None;
-    const auto first = static_cast<unsigned char>(m_text[0]);
-    const std::size_t last = field.size() - length;
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (at(m_fold, field, i) != first)
-            continue;
-        std::size_t j = 1;
-        while (j < length && at(m_fold, field, i + j) == static_cast<unsigned char>(m_text[j]))
-            ++j;
-        if (j == length)
-            return Match::Record;
-    }
-    return Match::None;
+    return find(m_field == Field::Word ? entry.word() : entry.translation()) != std::string_view::npos ? Match::Record
+                                                                                                       : Match::None;
 }
 
 CaselessPrefixRule::CaselessPrefixRule(std::string_view prefix)

@@ -17,10 +17,17 @@ public:
     enum class Field { Translation, Word };
     ContainsRule(std::string_view text, Field field);
     Match test(const DictEntry &entry) const override;
+    // Where `field` first holds the text, or npos.
+    std::size_t find(std::string_view field) const;
 
 private:
+    bool holdsAt(std::string_view field, std::size_t at) const;
+
     const CaseFolding::Table &m_fold;
     std::string m_text; // folded
+    // The bytes that fold to the text's first byte, each looked for with memchr, which reads
+    // many bytes at a time.
+    std::string m_firstBytes;
     Field m_field;
 };
 

@@ -16,6 +16,17 @@ const QString FolderOption = QStringLiteral("dictionary-folder");
 const QString UserOption = QStringLiteral("user-dictionary");
 const QString HelpOption = QStringLiteral("help");
 
+// The tool ends after one command, so each run starts and ends the scan pool's threads. Below
+// this many records (about 30 MB) one thread reads the file sooner than that lets several:
+// at 46,000 records a look-up as a whole process took 3 ms longer with the pool than without.
+constexpr std::int64_t PoolFrom = 100000;
+
+Dictionary forOneCommand(Dictionary dictionary)
+{
+    dictionary.setPoolFrom(PoolFrom);
+    return dictionary;
+}
+
 void requireEnterable(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
@@ -97,7 +108,8 @@ Dictionary Invocation::dictionary(bool writes) const
         if (QFileInfo::exists(folder))
             requireEnterable(folder);
     } else {
-        return Dictionary();
+        return forOneCommand(Dictionary());
     }
-    return Dictionary(QFile::encodeName(QDir(folder).filePath(QLatin1String(Dictionary::FileName))).toStdString());
+    return forOneCommand(
+        Dictionary(QFile::encodeName(QDir(folder).filePath(QLatin1String(Dictionary::FileName))).toStdString()));
 }

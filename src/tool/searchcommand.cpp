@@ -2,7 +2,6 @@
 // list's order, each as its word, a tab and the line of its translation that holds TEXT.
 
 #include "dict/dictionary.h"
-#include "text/casefolding.h"
 #include "text/cp1251.h"
 #include "text/wordorder.h"
 #include "tool/caselessrules.h"
@@ -19,40 +18,58 @@ namespace {
 const QString WordsOption = QStringLiteral("words");
 const QString LimitOption = QStringLiteral("limit");
 
-// The first line of `translation` (its lines end at CR LF, LF or CR) that holds `folded`, or
-// the first line when `folded` is empty.
-std::string_view lineHolding(std::string_view translation, std::string_view folded)
+// The line of `text` around `at` (its lines end at CR LF, LF or CR).
+std::string_view lineAround(std::string_view text, std::size_t at)
 {
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = std::min(translation.find_first_of("\r\n", start), translation.size());
-        const std::string_view line = translation.substr(start, end - start);
-        if (folded.empty() || CaseFolding::folded(line).find(folded) != std::string::npos || end == translation.size())
-            return line;
-        start = end + 1;
-        if (translation[end] == '\r' && start < translation.size() && translation[start] == '\n')
-            ++start;
-    }
+    const std::size_t before = text.find_last_of("\r\n", at);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    return text.substr(start, end - start);
 }
 
-// Each match's word and the line shown for it, as stored bytes.
+// Each match's word and the line shown for it, kept one after another in one buffer, with
+// the word's sort key worked out on the scan's threads.
 class Matches : public LookupSink
 {
 public:
-    explicit Matches(std::string folded)
-        : m_folded(std::move(folded))
+    struct Found
+    {
+        std::uint64_t key;
+        std::size_t word;
+        std::size_t line;
+        std::uint8_t wordLength;
+        std::uint8_t lineLength;
+    };
+
+    // The line that holds the text by `rule`, or with `firstLine` the first line.
+    Matches(const ContainsRule &rule, bool firstLine)
+        : m_rule(rule)
+        , m_firstLine(firstLine)
     {
     }
     void exactMatch(const DictEntry &entry) override
     {
-        found.push_back({std::string(entry.word()), std::string(lineHolding(entry.translation(), m_folded))});
+        const std::string_view translation = entry.translation();
+        const std::string_view line = lineAround(translation, m_firstLine ? 0 : m_rule.find(translation));
+        const std::string_view word = entry.word();
+        found.push_back({0, bytes.size(), bytes.size() + word.size(), static_cast<std::uint8_t>(word.size()),
+                         static_cast<std::uint8_t>(line.size())});
+        bytes.append(word).append(line);
     }
     void matched(std::string_view) override {}
+    bool prepares() const override { return true; }
+    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
+    void matchedPrepared(std::string_view, std::uint64_t key) override { found.back().key = key; }
 
-    std::vector<std::pair<std::string, std::string>> found;
+    std::string_view word(const Found &f) const { return std::string_view(bytes).substr(f.word, f.wordLength); }
+    std::string_view line(const Found &f) const { return std::string_view(bytes).substr(f.line, f.lineLength); }
+
+    std::vector<Found> found;
+    std::string bytes;
 
 private:
-    std::string m_folded; // empty: the first line
+    const ContainsRule &m_rule;
+    bool m_firstLine;
 };
 
 class SearchCommand : public Command
@@ -107,7 +124,7 @@ public:
             return NothingFound;
         }
         const ContainsRule rule(*stored, inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);
-        Matches matches(inWords ? std::string() : CaseFolding::folded(*stored));
+        Matches matches(rule, inWords);
         onDictionaryFile(dictionary.path(), [&] {
             DictFile file = dictionary.openForReading();
             dictionary.scan(file, rule, matches);
@@ -115,15 +132,21 @@ public:
         });
         if (matches.found.empty())
             return NothingFound;
-        std::vector<std::pair<std::string, std::string>> &found = matches.found;
-        // Stable, so that equal words keep the file's order.
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto &a, const auto &b) { return WordOrder::lessThan(a.first, b.first); });
+        std::vector<Matches::Found> &found = matches.found;
+        // The word list's order; stable, so that equal words keep the file's order.
+        std::stable_sort(found.begin(), found.end(), [&](const Matches::Found &a, const Matches::Found &b) {
+            return a.key != b.key ? a.key < b.key : WordOrder::lessThan(matches.word(a), matches.word(b));
+        });
         if (limit > 0 && static_cast<std::size_t>(limit) < found.size())
             found.resize(static_cast<std::size_t>(limit));
-        QString out;
-        for (const auto &[word, line] : found)
-            out += ToolOutput::shownWord(word) + u'\t' + ToolOutput::shownWord(line) + u'\n';
+        std::string out;
+        out.reserve(matches.bytes.size() * 2);
+        for (const Matches::Found &f : found) {
+            ToolOutput::appendShown(matches.word(f), out);
+            out += '\t';
+            ToolOutput::appendShown(matches.line(f), out);
+            out += '\n';
+        }
         ToolOutput::print(out);
         return Success;
     }

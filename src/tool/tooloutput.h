@@ -5,18 +5,22 @@
 
 #include <QString>
 
+#include <string>
 #include <string_view>
 
 namespace ToolOutput {
 constexpr const char *Program = "tarlodict";
 
 void print(const QString &text);
+void print(const std::string &utf8);
 // "tarlodict: " and `line` on standard error.
 void tell(const QString &line);
 
 // A stored word on a line of its own: a control character, which no typed word holds, shows
 // as U+FFFD, so that a word never breaks the line it is on.
 QString shownWord(std::string_view stored);
+// The UTF-8 of shownWord, appended to `out`, without making a QString.
+void appendShown(std::string_view stored, std::string &out);
 // A stored translation with its line breaks (13 10, or either byte alone) as LF.
 QString shownTranslation(std::string_view stored);
 } // namespace ToolOutput

@@ -16,8 +16,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 #include <future>
+#include <numeric>
 #include <stdexcept>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -69,6 +71,8 @@ using Records = std::vector<Fixture::Record>;
 using Changes = std::vector<std::pair<std::int64_t, std::string>>;
 Q_DECLARE_METATYPE(Records)
 Q_DECLARE_METATYPE(Changes)
+using Places = std::vector<std::int64_t>;
+Q_DECLARE_METATYPE(Places)
 
 class TestDictRewrite : public QObject
 {
@@ -77,6 +81,8 @@ class TestDictRewrite : public QObject
 private slots:
     void rewrite_data();
     void rewrite();
+    void removedRecordsAreLeftOut_data();
+    void removedRecordsAreLeftOut();
     void untidyRecordsKeepTheirOtherBytes();
     void unchangedFileIsNotTouched();
     void keepsPermissionsAndSymbolicLink();
@@ -135,6 +141,52 @@ void TestDictRewrite::rewrite()
     }));
     QCOMPARE(handed, !before.isEmpty());
     QCOMPARE(Fixture::readFile(), after);
+    QCOMPARE(filesHere(), QStringList{QStringLiteral("Dic.dat")});
+}
+
+void TestDictRewrite::removedRecordsAreLeftOut_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QByteArray>("stray");
+    QTest::addColumn<Places>("removed");
+    QTest::addColumn<Changes>("translations");
+    // Runs of 256 records are read at a time: places 255 and 256 lie in two runs. The changed
+    // translations are no shorter than the old ones, whose tails would stay.
+    QTest::newRow("the first") << 3 << QByteArray() << Places{0} << Changes{};
+    QTest::newRow("the last, and the stray bytes after it") << 3 << QByteArray("xy") << Places{2} << Changes{};
+    QTest::newRow("every record") << 3 << QByteArray("xy") << Places{0, 1, 2} << Changes{};
+    QTest::newRow("on both sides of a run's end")
+        << 600 << QByteArray() << Places{254, 255, 256, 511, 512, 599} << Changes{};
+    Places secondRun(256);
+    std::iota(secondRun.begin(), secondRun.end(), 256);
+    QTest::newRow("a whole run") << 600 << QByteArray() << secondRun << Changes{};
+    QTest::newRow("with changes to the records kept")
+        << 300 << QByteArray() << Places{1, 257} << Changes{{0, "zero"}, {256, "t256!"}, {299, "last"}};
+}
+
+void TestDictRewrite::removedRecordsAreLeftOut()
+{
+    QFETCH(int, records);
+    QFETCH(QByteArray, stray);
+    QFETCH(Places, removed);
+    QFETCH(Changes, translations);
+    ScratchDir dir;
+    std::vector<Fixture::Record> all = Fixture::numbered(records);
+    Fixture::writeFile(Fixture::records(all) + stray);
+    for (const auto &[place, translation] : translations)
+        all[static_cast<std::size_t>(place)].second = translation;
+    std::vector<Fixture::Record> kept;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (std::find(removed.begin(), removed.end(), static_cast<std::int64_t>(i)) == removed.end())
+            kept.push_back(all[i]);
+    }
+    QVERIFY(Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> {
+        DictRewrite content;
+        content.removed = removed;
+        content.translations = translations;
+        return content;
+    }));
+    QCOMPARE(Fixture::readFile(), Fixture::records(kept));
     QCOMPARE(filesHere(), QStringList{QStringLiteral("Dic.dat")});
 }
 
