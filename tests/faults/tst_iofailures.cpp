@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -114,7 +115,8 @@ private slots:
     void commandMeetsAnUnopenableDictionary();
     void dictionaryMadeThroughADanglingLink_data();
     void dictionaryMadeThroughADanglingLink();
-    void warningBoxAnsweredWhileTheFileAppears();
+    void dictionaryMadeWhileTheWindowAsks_data();
+    void dictionaryMadeWhileTheWindowAsks();
 };
 
 void TestIoFailures::commandMeetsAnUnopenableDictionary_data()
@@ -236,22 +238,65 @@ void TestIoFailures::dictionaryMadeThroughADanglingLink()
     QVERIFY(Fixture::exists("gone.dat"));
 }
 
-void TestIoFailures::warningBoxAnsweredWhileTheFileAppears()
+void TestIoFailures::dictionaryMadeWhileTheWindowAsks_data()
 {
-    // While the warning box is open, another program puts a dictionary in place. The user's
-    // OK keeps it as it is, and the look-up goes on in it: making a new dictionary never
-    // empties one that exists.
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("during"); // the box shown when the other program makes the file
+    QTest::addColumn<QString>("maker");  // a file written whole, or the dictionary tool's import
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray imported = Fixture::records({{"cat", cp1251("кот")}, {"cow", cp1251("корова")}});
+    QTest::newRow("look-up: a file written while the warning box is open")
+        << Command::LookUp << Events::Warning << "written" << QStringList{Events::Warning} << catAndDog();
+    QTest::newRow("look-up: an import while the warning box is open")
+        << Command::LookUp << Events::Warning << "import" << QStringList{Events::Warning} << imported;
+    // Add made the file and shows that it did; the import, which finds the file made, replaces
+    // it with its own, and the Add's turn then goes to the file the name names.
+    QTest::newRow("add: an import while File is Made is shown")
+        << Command::Add << Events::FileIsMade << "import" << QStringList{Events::FileIsMade, Events::Added}
+        << imported + Fixture::record("eel", cp1251("угорь"));
+}
+
+void TestIoFailures::dictionaryMadeWhileTheWindowAsks()
+{
+    // Dic.dat is missing when the user acts; while a box of the window is open, another program
+    // makes it and puts words in it. Whatever the user answers, the window goes on with that
+    // file: making a new dictionary never empties one that exists.
+    QFETCH(Command, command);
+    QFETCH(QString, during);
+    QFETCH(QString, maker);
+    QFETCH(QStringList, events);
+    QFETCH(QByteArray, after);
     ScratchDir dir;
+    Fixture::writeFile("cat\tкот\ncow\tкорова\n", "words.tsv");
     WindowUser user;
-    user.notifier.onEvent = [](const QString &event) {
-        if (event.startsWith(QLatin1String("warning: ")))
+    user.prepare(command);
+    user.notifier.take();
+    QFile::remove("Dic.dat");
+    int madeExit = -1;
+    user.notifier.onEvent = [&](const QString &event) {
+        if (event != during)
+            return;
+        if (maker == u"written") {
             Fixture::writeFile(catAndDog());
+            madeExit = 0;
+            return;
+        }
+        QProcess import;
+        import.start(QStringLiteral(TARLODICT), {"import", "words.tsv"});
+        madeExit = import.waitForFinished(60000) ? import.exitCode() : -1;
     };
-    user.search("c");
-    QCOMPARE(user.notifier.take(), QStringList{Events::Warning});
-    QCOMPARE(Fixture::readFile(), catAndDog());
-    QCOMPARE(user.title(), QStringLiteral("3"));
-    QCOMPARE(user.listed(), QStringList{QStringLiteral("cat")});
+    user.carryOut(command);
+    user.notifier.onEvent = nullptr;
+    QCOMPARE(madeExit, 0);
+    QCOMPARE(user.notifier.take(), events);
+    QCOMPARE(Fixture::readFile(), after);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{"Dic.dat", "words.tsv"}));
+    if (command == Command::LookUp) {
+        QCOMPARE(user.title(), QString::number(after.size() / 302 + 1));
+        QCOMPARE(user.listed(),
+                 QStringList{QStringLiteral("cat")} + (maker == u"import" ? QStringList{"cow"} : QStringList{}));
+    }
 }
 
 QTEST_MAIN(TestIoFailures)

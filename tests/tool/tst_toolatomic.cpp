@@ -3,7 +3,9 @@
 // whose input goes bad after many good entries, and one killed with SIGKILL at moments all
 // through its run each leave the file byte for byte as it was, stray bytes included, or, once
 // it has finished, wholly imported. An export to a file is the same for that file: a failure
-// tells its cause and leaves the old file byte for byte, and no new file behind.
+// tells its cause and leaves the old file byte for byte, and no new file behind. SIGINT,
+// SIGTERM and SIGHUP during an import leave no new file; one SIGKILL leaves, the next import
+// removes; two imports started at once into a folder without Dic.dat both land.
 
 #include "dictfixture.h"
 #include "smallfilesystem.h"
@@ -69,6 +71,9 @@ private slots:
     void badEntryLateLeavesTheFile_data();
     void badEntryLateLeavesTheFile();
     void killedImportLeavesOldOrNew();
+    void signalDuringImportLeavesNoNewFile_data();
+    void signalDuringImportLeavesNoNewFile();
+    void twoImportsIntoANewFolderBothLand();
     void failedExportKeepsTheOldFile_data();
     void failedExportKeepsTheOldFile();
     void fullFilesystem_data();
@@ -148,9 +153,8 @@ void TestToolAtomic::killedImportLeavesOldOrNew()
     int killedWhileWriting = 0;
     const int waits[] = {-20, -5, 0, 0, 1, 3, 8, 15, 30, 60, 120, 250, 500, 5000};
     for (const int wait : waits) {
+        // A new file the last kill left is the next import's to remove.
         Fixture::writeFile(before);
-        for (const QString &leftover : QDir().entryList({QStringLiteral(".Dic.dat.new-*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(leftover);
         QProcess process;
         process.start(QStringLiteral(TARLODICT), {"import", "input.tsv", "--duplicates", "replace"});
         QVERIFY(process.waitForStarted());
@@ -170,6 +174,76 @@ void TestToolAtomic::killedImportLeavesOldOrNew()
         killedWhileWriting += writing && now == before;
     }
     QVERIFY(killedWhileWriting > 0);
+    // The last kill came after the end; one in the middle leaves a new file, which the next
+    // import removes as it writes its own.
+    Fixture::writeFile(before);
+    QProcess killed;
+    killed.start(QStringLiteral(TARLODICT), {"import", "input.tsv", "--duplicates", "replace"});
+    QVERIFY(killed.waitForStarted());
+    while (killed.state() == QProcess::Running && !replacementBeingWritten())
+        QThread::usleep(100);
+    killed.kill();
+    QVERIFY(killed.waitForFinished(60000));
+    QVERIFY(replacementBeingWritten());
+    QCOMPARE(runTool({"import", "input.tsv", "--duplicates", "replace"}).exitCode, 0);
+    QCOMPARE(leftHere(), QStringList{QStringLiteral("Dic.dat")});
+    QCOMPARE(Fixture::readFile(), after);
+}
+
+void TestToolAtomic::signalDuringImportLeavesNoNewFile_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT (Ctrl+C)") << SIGINT;
+    QTest::newRow("SIGTERM (kill)") << SIGTERM;
+    QTest::newRow("SIGHUP (the terminal closed)") << SIGHUP;
+}
+
+void TestToolAtomic::signalDuringImportLeavesNoNewFile()
+{
+    QFETCH(int, signal);
+    ScratchDir dir;
+    const QByteArray before = oldDictionary();
+    Fixture::writeFile(before);
+    Fixture::writeFile(tsvInput(300000), "input.tsv");
+    QProcess process;
+    // As a shell starts it: a signal the test's own starter ignores (nohup's SIGHUP) is not.
+    process.setChildProcessModifier([signal] { std::signal(signal, SIG_DFL); });
+    process.start(QStringLiteral(TARLODICT), {"import", "input.tsv"});
+    QVERIFY(process.waitForStarted());
+    while (process.state() == QProcess::Running && !replacementBeingWritten())
+        QThread::usleep(100);
+    QVERIFY(process.state() == QProcess::Running);
+    ::kill(static_cast<pid_t>(process.processId()), signal);
+    QVERIFY(process.waitForFinished(60000));
+    // Ended by the signal, as a program that does not handle it is.
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(leftHere(), QStringList{QStringLiteral("Dic.dat")});
+    QCOMPARE(Fixture::readFile(), before);
+}
+
+void TestToolAtomic::twoImportsIntoANewFolderBothLand()
+{
+    // Started at once into a folder without Dic.dat: the one that makes the file holds the
+    // writers' turn on it, and the other waits and adds to it.
+    ScratchDir dir;
+    Fixture::writeFile("first\tпервое\n", "input.first.tsv");
+    Fixture::writeFile("second\tвторое\n", "input.second.tsv");
+    const QByteArray one = Fixture::record("first", Fixture::cp1251("первое"));
+    const QByteArray two = Fixture::record("second", Fixture::cp1251("второе"));
+    for (int round = 0; round < 10; ++round) {
+        QFile::remove("Dic.dat");
+        QProcess first;
+        QProcess second;
+        first.start(QStringLiteral(TARLODICT), {"import", "input.first.tsv"});
+        second.start(QStringLiteral(TARLODICT), {"import", "input.second.tsv"});
+        QVERIFY(first.waitForFinished(60000) && second.waitForFinished(60000));
+        QCOMPARE(first.exitCode(), 0);
+        QCOMPARE(second.exitCode(), 0);
+        const QByteArray now = Fixture::readFile();
+        QVERIFY2(now == one + two || now == two + one,
+                 qPrintable(QStringLiteral("round %1: %2 bytes").arg(round).arg(now.size())));
+        QCOMPARE(leftHere(), QStringList{QStringLiteral("Dic.dat")});
+    }
 }
 
 void TestToolAtomic::failedExportKeepsTheOldFile_data()
