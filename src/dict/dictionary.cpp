@@ -331,12 +331,16 @@ bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile
             replacement.write(run.data() + (from - first),
                               static_cast<std::size_t>(end - from) * DictEntry::RecordSize);
         }
-        if (content->appended.empty() && content->removed.empty()) {
+        if (content->appended.empty() && content->streamedCount == 0 && content->removed.empty()) {
             const std::string stray = current.readStrayBytes();
             replacement.write(stray.data(), stray.size());
         }
     }
     replacement.write(content->appended.data(), content->appended.size() * DictEntry::RecordSize);
+    if (content->streamed)
+        content->streamed([&replacement](const DictEntry *records, std::size_t count) {
+            replacement.write(records, count * DictEntry::RecordSize);
+        });
     if (made)
         made->keep();
     replacement.commit();

@@ -67,8 +67,16 @@ struct DictRewrite
     // The places of the records left out, ascending.
     std::vector<std::int64_t> removed;
     std::vector<DictEntry> appended;
+    // Records appended after `appended` without being held in memory (an import's): `streamed`
+    // hands them, `streamedCount` of them in order, in pieces to the writer it is given.
+    using RecordWriter = std::function<void(const DictEntry *records, std::size_t count)>;
+    std::int64_t streamedCount = 0;
+    std::function<void(const RecordWriter &write)> streamed;
 
-    bool changesNothing() const { return translations.empty() && removed.empty() && appended.empty(); }
+    bool changesNothing() const
+    {
+        return translations.empty() && removed.empty() && appended.empty() && streamedCount == 0;
+    }
 };
 
 class Dictionary

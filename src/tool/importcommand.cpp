@@ -12,6 +12,9 @@
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <optional>
 
 namespace {
@@ -98,7 +101,12 @@ public:
         TellWaiting waiting(dictionary.path());
         dictionary.setWriterWait(&waiting);
 
-        Importer importer(policy, invocation.isSet(ReplaceUnencodableOption));
+        std::optional<Importer> made;
+        onDictionaryFile(dictionary.path(), [&] {
+            made.emplace(policy, invocation.isSet(ReplaceUnencodableOption),
+                         QFileInfo(QFile::decodeName(QByteArray::fromStdString(dictionary.path()))).absolutePath());
+        });
+        Importer &importer = *made;
         std::optional<ImportReport> report;
         if (invocation.isSet(ReportOption)) {
             report.emplace(invocation.value(ReportOption), invocation.isSet(ForceOption), dictionary.path(), input);
@@ -112,7 +120,10 @@ public:
             if (report)
                 options.report = [&report](const char *reason, QStringView what) { report->add(reason, what); };
             options.progress = [&progress](qint64 done, qint64 total) { progress.report(done, total); };
-            format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
+            // The spool's failures (a full disk) are the dictionary's: its new records fill it.
+            onDictionaryFile(dictionary.path(), [&] {
+                format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
+            });
         }
 
         const bool written = onDictionaryFile(dictionary.path(), [&] {

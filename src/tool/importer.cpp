@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
-#include <unordered_set>
 
 namespace {
 // Adds `word` to a summary's list, as a terminal shows it on one line: its first 60
@@ -36,9 +34,10 @@ QString ImportSummary::shown(QStringView word)
     return out;
 }
 
-Importer::Importer(DuplicatePolicy duplicates, bool replaceUnencodable)
+Importer::Importer(DuplicatePolicy duplicates, bool replaceUnencodable, const QString &spoolFolder)
     : m_duplicates(duplicates)
     , m_replaceUnencodable(replaceUnencodable)
+    , m_spool(spoolFolder)
 {
 }
 
@@ -85,10 +84,24 @@ void Importer::take(SourceEntry &&entry)
         ++m_summary.cut;
         report("translation cut to 250 bytes", read);
     }
+    if (m_duplicates != DuplicatePolicy::Add) {
+        const auto [found, isNew] = m_words.try_emplace(word.bytes, m_spool.count());
+        if (!isNew) {
+            if (m_duplicates == DuplicatePolicy::Skip) {
+                ++m_summary.duplicates;
+                report("skipped as a duplicate", read);
+            } else {
+                m_spool.setTranslation(found->second, translation.bytes);
+                m_replacedInInput.insert(found->second);
+                report("translation replaced", read);
+            }
+            return;
+        }
+    }
     DictEntry record;
     record.setWord(word.bytes);
     record.setTranslation(translation.bytes);
-    m_entries.push_back(record);
+    m_spool.append(record);
 }
 
 void Importer::report(const char *reason, QStringView what) const
@@ -100,65 +113,77 @@ void Importer::report(const char *reason, QStringView what) const
 DictRewrite Importer::merge(DictFile *current)
 {
     DictRewrite content;
-    if (m_duplicates == DuplicatePolicy::Add) {
-        m_summary.added = static_cast<qint64>(m_entries.size());
-        content.appended = std::move(m_entries);
-        m_entries = {};
-        return content;
-    }
-
-    // Where each word is first found: a place in the file (from 0), or -1 - the index of a
-    // record this import appends; and, for Replace, the places of the file's later records
-    // with a word found before.
-    std::unordered_map<std::string, std::int64_t> first;
-    std::unordered_multimap<std::string, std::int64_t> later;
-    if (current) {
+    // The spool's records whose word the file has, and the places of the file's records that
+    // get a spooled translation.
+    std::vector<bool> inFile;
+    std::map<std::int64_t, std::string> translations;
+    if (current && m_duplicates != DuplicatePolicy::Add) {
+        inFile.assign(static_cast<std::size_t>(m_spool.count()), false);
         std::array<DictEntry, DictSearch::RunLength> run;
+        std::string word;
         current->seek(0);
         while (!current->atEnd()) {
             const std::int64_t start = current->position();
             const std::size_t read = current->readEntries(run.data(), run.size());
             for (std::size_t i = 0; i < read; ++i) {
-                const std::int64_t place = start + static_cast<std::int64_t>(i);
-                const auto [found, isNew] = first.try_emplace(std::string(run[i].word()), place);
-                if (!isNew && m_duplicates == DuplicatePolicy::Replace)
-                    later.emplace(found->first, place);
+                word.assign(run[i].word());
+                const auto found = m_words.find(word);
+                if (found == m_words.end())
+                    continue;
+                inFile[static_cast<std::size_t>(found->second)] = true;
+                // Every record with the word, so that the list and the look-up both show the new one.
+                if (m_duplicates == DuplicatePolicy::Replace)
+                    translations[start + static_cast<std::int64_t>(i)] =
+                        std::string(m_spool.at(found->second).translation());
             }
         }
     }
-
-    std::map<std::int64_t, std::string> translations;
-    std::set<std::size_t> appendedReplaced;
-    std::unordered_set<std::string> wordsReplaced;
-    for (DictEntry &entry : m_entries) {
-        const auto [found, isNew] =
-            first.try_emplace(std::string(entry.word()), -1 - static_cast<std::int64_t>(content.appended.size()));
-        if (isNew) {
-            content.appended.push_back(entry);
-            ++m_summary.added;
-        } else if (m_duplicates == DuplicatePolicy::Skip) {
-            ++m_summary.duplicates;
-            report("skipped as a duplicate", Cp1251::decode(entry.word()));
-        } else if (found->second >= 0) {
-            // Every record with the word, so that the list and the look-up both show the new one.
-            translations[found->second] = std::string(entry.translation());
-            const auto [from, to] = later.equal_range(found->first);
-            for (auto it = from; it != to; ++it)
-                translations[it->second] = std::string(entry.translation());
-            wordsReplaced.insert(found->first);
-            report("translation replaced", Cp1251::decode(entry.word()));
-        } else {
-            const auto appended = static_cast<std::size_t>(-1 - found->second);
-            content.appended[appended].setTranslation(entry.translation());
-            appendedReplaced.insert(appended);
-            wordsReplaced.insert(found->first);
-            report("translation replaced", Cp1251::decode(entry.word()));
-        }
+    std::int64_t foundInFile = 0;
+    std::int64_t replacedAppended = 0;
+    for (std::size_t i = 0; i < inFile.size(); ++i)
+        foundInFile += inFile[i];
+    for (const std::int64_t index : m_replacedInInput)
+        replacedAppended += inFile.empty() || !inFile[static_cast<std::size_t>(index)];
+    if (m_duplicates == DuplicatePolicy::Skip)
+        m_summary.duplicates += foundInFile;
+    if (m_duplicates == DuplicatePolicy::Replace) {
+        // Words replaced: those found in the file and those an entry later in the input replaced.
+        std::int64_t replacedWords = foundInFile;
+        for (const std::int64_t index : m_replacedInInput)
+            replacedWords += inFile.empty() || !inFile[static_cast<std::size_t>(index)];
+        m_summary.replaced = replacedWords;
+        m_summary.recordsReplaced = static_cast<qint64>(translations.size()) + replacedAppended;
     }
-    m_entries = {};
-    m_summary.replaced = static_cast<qint64>(wordsReplaced.size());
-    m_summary.recordsReplaced = static_cast<qint64>(translations.size() + appendedReplaced.size());
+    m_summary.added = m_spool.count() - foundInFile;
+    if (m_report && foundInFile > 0) {
+        const char *reason = m_duplicates == DuplicatePolicy::Skip ? "skipped as a duplicate" : "translation replaced";
+        std::int64_t index = 0;
+        m_spool.readAll([&](const DictEntry *records, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i, ++index) {
+                if (inFile[static_cast<std::size_t>(index)])
+                    report(reason, Cp1251::decode(records[i].word()));
+            }
+        });
+    }
     content.translations.assign(translations.begin(), translations.end());
+    content.streamedCount = m_summary.added;
+    content.streamed = [this, inFile = std::move(inFile)](const DictRewrite::RecordWriter &write) {
+        std::int64_t index = 0;
+        std::vector<DictEntry> kept;
+        m_spool.readAll([&](const DictEntry *records, std::size_t count) {
+            if (inFile.empty()) {
+                write(records, count);
+                index += static_cast<std::int64_t>(count);
+                return;
+            }
+            kept.clear();
+            for (std::size_t i = 0; i < count; ++i, ++index) {
+                if (!inFile[static_cast<std::size_t>(index)])
+                    kept.push_back(records[i]);
+            }
+            write(kept.data(), kept.size());
+        });
+    };
     return content;
 }
 

@@ -1,19 +1,23 @@
 #pragma once
 
 // An import's entries made into records and merged into the dictionary. The whole input is
-// taken first, each entry encoded and checked against the record's limits as it comes, and
-// only then merged with the file as it is, under the duplicates policy, into the new content
-// of the file (DictRewrite), which the dictionary writes at once or not at all.
+// taken first, each entry encoded and checked against the record's limits as it comes and
+// written to a spool on the disk (RecordSpool), the duplicates within the input settled as
+// they come; memory holds only each word once, with its place in the spool. Only then, in
+// the writers' turn, is the input merged with the file as it is, under the duplicates
+// policy, into the new content of the file (DictRewrite), which streams the spool into the
+// new dictionary, written at once or not at all.
 
 #include "dict/dictionary.h"
 #include "text/charfolding.h"
 #include "tool/importsource.h"
+#include "tool/recordspool.h"
 
 #include <QStringList>
 
 #include <string>
 #include <unordered_map>
-#include <vector>
+#include <unordered_set>
 
 enum class DuplicatePolicy {
     Skip,    // a word already in the file, or earlier in the input, is not added
@@ -54,12 +58,15 @@ struct ImportSummary
 class Importer
 {
 public:
-    Importer(DuplicatePolicy duplicates, bool replaceUnencodable);
+    // The spool is made in `spoolFolder` (the dictionary's), or in the temporary folder.
+    Importer(DuplicatePolicy duplicates, bool replaceUnencodable, const QString &spoolFolder = QStringLiteral("."));
 
     // Encodes one entry and keeps it, or counts why it is skipped.
     void take(SourceEntry &&entry);
     // The new content of the file for the entries taken, `current` being the file as it is,
     // or nothing when there is none. Counts what is added, replaced and skipped as duplicate.
+    // The content reads its new records from this importer's spool: it is written while the
+    // importer lives.
     DictRewrite merge(DictFile *current);
 
     // Where each entry skipped or changed is told, with the reason.
@@ -75,6 +82,10 @@ private:
     DuplicatePolicy m_duplicates;
     bool m_replaceUnencodable;
     ImportSummary m_summary;
-    std::vector<DictEntry> m_entries;
+    RecordSpool m_spool;
+    // Each word taken, with the place of its record in the spool; not for Add.
+    std::unordered_map<std::string, std::int64_t> m_words;
+    // The spool's records whose translation a later entry replaced.
+    std::unordered_set<std::int64_t> m_replacedInInput;
     EntryReport m_report;
 };
