@@ -11,12 +11,12 @@
 namespace {
 void readTsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
-    TextFormats::readTsv(InputFile::readUtf8(path), path, options, sink);
+    TextFormats::readTsvFile(path, options, sink);
 }
 
 void readCsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
-    TextFormats::readCsv(InputFile::readUtf8(path), path, options, sink);
+    TextFormats::readCsvFile(path, options, sink);
 }
 
 void readJson(const QString &path, const ReadOptions &options, const EntrySink &sink)

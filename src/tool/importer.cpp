@@ -66,21 +66,22 @@ void Importer::take(SourceEntry &&entry)
         report("skipped as too long", read);
         return;
     }
-    if (word.unencodable + translation.unencodable > 0) {
+    const qint64 unencodable = word.unencodable + translation.unencodable + entry.unencodableBeyond;
+    if (unencodable > 0) {
         if (!m_replaceUnencodable) {
             ++m_summary.unencodable;
             listWord(m_summary.unencodableWords, read);
             report("skipped for characters Windows-1251 cannot hold", read);
             return;
         }
-        m_summary.charactersReplaced += word.unencodable + translation.unencodable;
+        m_summary.charactersReplaced += unencodable;
         report("characters replaced by ?", read);
     }
     if (folded.total() > 0)
         report("characters folded", read);
     if (entry.cleanup.transcriptions > 0)
         report("transcriptions dropped", read);
-    if (StoredText::fitTranslation(translation.bytes)) {
+    if (StoredText::fitTranslation(translation.bytes) || entry.heldInPart) {
         ++m_summary.cut;
         report("translation cut to 250 bytes", read);
     }

@@ -11,12 +11,25 @@
 #include <QString>
 
 #include <functional>
+#include <utility>
 
 struct SourceEntry
 {
+    SourceEntry() = default;
+    SourceEntry(QString word_, QString translation_)
+        : word(std::move(word_))
+        , translation(std::move(translation_))
+    {
+    }
+
     QString word;
     QString translation;
     Definitions::Counts cleanup; // what the clean-up of a dictd or StarDict definition changed
+    // A translation far longer than a record holds is held only in part: `translation` is
+    // its beginning, and of the rest only the characters the code page cannot hold, after
+    // folding, are counted, as they still decide whether the entry can be stored.
+    bool heldInPart = false;
+    qint64 unencodableBeyond = 0;
 };
 
 using EntrySink = std::function<void(SourceEntry &&entry)>;

@@ -306,7 +306,7 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
                                        QStringLiteral("record %1").arg(file.position() - std::int64_t(read - i) + 1));
                     continue;
                 }
-                sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation()), {}});
+                sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())});
             }
             if (options.progress)
                 options.progress(file.position(), total);

@@ -1,7 +1,16 @@
 #include "tool/textformats.h"
 
+#include "text/charfolding.h"
+#include "tool/storedtext.h"
+
+#include "tool/utf8input.h"
+
+#include <QFile>
+#include <QFileInfo>
 #include <QList>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -58,12 +67,54 @@ QString unescapeTsv(QByteArrayView field, const QString &name, qsizetype line)
     }
     return QString::fromUtf8(bytes);
 }
+// A text field longer than this is held only in part (SourceEntry::heldInPart): a record
+// keeps 250 bytes of a translation.
+constexpr qsizetype HeldBytes = 1 << 16;
+
+// The length of the start of `utf8`, at most `limit` bytes, that ends at a character's end.
+qsizetype wholeCharacters(QByteArrayView utf8, qsizetype limit)
+{
+    qsizetype end = std::min(limit, utf8.size());
+    while (end > 0 && end < utf8.size() && (static_cast<unsigned char>(utf8[end]) & 0xC0) == 0x80)
+        --end;
+    return end;
+}
+
+// The characters of valid UTF-8 `utf8` that the code page cannot hold after folding, read a
+// piece at a time.
+qint64 unencodableIn(QByteArrayView utf8)
+{
+    qint64 count = 0;
+    while (!utf8.isEmpty()) {
+        const qsizetype piece = wholeCharacters(utf8, HeldBytes);
+        count += StoredText::encode(CharFolding::fold(QString::fromUtf8(utf8.first(piece)))).unencodable;
+        utf8 = utf8.sliced(piece);
+    }
+    return count;
+}
+
+// The entry of `word` and a translation of UTF-8 bytes, made text by `text`: held in part
+// when it is long, its first `held` bytes made text and the rest only looked at for
+// characters the code page cannot hold.
+template <typename Text>
+SourceEntry entryOf(QString word, QByteArrayView translation, qsizetype held, Text text)
+{
+    if (translation.size() <= HeldBytes)
+        return SourceEntry(std::move(word), text(translation));
+    SourceEntry entry(std::move(word), text(translation.first(held)));
+    entry.heldInPart = true;
+    entry.unencodableBeyond = unencodableIn(translation.sliced(held));
+    return entry;
+}
 } // namespace
 
-void TextFormats::readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+namespace {
+// The lines of `text`, the first of them line `firstLine` of the input of `total` lines (0
+// when not known).
+void readTsvLines(QByteArrayView text, qsizetype firstLine, qsizetype total, const QString &name,
+                  const ReadOptions &options, const EntrySink &sink)
 {
-    const qsizetype total = lineCount(text);
-    qsizetype line = 0;
+    qsizetype line = firstLine - 1;
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf('\n', start);
         if (end < 0)
@@ -81,14 +132,34 @@ void TextFormats::readTsv(QByteArrayView text, const QString &name, const ReadOp
             refuse(name, line, QStringLiteral("no tab between the word and its translation"));
         if (row.indexOf('\t', tab + 1) >= 0)
             refuse(name, line, QStringLiteral("more than two fields (a tab in a text is written \\t)"));
-        sink(SourceEntry{unescapeTsv(row.first(tab), name, line), unescapeTsv(row.sliced(tab + 1), name, line), {}});
+        const QByteArrayView translation = row.sliced(tab + 1);
+        qsizetype held = wholeCharacters(translation, HeldBytes);
+        if (translation.size() > HeldBytes) {
+            // An escape is never cut in two: the held part ends before a backslash that begins one.
+            qsizetype backslashes = 0;
+            while (backslashes < held && translation[held - 1 - backslashes] == '\\')
+                ++backslashes;
+            held -= backslashes % 2;
+            // The escapes of the rest are checked as the held part's are; every one of them
+            // stands for a character the code page holds.
+            for (qsizetype i = held; i < translation.size(); ++i) {
+                if (translation[i] == '\\') {
+                    unescapeTsv(translation.sliced(i, std::min<qsizetype>(2, translation.size() - i)), name, line);
+                    ++i;
+                }
+            }
+        }
+        sink(entryOf(unescapeTsv(row.first(tab), name, line), translation, held,
+                     [&](QByteArrayView part) { return unescapeTsv(part, name, line); }));
     }
 }
 
-void TextFormats::readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+// The records of `text`, which begins at line `firstLine` of the input of `total` lines (0
+// when not known) and ends where a record ends.
+void readCsvRecords(QByteArrayView text, qsizetype firstLine, qsizetype total, const QString &name,
+                    const ReadOptions &options, const EntrySink &sink)
 {
-    const qsizetype total = lineCount(text);
-    qsizetype line = 1;
+    qsizetype line = firstLine;
     qsizetype at = 0;
     const qsizetype size = text.size();
     while (at < size) {
@@ -139,8 +210,119 @@ void TextFormats::readCsv(QByteArrayView text, const QString &name, const ReadOp
             continue;
         if (fields.size() != 2)
             refuse(name, recordLine, QStringLiteral("%1 fields where a record has two").arg(fields.size()));
-        sink(SourceEntry{QString::fromUtf8(fields[0]), QString::fromUtf8(fields[1]), {}});
+        sink(entryOf(QString::fromUtf8(fields[0]), fields[1], wholeCharacters(fields[1], HeldBytes),
+                     [](QByteArrayView part) { return QString::fromUtf8(part); }));
     }
+}
+
+// Where the last whole tsv line of the bytes read so far ends.
+class TsvEnds
+{
+public:
+    void scan(QByteArrayView bytes, qsizetype from)
+    {
+        const qsizetype newline = bytes.sliced(from).lastIndexOf('\n');
+        if (newline >= 0)
+            m_end = from + newline + 1;
+    }
+    qsizetype end() const { return m_end; }
+    void dropped() { m_end = 0; }
+
+private:
+    qsizetype m_end = 0;
+};
+
+// Where the last whole csv record of the bytes read so far ends: a line end outside quotes.
+class CsvEnds
+{
+public:
+    void scan(QByteArrayView bytes, qsizetype from)
+    {
+        for (qsizetype i = from; i < bytes.size(); ++i) {
+            if (bytes[i] == '"')
+                m_quoted = !m_quoted;
+            else if (bytes[i] == '\n' && !m_quoted)
+                m_end = i + 1;
+        }
+    }
+    qsizetype end() const { return m_end; }
+    void dropped() { m_end = 0; }
+
+private:
+    qsizetype m_end = 0;
+    bool m_quoted = false;
+};
+
+// Reads the UTF-8 file at `path` a piece of about 1 MB at a time, without its byte order
+// mark, and hands each run of whole records, as `Ends` finds them, to `take` with the number
+// of its first line; the last run is what is left at the end. Refused as a whole read is.
+template <typename Ends>
+void readInPieces(const QString &path, const std::function<void(QByteArrayView piece, qsizetype firstLine)> &take)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(path).isDir())
+            throw ToolError(QStringLiteral("%1: is a folder").arg(path));
+        throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    }
+    constexpr qsizetype Piece = 1 << 20;
+    Ends ends;
+    QByteArray buffer;
+    qsizetype firstLine = 1;
+    bool start = true;
+    for (bool atEnd = false; !atEnd;) {
+        const qsizetype before = buffer.size();
+        buffer.resize(before + Piece);
+        const qint64 got = file.read(buffer.data() + before, Piece);
+        if (got < 0)
+            throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+        buffer.resize(before + static_cast<qsizetype>(got));
+        atEnd = got == 0;
+        if (start) {
+            if (buffer.size() < 3 && !atEnd)
+                continue;
+            buffer.remove(0, buffer.size() - Utf8Input::withoutBom(buffer).size());
+            start = false;
+            ends.scan(buffer, 0);
+        } else {
+            ends.scan(buffer, before);
+        }
+        const qsizetype end = atEnd ? buffer.size() : ends.end();
+        if (end == 0)
+            continue;
+        const QByteArrayView piece(buffer.constData(), end);
+        if (const std::optional<qsizetype> line = Utf8Input::invalidLine(piece))
+            throw ToolError(QStringLiteral("%1: line %2: not valid UTF-8").arg(path).arg(firstLine + *line - 1));
+        take(piece, firstLine);
+        firstLine += piece.count('\n');
+        buffer.remove(0, end);
+        ends.dropped();
+    }
+}
+} // namespace
+
+void TextFormats::readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+{
+    readTsvLines(text, 1, lineCount(text), name, options, sink);
+}
+
+void TextFormats::readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+{
+    readCsvRecords(text, 1, lineCount(text), name, options, sink);
+}
+
+void TextFormats::readTsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    readInPieces<TsvEnds>(path, [&](QByteArrayView piece, qsizetype firstLine) {
+        readTsvLines(piece, firstLine, 0, path, options, sink);
+    });
+}
+
+void TextFormats::readCsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    readInPieces<CsvEnds>(path, [&](QByteArrayView piece, qsizetype firstLine) {
+        readCsvRecords(piece, firstLine, 0, path, options, sink);
+    });
 }
 
 namespace {
@@ -348,7 +530,7 @@ void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadO
         reader.expect('}', "a comma or }");
         if (!word)
             refuse(name, objectLine, QStringLiteral("an entry without \"word\""));
-        sink(SourceEntry{*word, translation, {}});
+        sink(SourceEntry{*word, translation});
         if (options.progress)
             options.progress(reader.line(), total);
         if (reader.peek() == ',') {

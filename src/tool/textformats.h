@@ -20,4 +20,9 @@ namespace TextFormats {
 void readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
 void readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
 void readJson(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
+
+// The same for the file at `path`, read a piece at a time, so that memory holds a piece and
+// not the whole input.
+void readTsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink);
+void readCsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink);
 } // namespace TextFormats

@@ -9,6 +9,7 @@
 #include "tool/otherdictionaries.h"
 #include "tool/storedtext.h"
 #include "tool/textformats.h"
+#include "tool/toolerror.h"
 #include "tool/utf8input.h"
 
 #include <QTest>
@@ -103,6 +104,9 @@ private slots:
     void importReadsOtherWriters();
     void importRefusesBadLines_data();
     void importRefusesBadLines();
+    void fileReadersReadInPieces_data();
+    void fileReadersReadInPieces();
+    void longTranslationHeldInPart();
     void encodeCountsUnencodableCharacters_data();
     void encodeCountsUnencodableCharacters();
     void fitTranslation_data();
@@ -299,6 +303,96 @@ void TestToolFormats::importRefusesBadLines()
     } catch (const ToolError &failure) {
         QCOMPARE(failure.message(), message);
     }
+}
+
+namespace {
+using Reader = void (*)(const QString &, const ReadOptions &, const EntrySink &);
+
+// Lines of about 40 bytes, enough of them to fill several pieces of a piece-wise read.
+QByteArray manyLines(const char *pattern, int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += QByteArray(pattern).replace("N", QByteArray::number(i));
+    return text;
+}
+} // namespace
+
+void TestToolFormats::fileReadersReadInPieces_data()
+{
+    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("lastTranslation");
+    QTest::addColumn<QString>("refusal");
+
+    const QByteArray tsv = manyLines("word N\tперевод номер N, строка\n", 60000);
+    QTest::newRow("tsv across pieces, with a byte order mark")
+        << false << "\xEF\xBB\xBF" + tsv << 60000 << QStringLiteral("перевод номер 59999, строка") << QString();
+    QTest::newRow("tsv: a bad line's number after many pieces") << false << tsv + "no tab here\n"
+                                                                << 0 << QString()
+                                                                << QStringLiteral("in.txt: line 60001: no tab between "
+                                                                                  "the word and its translation");
+    QTest::newRow("tsv: invalid UTF-8 after many pieces")
+        << false << tsv + "a\tcaf\xE9\n"
+        << 0 << QString() << QStringLiteral("in.txt: line 60001: not valid UTF-8");
+    QTest::newRow("tsv: no line end at the end")
+        << false << tsv + "last\tone" << 60001 << QStringLiteral("one") << QString();
+    const QByteArray csv = manyLines("word N,\"перевод N,\nвторая строка\"\r\n", 50000);
+    QTest::newRow("csv: quoted line breaks across pieces")
+        << true << csv << 50000 << QStringLiteral("перевод 49999,\nвторая строка") << QString();
+    QTest::newRow("csv: a bad record's line after many pieces")
+        << true << csv + "a,b,c\n"
+        << 0 << QString()
+        << QStringLiteral("in.txt: line 100001: 3 fields where a record "
+                          "has two");
+    QTest::newRow("csv: a quoted field never closed")
+        << true << csv + "a,\"open\n"
+        << 0 << QString() << QStringLiteral("in.txt: line 100001: a quoted field that is never closed");
+}
+
+void TestToolFormats::fileReadersReadInPieces()
+{
+    QFETCH(bool, csv);
+    QFETCH(QByteArray, text);
+    QFETCH(int, entries);
+    QFETCH(QString, lastTranslation);
+    QFETCH(QString, refusal);
+    ScratchDir dir;
+    Fixture::writeFile(text, "in.txt");
+    int count = 0;
+    QString last;
+    const Reader reader = csv ? TextFormats::readCsvFile : TextFormats::readTsvFile;
+    try {
+        reader(QStringLiteral("in.txt"), {}, [&](SourceEntry &&entry) {
+            ++count;
+            last = entry.translation;
+        });
+    } catch (const ToolError &failure) {
+        QCOMPARE(failure.message(), refusal);
+        return;
+    }
+    QVERIFY(refusal.isEmpty());
+    QCOMPARE(count, entries);
+    QCOMPARE(last, lastTranslation);
+}
+
+void TestToolFormats::longTranslationHeldInPart()
+{
+    // Megabytes of a translation: its beginning is held, the rest looked at for what the code
+    // page cannot hold, and an escape is never cut in two.
+    ScratchDir dir;
+    const QByteArray head = QByteArray(65535, 'a') + "\\n";
+    Fixture::writeFile("long\t" + head + QByteArray(3 << 20, 'b') + "\\t😀é😀\n" + "short\tкот\n", "in.tsv");
+    QList<SourceEntry> read;
+    TextFormats::readTsvFile(QStringLiteral("in.tsv"), {}, [&](SourceEntry &&entry) { read.append(entry); });
+    QCOMPARE(read.size(), 2);
+    QVERIFY(read[0].heldInPart);
+    // The held part would end between the backslash and the n: it ends before them.
+    QCOMPARE(read[0].translation, QString(65535, u'a'));
+    QCOMPARE(read[0].unencodableBeyond, 2);
+    QVERIFY(!read[1].heldInPart);
+    QCOMPARE(read[1].translation, QStringLiteral("кот"));
 }
 
 void TestToolFormats::encodeCountsUnencodableCharacters_data()

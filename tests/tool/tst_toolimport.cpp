@@ -517,7 +517,7 @@ void TestToolImport::merge()
 
     Importer importer(policy, replaceUnencodable);
     for (const auto &[word, translation] : input)
-        importer.take(SourceEntry{word, translation, {}});
+        importer.take(SourceEntry{word, translation});
     const Dictionary dictionary;
     QVERIFY(
         dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
@@ -539,8 +539,8 @@ void TestToolImport::mergeThatChangesNothingLeavesTheFile()
     Fixture::writeFile(bytes);
     const auto inode = QFileInfo(QStringLiteral("Dic.dat")).fileTime(QFileDevice::FileModificationTime);
     Importer importer(DuplicatePolicy::Skip, false);
-    importer.take(SourceEntry{QStringLiteral("cat"), QStringLiteral("2"), {}});
-    importer.take(SourceEntry{QString(), QStringLiteral("3"), {}});
+    importer.take(SourceEntry{QStringLiteral("cat"), QStringLiteral("2")});
+    importer.take(SourceEntry{QString(), QStringLiteral("3")});
     const Dictionary dictionary;
     QVERIFY(
         !dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
