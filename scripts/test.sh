@@ -31,6 +31,9 @@ done
 "$root/tests/e2e/xvfb-twowindows.sh" "$root/build/src/app/TarloDictionary"
 # Words handed over from other programs, on a session bus of the test's own.
 dbus-run-session -- "$root/tests/e2e/xvfb-handover.sh" "$root/build/src/app/TarloDictionary"
+# The program on Wayland: weston's headless backend, on a session bus of the test's own.
+dbus-run-session -- "$root/tests/e2e/wayland-session.sh" "$root/build/src/app/TarloDictionary" \
+    "$root/build/tests/app/tst_waylandwindow"
 
 deb=$("$root/scripts/package.sh")
 "$root/tests/install/check-package.sh" "$deb"

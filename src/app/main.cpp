@@ -2,6 +2,7 @@
 // and what connects them, the event loop.
 
 #include "commandline.h"
+#include "desktopidentity.h"
 #include "displaystart.h"
 #include "folder/dictionaryfolder.h"
 #include "handover.h"
@@ -80,11 +81,7 @@ int main(int argc, char *argv[])
         application.emplace(qtArguments.argc(), qtArguments.argv());
     }
     QApplication::setWindowIcon(AppIcon::icon());
-    // The desktop ties the windows to the menu entry by its name: on Wayland the windows' app_id
-    // is the entry's name, on X11 their WM_CLASS class is the entry's StartupWMClass, the same
-    // however the program was started (Qt would take it from the name it was started by).
-    QGuiApplication::setDesktopFileName(QStringLiteral(TARLO_APP_ID));
-    QCoreApplication::setApplicationName(QStringLiteral(TARLO_WM_CLASS));
+    DesktopIdentity::apply();
     QtNotifier notifier(applicationTitle(QCoreApplication::applicationFilePath()));
 
     // The folder is entered once the application object has read Qt's options, whose file
