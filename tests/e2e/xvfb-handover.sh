@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the real program under Xvfb and openbox on a session bus of its own and hands words to
-# it from other programs' selection and clipboard (set with xclip): with its window open (it
+# Runs the real program under Xvfb and openbox on a session bus of its own, pastes the other
+# programs' selection and clipboard (set with xclip) into it with the middle button and Ctrl+V,
+# and hands words to it from them: with its window open (it
 # shows the word and its translation, comes to the front, and no second window appears), with
 # a message box open (the word waits for it), with the About window shown (the main window
 # comes back), with two windows on one dictionary (the first one gets it), with no window
@@ -27,15 +28,19 @@ hand_over() {
 }
 
 # expect_shown WINDOW SEARCH TRANSLATION: the window shows them, read back through the
-# clipboard: Ctrl in the search box selects its text, and Ctrl+A the translation's.
+# clipboard: Ctrl in the search box selects its text, and Ctrl+A the translation's. The
+# clipboard is left empty.
 expect_shown() {
     window=$1
     xdotool windowactivate --sync "$window" 2>/dev/null || true
+    local search translation
+    # Emptied first: a copy of an empty box copies nothing.
+    printf '' | xclip -selection clipboard
     click 40 20
     xdotool key ctrl+c
     sleep 0.2
-    local search translation
     search=$(xclip -o -selection clipboard)
+    printf '' | xclip -selection clipboard
     click 100 200
     xdotool key ctrl+a ctrl+c
     sleep 0.2
@@ -61,6 +66,16 @@ expect_windows() {
 
 start_program "$program"
 first=$window
+
+step "pastes: the middle button and Ctrl+V put in the first line, folded"
+printf 'cat \nand more' | xclip -selection primary
+xdotool mousemove --sync --window "$window" 40 20 click 2
+sleep 0.3
+expect_shown "$first" "cat " ""
+printf 'caf\303\251\n' | xclip -selection clipboard # café
+click 40 20
+xdotool key ctrl+v
+expect_shown "$first" cafe кафе
 
 step "window open: --selection of 'cat ' and a line break"
 printf 'cat \n' | xclip -selection primary
