@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -285,15 +286,22 @@ int main(int argc, char **argv)
     const QString lastWord = QString::fromStdString(utf8(made.lastWord));
     const QString firstWord = QString::fromStdString(utf8(made.firstWord));
     const QString bigFile = big + QLatin1String("/Dic.dat");
-    // Texts to search for, taken from a record in the middle: three letters of its
-    // translation, two of its word.
+    // Texts to search for, taken from a record in the middle: a whole word of its
+    // translation, as one looks for the English of a Russian word, and three letters of it,
+    // which many translations hold; four letters of its word.
     DictFile bigDictionary;
     bigDictionary.openForReading(bigFile.toStdString());
     bigDictionary.seek(bigDictionary.count() / 2);
     const DictEntry middle = bigDictionary.readEntry();
     bigDictionary.close();
-    const QString inTranslation = Cp1251::decode(middle.translation()).mid(2, 3);
-    const QString inWord = Cp1251::decode(middle.word()).mid(1, 2);
+    QString russianWord;
+    for (const QString &word :
+         Cp1251::decode(middle.translation()).split(QRegularExpression(QStringLiteral("[^\\p{L}]+")))) {
+        if (word.size() > russianWord.size())
+            russianWord = word;
+    }
+    const QString inTranslation = russianWord.left(3);
+    const QString inWord = Cp1251::decode(middle.word()).left(4);
     struct Reading
     {
         const char *what;
@@ -304,12 +312,14 @@ int main(int argc, char **argv)
         {"lookup", {"lookup", firstWord.left(2)}, 0},
         {"lookup -i", {"lookup", "-i", firstWord.left(2).toUpper()}, 0},
         {"lookup, a miss and its suggestions", {"lookup", lastWord + QLatin1String("q")}, 1},
-        {"search", {"search", inTranslation}, 0},
-        {"search --words", {"search", "--words", inWord}, 0},
+        {"search, a word", {"search", russianWord}, 0},
+        {"search, three letters", {"search", inTranslation}, 0},
+        {"search --words, four letters", {"search", "--words", inWord}, 0},
         {"add", {"add", QString(), QStringLiteral("x")}, 0},
     };
-    std::printf("\n%zu records (%.0f MB), median of %d runs, ms\n\n", exportRecords,
-                static_cast<double>(QFile(bigFile).size()) / 1e6, runs);
+    std::printf("\n%zu records (%.0f MB), median of %d runs, ms; searched for \"%s\", \"%s\" and --words \"%s\"\n\n",
+                exportRecords, static_cast<double>(QFile(bigFile).size()) / 1e6, runs, qPrintable(russianWord),
+                qPrintable(inTranslation), qPrintable(inWord));
     std::printf("| command | tarlodict | one read | ratio |\n|---|---:|---:|---:|\n");
     int added = 0;
     for (const Reading &reading : readings) {

@@ -7,6 +7,7 @@
 #include "dict/scanpool.h"
 #include "dict/scanrule.h"
 
+#include <algorithm>
 #include <array>
 #include <sys/stat.h>
 #include <thread>
@@ -74,8 +75,11 @@ void Dictionary::scan(DictFile &file, const ScanRule &rule, LookupSink &sink) co
     const std::int64_t records = file.count() - file.position();
     if (records >= m_poolFrom) {
         ScanPool &pool = ScanPool::shared();
-        if (const int parts = LookupScan::partsFor(records, pool.threads()); parts > 1) {
-            LookupScan::scanInParts(file, rule, sink, pool, parts);
+        const std::int64_t window = m_scanWindow > 0 ? m_scanWindow : records;
+        if (const int parts = LookupScan::partsFor(std::min(records, window), pool.threads()); parts > 1) {
+            do {
+                LookupScan::scanInParts(file, rule, sink, pool, parts, window);
+            } while (m_scanWindow > 0 && !file.atEnd());
             return;
         }
     }

@@ -97,6 +97,12 @@ public:
     // and ending the pool's threads each time, more than they save on a file of tens of
     // thousands of records, and sets it higher.
     void setPoolFrom(std::int64_t records) { m_poolFrom = records; }
+    // A scan on the pool hands its matches over after every `records` records at most, so that
+    // what it holds of them until then stays bounded however big the file is; a rule that
+    // hands over whole records (a search that most records match) would otherwise hold the
+    // file. By default a scan hands them over once, at the end, which the window's look-up,
+    // whose matches are words, does fastest.
+    void setScanWindow(std::int64_t records) { m_scanWindow = records; }
     // Told of every wait for another program's turn; nothing when null.
     void setWriterWait(WriterWait *listener) { m_writerWait = listener; }
 
@@ -220,5 +226,6 @@ private:
     std::string m_path;
     std::chrono::milliseconds m_turnWait = DefaultTurnWait;
     std::int64_t m_poolFrom;
+    std::int64_t m_scanWindow = 0;
     WriterWait *m_writerWait = nullptr;
 };

@@ -125,10 +125,11 @@ void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &s
     }
 }
 
-void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts)
+void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts,
+                             std::int64_t records)
 {
     const std::int64_t start = file.position();
-    const std::int64_t end = file.count();
+    const std::int64_t end = file.count() - start > records ? start + records : file.count();
     // The cuts fall between runs as the scan in order reads them, counted from the start, so
     // the file's end is tested below at the same places as there.
     const std::int64_t runs = (end - start + RunLength - 1) / RunLength;

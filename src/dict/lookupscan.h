@@ -8,6 +8,7 @@
 #include "dict/dictfile.h"
 
 #include <cstdint>
+#include <limits>
 
 class LookupSink;
 class ScanPool;
@@ -25,6 +26,8 @@ int partsFor(std::int64_t records, unsigned threads);
 // time, testing for the end before each run, so a file that shrinks ends the scan there.
 void scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink);
 
-// The same scan in `parts` parts on `pool`.
-void scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts);
+// The same scan in `parts` parts on `pool`, of the records from the position to the end, or
+// of at most `records` of them; the position is left after the last record scanned.
+void scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts,
+                 std::int64_t records = std::numeric_limits<std::int64_t>::max());
 } // namespace LookupScan

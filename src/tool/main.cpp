@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 
+#include <clocale>
 #include <csignal>
 
 int main(int argc, char *argv[])
@@ -15,7 +16,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
     // Ctrl+C, a kill or a closed terminal during an import leaves no new file behind.
     RemovalOnSignal::install();
-    QCoreApplication application(argc, argv);
+    std::setlocale(LC_ALL, "");
     QCoreApplication::setApplicationName(QStringLiteral("tarlodict"));
     QCoreApplication::setApplicationVersion(QStringLiteral(TARLO_VERSION));
     return Cli::run(argc, argv);

@@ -174,6 +174,8 @@ private slots:
     void anotherRuleInPartsAsInOrder_data();
     void anotherRuleInPartsAsInOrder();
     void theWindowsScanIsTheSame();
+    void aScanInWindowsIsTheSame_data();
+    void aScanInWindowsIsTheSame();
     void fileShrinksWhileItIsHandedOver_data();
     void fileShrinksWhileItIsHandedOver();
     void readFailureEndsTheScanWhereThePlainScanEnds_data();
@@ -307,6 +309,34 @@ void TestLookupScan::theWindowsScanIsTheSame()
         RecordingSink sink;
         Dictionary().lookUp(handle, prefix, sink);
         QCOMPARE(sink.events, referenceScan(file, prefix));
+    }
+}
+
+void TestLookupScan::aScanInWindowsIsTheSame_data()
+{
+    QTest::addColumn<qint64>("window");
+    QTest::newRow("a window of a few runs") << qint64(4 * 256);
+    QTest::newRow("a window that ends inside a run") << qint64(3001);
+    QTest::newRow("a window as big as the file") << qint64(20000);
+    QTest::newRow("a window of one part's worth") << qint64(LookupScan::MinPartRecords);
+}
+
+void TestLookupScan::aScanInWindowsIsTheSame()
+{
+    // Handed over every `window` records, as the tool's scan is, the matches are those of one
+    // scan from the first record to the last, and the scan ends at the file's end.
+    QFETCH(qint64, window);
+    ScratchDir dir;
+    const QByteArray file = recordsWith(20000, [](int i) { return catsEvery(i, 31); });
+    Fixture::writeFile(file);
+    for (const char *prefix : {"c", "cat", "w1999"}) {
+        DictFile handle = openFixture();
+        RecordingSink sink;
+        Dictionary dictionary;
+        dictionary.setScanWindow(window);
+        dictionary.scan(handle, PrefixRule(prefix), sink);
+        QCOMPARE(sink.events, referenceScan(file, prefix));
+        QCOMPARE(handle.position(), handle.count());
     }
 }
 
