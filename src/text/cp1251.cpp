@@ -64,6 +64,9 @@ std::optional<unsigned char> Cp1251::byteOf(QChar ch)
     const char16_t unicode = ch.unicode();
     if (unicode < 0x80)
         return static_cast<unsigned char>(unicode);
+    // А..я, the bulk of a Russian text, lie in one run in both.
+    if (unicode >= 0x0410 && unicode <= 0x044F)
+        return static_cast<unsigned char>(unicode - 0x0410 + 0xC0);
     const auto it = std::lower_bound(ByCharacter.begin(), ByCharacter.end(), unicode,
                                      [](const auto &pair, char16_t wanted) { return pair.first < wanted; });
     if (it == ByCharacter.end() || it->first != unicode)

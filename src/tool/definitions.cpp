@@ -9,7 +9,19 @@
 namespace {
 bool isSpace(QChar c)
 {
-    return c.isSpace() || c == QChar(0xA0);
+    if (c.unicode() < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
+    return c.isSpace();
+}
+
+QStringView trimmedView(QStringView text)
+{
+    qsizetype from = 0, to = text.size();
+    while (from < to && isSpace(text[from]))
+        ++from;
+    while (to > from && isSpace(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
 }
 
 QString simplifiedLine(QStringView line)
@@ -131,7 +143,7 @@ qsizetype indentation(QStringView line)
 // the line in by one to hang it under a marker.
 bool beginsBlock(QStringView line, QStringView previous)
 {
-    const QStringView text = line.trimmed();
+    const QStringView text = trimmedView(line);
     if (text.isEmpty())
         return false;
     if (markerLength(text) > 0 || indentation(line) >= indentation(previous) + 2)
@@ -141,7 +153,7 @@ bool beginsBlock(QStringView line, QStringView previous)
     if (text[0] == u'"') {
         // An example and its translation: "in the house" - im Haus.
         const qsizetype close = text.indexOf(u'"', 1);
-        const QStringView after = close > 0 ? text.sliced(close + 1).trimmed() : QStringView();
+        const QStringView after = close > 0 ? trimmedView(text.sliced(close + 1)) : QStringView();
         if (!after.isEmpty() && (after[0] == u'-' || after[0] == QChar(0x2013) || after[0] == QChar(0x2014)))
             return true;
     }
@@ -164,7 +176,7 @@ qsizetype columns(QStringView line)
 bool wrapped(QStringView line, QStringView next)
 {
     constexpr qsizetype Fill = 70, Terminal = 80;
-    const QStringView trimmed = next.trimmed();
+    const QStringView trimmed = trimmedView(next);
     qsizetype word = 0;
     while (word < trimmed.size() && !isSpace(trimmed[word]))
         ++word;
@@ -228,9 +240,11 @@ int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nu
     if (firstAt)
         *firstAt = -1;
     for (qsizetype at = 0; at < line.size(); ++at) {
+        if (line[at] != u'[' && line[at] != u'/')
+            continue;
         qsizetype end = -1;
         bool transcription = false;
-        const QString before = line.first(at).trimmed();
+        const QStringView before = trimmedView(QStringView(line).first(at));
         const bool afterTranscription = lastEnd >= 0
                                         && std::all_of(line.begin() + lastEnd, line.begin() + at,
                                                        [](QChar c) { return isSpace(c) || c == u',' || c == u';'; });
@@ -244,7 +258,7 @@ int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nu
             qsizetype token = before.size();
             while (token > 0 && !isSpace(before[token - 1]) && before[token - 1] != u'(')
                 --token;
-            const QStringView last = QStringView(before).sliced(token);
+            const QStringView last = before.sliced(token);
             const bool irregularForm =
                 !last.isEmpty() && isAsciiLetter(last.back()) && std::all_of(last.begin(), last.end(), [](QChar c) {
                     return isAsciiLetter(c) || c == u'-' || c == u'\'' || c == u'.';
@@ -404,25 +418,30 @@ bool Definitions::isMetadata(QStringView word)
     return word.startsWith(u"00-database-") || word.startsWith(u"00database");
 }
 
-QString Definitions::body(QStringView text, bool keepTranscriptions, Counts &counts)
+namespace {
+// The translation of `first` (when not null) and the lines of `text` after it.
+QString bodyOf(QStringView first, QStringView text, bool keepTranscriptions, Definitions::Counts &counts)
 {
     QList<QStringView> lines;
+    if (!first.isNull())
+        lines.append(first);
     for (QStringView raw : text.tokenize(u'\n', Qt::KeepEmptyParts)) {
         if (raw.endsWith(u'\r'))
             raw.chop(1);
         lines.append(raw);
     }
     QString out;
-    out.reserve(text.size());
+    out.reserve(first.size() + text.size());
     bool lineOpen = false; // whether `out` ends inside a line
+    bool previousBlank = true;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool join = i > 0 && !lines[i - 1].trimmed().isEmpty() && !beginsBlock(lines[i], lines[i - 1])
-                          && wrapped(lines[i - 1], lines[i]);
-        QString line = lines[i].toString();
+        const bool join = !previousBlank && !beginsBlock(lines[i], lines[i - 1]) && wrapped(lines[i - 1], lines[i]);
+        // White space made single first: what follows needs no runs of it.
+        QString line = simplifiedLine(lines[i]);
+        previousBlank = line.isEmpty();
         if (!keepTranscriptions)
             counts.transcriptions += dropTranscriptions(line, false);
         counts.labels += dropLabelUnderscores(line);
-        line = simplifiedLine(line);
         if (line.isEmpty())
             continue;
         if (lineOpen && join) {
@@ -439,6 +458,12 @@ QString Definitions::body(QStringView text, bool keepTranscriptions, Counts &cou
     }
     counts.braces += dropBraces(out);
     return out;
+}
+} // namespace
+
+QString Definitions::body(QStringView text, bool keepTranscriptions, Counts &counts)
+{
+    return bodyOf(QStringView(), text, keepTranscriptions, counts);
 }
 
 Definitions::Entry Definitions::dictdEntry(QStringView definition, QStringView key, bool keepTranscriptions,
@@ -457,14 +482,15 @@ Definitions::Entry Definitions::dictdEntry(QStringView definition, QStringView k
         word = line.headword;
         rest = line.rest;
         counts += lineCounts;
-    } else if (!line.transcribed && !loose(line.headword).isEmpty() && loose(line.headword) == loose(key)) {
+    } else if (const QString headword = loose(line.headword);
+               !line.transcribed && !headword.isEmpty() && headword == loose(key)) {
         word = line.headword;
     } else {
         word = simplifiedLine(key);
         rest = first.toString();
     }
     const QString translation =
-        body(rest.isEmpty() ? others : rest + u'\n' + others.toString(), keepTranscriptions, counts);
+        bodyOf(rest.isEmpty() ? QStringView() : QStringView(rest), others, keepTranscriptions, counts);
     return {word, translation};
 }
 
@@ -476,11 +502,11 @@ QString Definitions::translationOf(QStringView text, QStringView word, bool keep
     const QStringView first = text.first(end);
     Counts lineCounts;
     const HeadwordLine line = splitHeadwordLine(first, keepTranscriptions, lineCounts);
-    if (loose(line.headword).isEmpty() || loose(line.headword) != loose(word))
+    if (const QString headword = loose(line.headword); headword.isEmpty() || headword != loose(word))
         return body(text, keepTranscriptions, counts);
     counts += lineCounts;
     const QStringView others = text.sliced(std::min(end + 1, text.size()));
-    return body(line.rest.isEmpty() ? others : line.rest + u'\n' + others.toString(), keepTranscriptions, counts);
+    return bodyOf(line.rest.isEmpty() ? QStringView() : QStringView(line.rest), others, keepTranscriptions, counts);
 }
 
 QString Definitions::markupToText(QStringView markup, bool newlinesAreSpace)

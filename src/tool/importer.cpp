@@ -48,11 +48,17 @@ void Importer::take(SourceEntry &&entry)
     const QString read = entry.word; // shared, not copied
     // Folded before anything is dropped: what folding mends is no reason to skip an entry.
     CharFolding::Counts folded;
-    entry.word = CharFolding::fold(entry.word, &folded);
-    entry.translation = CharFolding::fold(entry.translation, &folded);
-    m_summary.folding += folded;
-    const StoredText::Encoded word = StoredText::encode(entry.word);
+    StoredText::Encoded word = StoredText::encode(entry.word);
+    if (word.unencodable > 0) {
+        entry.word = CharFolding::fold(entry.word, &folded);
+        word = StoredText::encode(entry.word);
+    }
     StoredText::Encoded translation = StoredText::encode(entry.translation);
+    if (translation.unencodable > 0) {
+        entry.translation = CharFolding::fold(entry.translation, &folded);
+        translation = StoredText::encode(entry.translation);
+    }
+    m_summary.folding += folded;
     if (word.bytes.empty()) {
         ++m_summary.empty;
         report("skipped as empty, its translation",

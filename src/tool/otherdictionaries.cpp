@@ -10,9 +10,9 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <array>
-#include <set>
 
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
@@ -99,7 +99,7 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
 
     const qsizetype total = index.count('\n') + (index.endsWith('\n') || index.isEmpty() ? 0 : 1);
     qsizetype line = 0;
-    std::set<std::pair<qint64, qint64>> taken;
+    QSet<QPair<qint64, qint64>> taken;
     for (QByteArrayView row : split(index, '\n')) {
         ++line;
         if (options.progress && (line & 1023) == 0)
@@ -119,7 +119,11 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
             refuse(indexPath, QStringLiteral("line %1: the entry lies beyond the end of %2").arg(line).arg(dataPath));
         const QString key = QString::fromUtf8(fields[0]);
         // An entry that several keys index is one entry.
-        if (Definitions::isMetadata(key) || !taken.insert({offset, length}).second)
+        if (Definitions::isMetadata(key))
+            continue;
+        const qsizetype before = taken.size();
+        taken.insert({offset, length});
+        if (taken.size() == before)
             continue;
         SourceEntry entry;
         Definitions::Entry cleaned = Definitions::dictdEntry(textOf(data, offset, length, dataPath), key,
