@@ -109,17 +109,24 @@ int EditDistance::within(std::string_view a, std::string_view b, int limit, cons
     constexpr int Longest = 63;
     if (lengthB > Longest)
         return tooFar;
-    std::array<std::array<int, Longest + 1>, 3> rows;
+    // Only the cells at most `limit` off the diagonal can stay within the limit: each row is
+    // worked out there, with the cells on either side of that band taken as too far.
+    std::array<std::array<int, Longest + 2>, 3> rows;
+    for (auto &row : rows)
+        row.fill(tooFar);
     int *before = rows[0].data();
     int *previous = rows[1].data();
     int *current = rows[2].data();
-    for (int j = 0; j <= lengthB; ++j)
+    for (int j = 0; j <= std::min(lengthB, limit); ++j)
         previous[j] = j;
     for (int i = 1; i <= lengthA; ++i) {
-        current[0] = i;
-        int rowBest = i;
+        const int low = std::max(1, i - limit);
+        const int high = std::min(lengthB, i + limit);
+        current[low - 1] = low == 1 ? i : tooFar;
+        current[high + 1] = tooFar;
+        int rowBest = current[low - 1];
         const unsigned char ca = at(fold, a, static_cast<std::size_t>(i - 1));
-        for (int j = 1; j <= lengthB; ++j) {
+        for (int j = low; j <= high; ++j) {
             const unsigned char cb = at(fold, b, static_cast<std::size_t>(j - 1));
             int best = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + (ca == cb ? 0 : 1)});
             if (i > 1 && j > 1 && ca == at(fold, b, static_cast<std::size_t>(j - 2))

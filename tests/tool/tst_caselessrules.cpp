@@ -6,6 +6,10 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 using Fixture::cp1251;
 
 class TestCaselessRules : public QObject
@@ -15,6 +19,7 @@ class TestCaselessRules : public QObject
 private slots:
     void editDistance_data();
     void editDistance();
+    void editDistanceAsTheWholeTable();
     void contains_data();
     void contains();
 };
@@ -61,6 +66,51 @@ void TestCaselessRules::editDistance()
     QCOMPARE(EditDistance::within(x, y, 2, CaseFolding::table()), distance);
     QCOMPARE(EditDistance::within(y, x, 2, CaseFolding::table()), distance);
     QCOMPARE(NearWordRule(x).distance(y), distance);
+}
+
+namespace {
+// The optimal string alignment distance from the whole table, without a limit or a band.
+int wholeTable(const std::string &a, const std::string &b)
+{
+    std::vector<std::vector<int>> d(a.size() + 1, std::vector<int>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = int(i);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = int(j);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    }
+    return d[a.size()][b.size()];
+}
+} // namespace
+
+void TestCaselessRules::editDistanceAsTheWholeTable()
+{
+    // Words of up to 12 letters from a small alphabet, so that near words are common: the
+    // banded, limited distance agrees with the whole table wherever that is within the limit.
+    std::mt19937 random(20261225);
+    const auto word = [&] {
+        std::string w(random() % 13, 'a');
+        for (char &c : w)
+            c = "abc"[random() % 3];
+        return w;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        const std::string a = word();
+        const std::string b = word();
+        for (const int limit : {1, 2}) {
+            const int expected = std::min(wholeTable(a, b), limit + 1);
+            if (EditDistance::within(a, b, limit, CaseFolding::table()) != expected)
+                QFAIL(qPrintable(QStringLiteral("%1, %2, limit %3: expected %4")
+                                     .arg(QString::fromStdString(a), QString::fromStdString(b))
+                                     .arg(limit)
+                                     .arg(expected)));
+        }
+    }
 }
 
 void TestCaselessRules::contains_data()
