@@ -8,7 +8,10 @@
 set -euo pipefail
 program=$(readlink -f "$1")
 window_test=$(readlink -f "$2")
+here=$(dirname "$(readlink -f "$0")")
 app_id=io.github.tarlodictionary.TarloDictionary
+# For step and wait_for; fail shows this script's logs instead.
+source "$here/xvfb-lib.sh"
 
 fail() {
     echo "FAIL: $*" >&2
@@ -17,7 +20,6 @@ fail() {
     done
     exit 1
 }
-step() { echo "-- $*"; }
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || { echo "FAIL: no session bus: run this under dbus-run-session" >&2; exit 1; }
 
 work=$(mktemp -d)
@@ -40,15 +42,6 @@ cd "$work"
 shown() {
     grep -q "xdg_toplevel@[0-9]*\.set_app_id(\"$app_id\")" "$1" && grep -q 'xdg_surface@[0-9]*\.ack_configure' "$1" \
         && grep -q 'wl_surface@[0-9]*\.attach(wl_buffer' "$1"
-}
-wait_for() {
-    local what=$1
-    shift
-    for _ in $(seq 200); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "timed out waiting for: $what"
 }
 
 step "the window shows, takes a word from the real program and ends by its exit button"
