@@ -208,6 +208,7 @@ void MainWindow::handOver(const QString &text)
     m_searchBox->paste(SearchBox::firstLine(text).trimmed());
     m_searchBox->setFocus(Qt::OtherFocusReason);
     m_searchBox->selectAll();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

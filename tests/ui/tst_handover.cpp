@@ -32,6 +32,7 @@ private slots:
     void waitsForAnOpenMessageBox_data();
     void waitsForAnOpenMessageBox();
     void bringsTheMainWindowBackFromAbout();
+    void bringsAMinimisedWindowBack();
 };
 
 void TestHandOver::wordIsLookedUp_data()
@@ -144,6 +145,19 @@ void TestHandOver::bringsTheMainWindowBackFromAbout()
     QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
     QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
     QVERIFY(w.form.searchBox()->hasFocus());
+}
+
+void TestHandOver::bringsAMinimisedWindowBack()
+{
+    ScratchDir dir;
+    Fixture::writeFile(catAndCafe());
+    MainWindowFixture w;
+    QVERIFY(w.show());
+    w.form.setWindowState(Qt::WindowMinimized);
+    QVERIFY(w.form.isMinimized());
+    w.form.handOver(QStringLiteral("cat"));
+    QVERIFY(!w.form.isMinimized());
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
 }
 
 QTEST_MAIN(TestHandOver)
