@@ -52,9 +52,11 @@ public:
                 if (!current)
                     throw DictIoError(DictIoError::FileNotFound);
                 DictRewrite content;
-                content.removed = WordRecords::placesOf(*current, *word);
-                if (firstOnly && content.removed.size() > 1)
-                    content.removed.resize(1);
+                const std::vector<std::int64_t> places = WordRecords::placesOf(*current, *word);
+                if (firstOnly && !places.empty())
+                    content.removed.push_back(places.front());
+                else
+                    content.removed = places;
                 deleted = content.removed.size();
                 return std::optional<DictRewrite>(std::move(content));
             });
