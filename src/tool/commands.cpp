@@ -1,12 +1,10 @@
 #include "tool/commands.h"
 
-#include <array>
-
 Command::~Command() = default;
 
 std::span<const Command *const> Commands::all()
 {
-    static const std::array<const Command *, 9> table = {
+    static const Command *const table[] = {
         &lookup(), &search(), &add(), &change(), &deleteRecords(), &exportRecords(), &import(), &check(), &help(),
     };
     return table;

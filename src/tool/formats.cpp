@@ -6,8 +6,6 @@
 
 #include <QFileInfo>
 
-#include <array>
-
 namespace {
 void readTsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
@@ -25,7 +23,7 @@ void readJson(const QString &path, const ReadOptions &options, const EntrySink &
 }
 
 // name, suffixes, description, reader, writer, what the progress counts
-constexpr std::array<Format, 7> Table = {{
+constexpr Format Table[] = {
     {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines"},
     {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines"},
     {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines"},
@@ -35,7 +33,7 @@ constexpr std::array<Format, 7> Table = {{
     {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
      OtherDictionaries::readStarDict, nullptr, "entries"},
     {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries"},
-}};
+};
 
 bool serves(const Format &format, Formats::Use use)
 {
