@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real program under Xvfb and openbox on a session bus of its own, pastes the other
 # programs' selection and clipboard (set with xclip) into it with the middle button and Ctrl+V,
-# and hands words to it from them: with its window open (it
-# shows the word and its translation, comes to the front, and no second window appears), with
-# a message box open (the word waits for it), with the About window shown (the main window
-# comes back), with two windows on one dictionary (the first one gets it), with no window
-# open, and with no session bus (a window of its own either way).
+# and hands words to it from them: with its window open (it shows the word and its
+# translation, comes to the front, and no second window appears), with a message box open
+# (the word waits for it), with the About window shown (the main window comes back), with two
+# windows on one dictionary (the first one gets it), with no window open, and with no session
+# bus (a window of its own either way). A word on the command line opens a window of its own.
 # Usage: xvfb-handover.sh PROGRAM; run it under dbus-run-session.
 set -euo pipefail
 program=$(readlink -f "$1")
@@ -129,6 +129,16 @@ hand_over --lookup dog
 expect_shown "$first" dog собака
 [ "$(xdotool getwindowname "$second")" = TarloDictionary ] || fail "the second window looked something up"
 exit_window "$second"
+expect_windows 1
+
+step "a word on the command line: a window of its own, also with one open"
+"$program" dog >>"$log_dir/hand-over.log" 2>&1 &
+word_pid=$!
+expect_windows 2
+second=$(windows | grep -vx "$first")
+expect_shown "$second" dog собака
+exit_window "$second"
+wait "$word_pid" || fail "the program with a word did not end with exit code 0"
 expect_windows 1
 
 step "no window open: --selection opens one with the word"
