@@ -205,7 +205,7 @@ void MainWindow::handOver(const QString &text)
     }
     emit wanted();
     m_searchBox->selectAll();
-    m_searchBox->paste(SearchBox::firstLine(text).trimmed());
+    m_searchBox->pasteText(SearchBox::firstLine(text).trimmed());
     m_searchBox->setFocus(Qt::OtherFocusReason);
     m_searchBox->selectAll();
     setWindowState(windowState() & ~Qt::WindowMinimized);

@@ -51,7 +51,7 @@ std::optional<QString> SearchBox::pasted(const QString &text)
     return line;
 }
 
-void SearchBox::paste(const QString &text)
+void SearchBox::pasteText(const QString &text)
 {
     const std::optional<QString> line = pasted(text);
     // A paste of nothing changes nothing, the selected text included.
@@ -78,7 +78,7 @@ void SearchBox::contextMenuEvent(QContextMenuEvent *event)
     if (QAction *pasteAction = pasteActionOf(*menu)) {
         disconnect(pasteAction, &QAction::triggered, nullptr, nullptr);
         connect(pasteAction, &QAction::triggered, this,
-                [this] { paste(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
+                [this] { pasteText(QGuiApplication::clipboard()->text(QClipboard::Clipboard)); });
     }
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
@@ -93,7 +93,7 @@ void SearchBox::dropEvent(QDropEvent *event)
     }
     deselect();
     setCursorPosition(cursorPositionAt(event->position().toPoint()));
-    paste(event->mimeData()->text());
+    pasteText(event->mimeData()->text());
     event->acceptProposedAction();
 }
 
@@ -101,7 +101,7 @@ void SearchBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
         deselect();
-        paste(QGuiApplication::clipboard()->text(QClipboard::Selection));
+        pasteText(QGuiApplication::clipboard()->text(QClipboard::Selection));
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -118,7 +118,7 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
         const bool selection = event->key() == Qt::Key_Insert
                                && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)
                                && QGuiApplication::clipboard()->supportsSelection();
-        paste(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
+        pasteText(QGuiApplication::clipboard()->text(selection ? QClipboard::Selection : QClipboard::Clipboard));
         return;
     }
 

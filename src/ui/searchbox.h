@@ -28,7 +28,7 @@ public:
     // The text up to its first line break.
     static QString firstLine(const QString &text);
     // Pastes `text` as the user's paste does, over the selected text.
-    void paste(const QString &text);
+    void pasteText(const QString &text);
     // The Paste item of the box's standard context menu.
     static QAction *pasteActionOf(const QMenu &menu);
 
