@@ -19,7 +19,7 @@ void readCsv(const QString &path, const ReadOptions &options, const EntrySink &s
 
 void readJson(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
-    TextFormats::readJson(InputFile::readUtf8(path), path, options, sink);
+    TextFormats::readJsonFile(path, options, sink);
 }
 
 // name, suffixes, description, reader, writer, what the progress counts

@@ -215,6 +215,15 @@ void readCsvRecords(QByteArrayView text, qsizetype firstLine, qsizetype total, c
     }
 }
 
+void openInput(QFile &file, const QString &path)
+{
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo(path).isDir())
+            throw ToolError(QStringLiteral("%1: is a folder").arg(path));
+        throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
+    }
+}
+
 // Where the last whole tsv line of the bytes read so far ends.
 class TsvEnds
 {
@@ -260,11 +269,7 @@ template <typename Ends>
 void readInPieces(const QString &path, const std::function<void(QByteArrayView piece, qsizetype firstLine)> &take)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (QFileInfo(path).isDir())
-            throw ToolError(QStringLiteral("%1: is a folder").arg(path));
-        throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    }
+    openInput(file, path);
     constexpr qsizetype Piece = 1 << 20;
     Ends ends;
     QByteArray buffer;
@@ -330,18 +335,38 @@ namespace {
 class JsonReader
 {
 public:
+    // Reads `text`, the whole input.
     JsonReader(QByteArrayView text, const QString &name)
-        : m_text(text)
+        : m_text(QByteArray::fromRawData(text.data(), text.size()))
         , m_name(name)
     {
+    }
+    // Reads the file `file` a piece at a time, each piece checked as UTF-8 once it is read.
+    JsonReader(QFile &file, const QString &name)
+        : m_name(name)
+        , m_file(&file)
+    {
+        has(3);
+        m_at = m_text.size() - Utf8Input::withoutBom(m_text).size();
     }
 
     qsizetype line() const { return m_line; }
 
+    // Lets go of what has been read, at a point between two entries, after checking it.
+    void release()
+    {
+        if (!m_file)
+            return;
+        check(m_at);
+        m_text.remove(0, m_at);
+        m_checked -= m_at;
+        m_at = 0;
+    }
+
     void skipSpace()
     {
-        while (m_at < m_text.size()) {
-            const char c = m_text[m_at];
+        while (has(1)) {
+            const char c = m_text.at(m_at);
             if (c == '\n')
                 ++m_line;
             else if (c != ' ' && c != '\t' && c != '\r')
@@ -354,7 +379,7 @@ public:
     char peek()
     {
         skipSpace();
-        return m_at < m_text.size() ? m_text[m_at] : '\0';
+        return has(1) ? m_text.at(m_at) : '\0';
     }
 
     void expect(char c, const char *what)
@@ -367,7 +392,10 @@ public:
     bool atEnd()
     {
         skipSpace();
-        return m_at >= m_text.size();
+        if (has(1))
+            return false;
+        release();
+        return true;
     }
 
     QString string()
@@ -376,11 +404,11 @@ public:
         QString out;
         qsizetype runStart = m_at;
         for (;;) {
-            if (m_at >= m_text.size())
+            if (!has(1))
                 fail(QStringLiteral("a string that is never closed"));
-            const auto c = static_cast<unsigned char>(m_text[m_at]);
+            const auto c = static_cast<unsigned char>(m_text.at(m_at));
             if (c == '"' || c == '\\') {
-                out += QString::fromUtf8(m_text.sliced(runStart, m_at - runStart));
+                out += QString::fromUtf8(QByteArrayView(m_text).sliced(runStart, m_at - runStart));
                 ++m_at;
                 if (c == '"')
                     return out;
@@ -422,9 +450,9 @@ public:
             }
         } else {
             const qsizetype start = m_at;
-            while (m_at < m_text.size() && QByteArrayView("+-.0123456789Eaeflnrstu").contains(m_text[m_at]))
+            while (has(1) && QByteArrayView("+-.0123456789Eaeflnrstu").contains(m_text.at(m_at)))
                 ++m_at;
-            const QByteArrayView word = m_text.sliced(start, m_at - start);
+            const QByteArrayView word = QByteArrayView(m_text).sliced(start, m_at - start);
             if (word.isEmpty())
                 fail(QStringLiteral("expected a value"));
         }
@@ -433,12 +461,40 @@ public:
     [[noreturn]] void fail(const QString &cause) const { refuse(m_name, m_line, cause); }
 
 private:
+    // Whether `count` more bytes are there to read, reading on while the file has them.
+    bool has(qsizetype count)
+    {
+        while (m_at + count > m_text.size()) {
+            if (!m_file || m_fileEnded)
+                return false;
+            constexpr qsizetype Piece = 1 << 20;
+            const qsizetype before = m_text.size();
+            m_text.resize(before + Piece);
+            const qint64 got = m_file->read(m_text.data() + before, Piece);
+            if (got < 0)
+                throw ToolError(QStringLiteral("%1: %2").arg(m_name, m_file->errorString()));
+            m_text.resize(before + static_cast<qsizetype>(got));
+            m_fileEnded = got == 0;
+        }
+        return true;
+    }
+
+    // Checks that the bytes up to `end`, which ends between characters, are UTF-8.
+    void check(qsizetype end)
+    {
+        const QByteArrayView unchecked = QByteArrayView(m_text).sliced(m_checked, end - m_checked);
+        if (const std::optional<qsizetype> line = Utf8Input::invalidLine(unchecked))
+            throw ToolError(QStringLiteral("%1: line %2: not valid UTF-8").arg(m_name).arg(m_checkedLine + *line - 1));
+        m_checkedLine += unchecked.count('\n');
+        m_checked = end;
+    }
+
     unsigned hex4()
     {
-        if (m_at + 4 > m_text.size())
+        if (!has(4))
             fail(QStringLiteral("a \\u escape without four hex digits"));
         bool ok = false;
-        const unsigned value = QByteArray(m_text.sliced(m_at, 4).data(), 4).toUInt(&ok, 16);
+        const unsigned value = QByteArray(m_text.constData() + m_at, 4).toUInt(&ok, 16);
         if (!ok)
             fail(QStringLiteral("a \\u escape without four hex digits"));
         m_at += 4;
@@ -447,9 +503,9 @@ private:
 
     QString escape()
     {
-        if (m_at >= m_text.size())
+        if (!has(1))
             fail(QStringLiteral("a string that is never closed"));
-        const char c = m_text[m_at++];
+        const char c = m_text.at(m_at++);
         switch (c) {
         case '"':
             return QStringLiteral("\"");
@@ -470,7 +526,7 @@ private:
         case 'u': {
             const unsigned first = hex4();
             if (first >= 0xD800 && first <= 0xDBFF) {
-                if (m_at + 2 > m_text.size() || m_text[m_at] != '\\' || m_text[m_at + 1] != 'u')
+                if (!has(2) || m_text.at(m_at) != '\\' || m_text.at(m_at + 1) != 'u')
                     fail(QStringLiteral("a \\u escape of half a character"));
                 m_at += 2;
                 const unsigned second = hex4();
@@ -488,17 +544,21 @@ private:
         }
     }
 
-    QByteArrayView m_text;
+    QByteArray m_text;
     const QString &m_name;
+    QFile *m_file = nullptr;
+    bool m_fileEnded = false;
     qsizetype m_at = 0;
     qsizetype m_line = 1;
+    qsizetype m_checked = 0;     // the bytes of m_text checked as UTF-8
+    qsizetype m_checkedLine = 1; // the line where they end
 };
 } // namespace
 
-void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+namespace {
+void readJsonEntries(JsonReader &reader, qsizetype total, const QString &name, const ReadOptions &options,
+                     const EntrySink &sink)
 {
-    const qsizetype total = lineCount(text);
-    JsonReader reader(text, name);
     reader.expect('[', "an array of entries");
     bool first = true;
     for (;;) {
@@ -530,6 +590,7 @@ void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadO
         reader.expect('}', "a comma or }");
         if (!word)
             refuse(name, objectLine, QStringLiteral("an entry without \"word\""));
+        reader.release();
         sink(SourceEntry{*word, translation});
         if (options.progress)
             options.progress(reader.line(), total);
@@ -542,4 +603,19 @@ void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadO
     reader.expect(']', "a comma or ]");
     if (!reader.atEnd())
         reader.fail(QStringLiteral("text after the array"));
+}
+} // namespace
+
+void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
+{
+    JsonReader reader(text, name);
+    readJsonEntries(reader, lineCount(text), name, options, sink);
+}
+
+void TextFormats::readJsonFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    QFile file(path);
+    openInput(file, path);
+    JsonReader reader(file, path);
+    readJsonEntries(reader, 0, path, options, sink);
 }

@@ -25,4 +25,5 @@ void readJson(QByteArrayView text, const QString &name, const ReadOptions &optio
 // not the whole input.
 void readTsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink);
 void readCsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink);
+void readJsonFile(const QString &path, const ReadOptions &options, const EntrySink &sink);
 } // namespace TextFormats

@@ -320,7 +320,7 @@ QByteArray manyLines(const char *pattern, int count)
 
 void TestToolFormats::fileReadersReadInPieces_data()
 {
-    QTest::addColumn<bool>("csv");
+    QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("lastTranslation");
@@ -328,32 +328,43 @@ void TestToolFormats::fileReadersReadInPieces_data()
 
     const QByteArray tsv = manyLines("word N\tперевод номер N, строка\n", 60000);
     QTest::newRow("tsv across pieces, with a byte order mark")
-        << false << "\xEF\xBB\xBF" + tsv << 60000 << QStringLiteral("перевод номер 59999, строка") << QString();
-    QTest::newRow("tsv: a bad line's number after many pieces") << false << tsv + "no tab here\n"
+        << QStringLiteral("tsv") << "\xEF\xBB\xBF" + tsv << 60000 << QStringLiteral("перевод номер 59999, строка")
+        << QString();
+    QTest::newRow("tsv: a bad line's number after many pieces") << QStringLiteral("tsv") << tsv + "no tab here\n"
                                                                 << 0 << QString()
                                                                 << QStringLiteral("in.txt: line 60001: no tab between "
                                                                                   "the word and its translation");
     QTest::newRow("tsv: invalid UTF-8 after many pieces")
-        << false << tsv + "a\tcaf\xE9\n"
+        << QStringLiteral("tsv") << tsv + "a\tcaf\xE9\n"
         << 0 << QString() << QStringLiteral("in.txt: line 60001: not valid UTF-8");
     QTest::newRow("tsv: no line end at the end")
-        << false << tsv + "last\tone" << 60001 << QStringLiteral("one") << QString();
+        << QStringLiteral("tsv") << tsv + "last\tone" << 60001 << QStringLiteral("one") << QString();
     const QByteArray csv = manyLines("word N,\"перевод N,\nвторая строка\"\r\n", 50000);
     QTest::newRow("csv: quoted line breaks across pieces")
-        << true << csv << 50000 << QStringLiteral("перевод 49999,\nвторая строка") << QString();
+        << QStringLiteral("csv") << csv << 50000 << QStringLiteral("перевод 49999,\nвторая строка") << QString();
     QTest::newRow("csv: a bad record's line after many pieces")
-        << true << csv + "a,b,c\n"
+        << QStringLiteral("csv") << csv + "a,b,c\n"
         << 0 << QString()
         << QStringLiteral("in.txt: line 100001: 3 fields where a record "
                           "has two");
     QTest::newRow("csv: a quoted field never closed")
-        << true << csv + "a,\"open\n"
+        << QStringLiteral("csv") << csv + "a,\"open\n"
         << 0 << QString() << QStringLiteral("in.txt: line 100001: a quoted field that is never closed");
+    const QByteArray json = "[\n" + manyLines("{\"word\": \"word N\", \"translation\": \"перевод N\"},\n", 40000)
+                            + "{\"word\": \"last\", \"translation\": \"один\\nдва\"}\n]\n";
+    QTest::newRow("json across pieces, with a byte order mark")
+        << QStringLiteral("json") << "\xEF\xBB\xBF" + json << 40001 << QStringLiteral("один\nдва") << QString();
+    QTest::newRow("json: a bad entry's line after many pieces")
+        << QStringLiteral("json") << json.chopped(3) + ",\n{\"translation\": \"x\"}\n]" << 0 << QString()
+        << QStringLiteral("in.txt: line 40003: an entry without \"word\"");
+    QTest::newRow("json: invalid UTF-8 after many pieces")
+        << QStringLiteral("json") << json.chopped(3) + ",\n{\"word\": \"caf\xE9\"}\n]" << 0 << QString()
+        << QStringLiteral("in.txt: line 40003: not valid UTF-8");
 }
 
 void TestToolFormats::fileReadersReadInPieces()
 {
-    QFETCH(bool, csv);
+    QFETCH(QString, format);
     QFETCH(QByteArray, text);
     QFETCH(int, entries);
     QFETCH(QString, lastTranslation);
@@ -362,7 +373,9 @@ void TestToolFormats::fileReadersReadInPieces()
     Fixture::writeFile(text, "in.txt");
     int count = 0;
     QString last;
-    const Reader reader = csv ? TextFormats::readCsvFile : TextFormats::readTsvFile;
+    const Reader reader = format == u"csv"    ? TextFormats::readCsvFile
+                          : format == u"json" ? TextFormats::readJsonFile
+                                              : TextFormats::readTsvFile;
     try {
         reader(QStringLiteral("in.txt"), {}, [&](SourceEntry &&entry) {
             ++count;
