@@ -7,7 +7,8 @@
 #include <QString>
 
 namespace Cli {
-// Runs the command that `argv` names; needs a QCoreApplication.
+// Runs the command that `argv` names. It needs no QCoreApplication; the version it shows is
+// QCoreApplication::applicationVersion().
 int run(int argc, char **argv);
 
 // The tool's help, with every command of the table.

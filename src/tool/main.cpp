@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <clocale>
+#include <clocale>
 #include <csignal>
 
 int main(int argc, char *argv[])
