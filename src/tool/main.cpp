@@ -7,7 +7,6 @@
 #include <QCoreApplication>
 
 #include <clocale>
-#include <clocale>
 #include <csignal>
 
 int main(int argc, char *argv[])
