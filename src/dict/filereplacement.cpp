@@ -124,7 +124,13 @@ FileReplacement::FileReplacement(const std::string &path)
     // as any new file's does, and a leftover of an earlier writer is never written into.
     for (;;) {
         m_temporary = stem + std::to_string(serial++);
-        m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        {
+            // Named for removal as it is made: a signal between the two would leave it.
+            RemovalOnSignal::Deferral deferred;
+            m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_fd >= 0)
+                m_removal.emplace(m_temporary);
+        }
         if (m_fd < 0) {
             if (errno != EEXIST && errno != EINTR)
                 throw DictIoError::fromErrno(errno);
@@ -135,10 +141,10 @@ FileReplacement::FileReplacement(const std::string &path)
         // again under the next name. A file system without locks leaves it unlocked.
         if (lockWaiting(m_fd) != 0 || isNamed(AT_FDCWD, m_temporary.c_str(), m_fd))
             break;
+        m_removal.reset();
         ::close(m_fd);
         m_fd = -1;
     }
-    m_removal.emplace(m_temporary);
     struct stat old;
     if (::stat(m_target.c_str(), &old) == 0) {
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <csignal>
+#include <pthread.h>
 #include <unistd.h>
 #include <utility>
 
@@ -59,4 +60,18 @@ void RemovalOnSignal::Entry::release() noexcept
         return;
     slots[static_cast<std::size_t>(m_slot)].store(nullptr, std::memory_order_release);
     m_slot = -1;
+}
+
+RemovalOnSignal::Deferral::Deferral()
+{
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&held, signal);
+    pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+}
+
+RemovalOnSignal::Deferral::~Deferral()
+{
+    pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
 }

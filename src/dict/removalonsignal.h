@@ -8,6 +8,7 @@
 // A program that never calls install() keeps its signals as they are; what SIGKILL or a crash
 // leaves, the next writer removes (FileReplacement).
 
+#include <csignal>
 #include <string>
 
 class RemovalOnSignal
@@ -31,5 +32,20 @@ public:
     private:
         std::string m_path;
         int m_slot = -1;
+    };
+
+    // Holds SIGINT, SIGTERM and SIGHUP back on this thread while it lives, so that a file
+    // made and then named by an Entry is never left between the two: a signal that comes in
+    // between is taken when the deferral ends, with the file named.
+    class Deferral
+    {
+    public:
+        Deferral();
+        ~Deferral();
+        Deferral(const Deferral &) = delete;
+        Deferral &operator=(const Deferral &) = delete;
+
+    private:
+        sigset_t m_previous;
     };
 };
