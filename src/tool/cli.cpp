@@ -86,8 +86,9 @@ QString Cli::help()
 {
     QString text =
         QStringLiteral("Usage: tarlodict [--dictionary-folder DIR | --user-dictionary] COMMAND [options]\n\n"
-                       "The command-line companion of TarloDictionary: looks up, exports, imports and checks\n"
-                       "the dictionary file Dic.dat, in the current folder unless an option names another.\n\n"
+                       "The command-line companion of TarloDictionary: looks up, searches, adds, changes,\n"
+                       "deletes, exports, imports and checks the words of the dictionary file Dic.dat, in the\n"
+                       "current folder unless an option names another.\n\n"
                        "Commands:\n");
     for (const Command *command : Commands::all())
         text +=
@@ -99,7 +100,8 @@ QString Cli::help()
                            "  -h, --help               Show this help.\n"
                            "  --version                Show the version.\n\n"
                            "Run 'tarlodict help COMMAND' for a command's options.\n"
-                           "Exit status: 0 done, 1 nothing found or findings, 2 a usage error or a failure.\n");
+                           "Exit status: 0 done; 1 nothing found, nothing to do or findings; 2 a usage error or a\n"
+                           "failure.\n");
     return text;
 }
 
