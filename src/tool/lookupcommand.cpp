@@ -36,17 +36,17 @@ public:
     }
     void exactMatch(const DictEntry &entry) override
     {
-        (entry.word() == m_prefix ? exact : last) = std::string(entry.translation());
+        (entry.word() == m_prefix ? m_exact : m_last) = std::string(entry.translation());
     }
     void matched(std::string_view word) override { words.emplace_back(word); }
-    const std::optional<std::string> &translation() const { return exact ? exact : last; }
+    const std::optional<std::string> &translation() const { return m_exact ? m_exact : m_last; }
 
     std::vector<std::string> words;
 
 private:
     std::string m_prefix;
-    std::optional<std::string> exact;
-    std::optional<std::string> last;
+    std::optional<std::string> m_exact;
+    std::optional<std::string> m_last;
 };
 
 // The words near the prefix, each with its distance from it, worked out on the scan's threads.
@@ -66,18 +66,18 @@ public:
     }
     void matchedPrepared(std::string_view word, std::uint64_t distance) override
     {
-        words.push_back({static_cast<int>(distance), std::string(word)});
+        m_words.push_back({static_cast<int>(distance), std::string(word)});
     }
 
     // The nearest first, then in the word list's order, each word once.
     QStringList nearest(std::size_t count)
     {
-        std::stable_sort(words.begin(), words.end(), [](const auto &a, const auto &b) {
+        std::stable_sort(m_words.begin(), m_words.end(), [](const auto &a, const auto &b) {
             return a.first != b.first ? a.first < b.first : WordOrder::lessThan(a.second, b.second);
         });
         QStringList shown;
         std::vector<std::string_view> taken;
-        for (const auto &[distance, word] : words) {
+        for (const auto &[distance, word] : m_words) {
             if (std::find(taken.begin(), taken.end(), word) != taken.end())
                 continue;
             taken.push_back(word);
@@ -90,7 +90,7 @@ public:
 
 private:
     const NearWordRule &m_rule;
-    std::vector<std::pair<int, std::string>> words;
+    std::vector<std::pair<int, std::string>> m_words;
 };
 
 class LookupCommand : public Command
