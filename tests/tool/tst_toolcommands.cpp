@@ -584,6 +584,12 @@ void TestToolCommands::userDictionaryFolder()
     QVERIFY(!Fixture::exists());
     // The folder option names another folder.
     QCOMPARE(runTool({"lookup", "--dictionary-folder", "data/tarlodictionary", "cat"}).out, QByteArray("cat\n\nкот\n"));
+    // An add makes the folder too, where reading a missing one fails.
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir::current().filePath(QStringLiteral("other")));
+    QCOMPARE(runTool({"--user-dictionary", "search", "кот"}, environment).exitCode, 2);
+    QVERIFY(!QFileInfo::exists(QStringLiteral("other")));
+    QCOMPARE(runTool({"--user-dictionary", "add", "owl", "сова"}, environment).exitCode, 0);
+    QCOMPARE(Fixture::readFile("other/tarlodictionary/Dic.dat"), Fixture::record("owl", cp1251("сова")));
 }
 
 void TestToolCommands::check_data()
