@@ -20,14 +20,10 @@ const QString HelpOption = QStringLiteral("help");
 // this many records (about 30 MB) one thread reads the file sooner than that lets several:
 // at 46,000 records a look-up as a whole process took 3 ms longer with the pool than without.
 constexpr std::int64_t PoolFrom = 100000;
-// A search that most records match holds each whole until it is handed over: at most this
-// many records' worth (about 20 MB) at a time.
-constexpr std::int64_t ScanWindow = 65536;
 
 Dictionary forOneCommand(Dictionary dictionary)
 {
     dictionary.setPoolFrom(PoolFrom);
-    dictionary.setScanWindow(ScanWindow);
     return dictionary;
 }
 

@@ -17,6 +17,10 @@
 namespace {
 const QString WordsOption = QStringLiteral("words");
 const QString LimitOption = QStringLiteral("limit");
+// A search that most records match holds each whole until it is handed over: at most this
+// many records' worth (about 20 MB) at a time. It costs a search nothing measurable, where
+// a look-up, whose matches are words, would wait for each hand-over.
+constexpr std::int64_t ScanWindow = 65536;
 
 // The line of `text` around `at` (its lines end at CR LF, LF or CR).
 std::string_view lineAround(std::string_view text, std::size_t at)
@@ -115,7 +119,8 @@ public:
                                     .arg(invocation.value(LimitOption)));
         }
         const bool inWords = invocation.isSet(WordsOption);
-        const Dictionary dictionary = invocation.dictionary(false);
+        Dictionary dictionary = invocation.dictionary(false);
+        dictionary.setScanWindow(ScanWindow);
 
         const std::optional<std::string> stored = Cp1251::encode(text);
         if (!stored) {
