@@ -43,7 +43,11 @@ std::string baseNameOf(const std::string &path)
 // The names of the new files of replacements of `target` start with this.
 std::string temporaryPrefix(const std::string &target)
 {
-    return "." + baseNameOf(target) + ".new-";
+    // Appended in steps: GCC 12 at -O3 takes "." + name for an overlapping copy (-Wrestrict).
+    std::string prefix(1, '.');
+    prefix += baseNameOf(target);
+    prefix += ".new-";
+    return prefix;
 }
 
 bool sameFile(const struct stat &a, const struct stat &b)

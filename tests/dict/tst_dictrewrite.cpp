@@ -261,7 +261,7 @@ void TestDictRewrite::failedWriteLeavesTheFile()
     DictRewrite content;
     content.translations = {{0, "one"}};
     for (int i = 0; i < 100; ++i)
-        content.appended.push_back(entryOf("w" + std::to_string(i), "t"));
+        content.appended.push_back(entryOf(std::string("w").append(std::to_string(i)), "t"));
 
     // The new file may not grow past 10 records: its write fails part-way with "Disk full".
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);

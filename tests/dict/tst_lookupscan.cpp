@@ -57,7 +57,7 @@ public:
         if (onExact)
             onExact();
     }
-    void matched(std::string_view word) override { events.push_back("+" + std::string(word)); }
+    void matched(std::string_view word) override { events.push_back(std::string("+").append(word)); }
 
     std::vector<std::string> events;
     std::function<void()> onExact;
@@ -93,7 +93,7 @@ std::vector<std::string> referenceScan(const QByteArray &file, const std::string
         if (word.compare(0, prefix.size(), prefix) != 0)
             continue;
         if (word.size() == prefix.size())
-            events.push_back("=" + file.mid(at, Record).toStdString());
+            events.push_back(std::string("=").append(file.mid(at, Record).toStdString()));
         events.push_back("+" + word);
     }
     return events;
