@@ -80,6 +80,30 @@ QString oneLine(QString text)
     text.replace(u'\n', u' ');
     return text;
 }
+
+int runToolGuarded(int argc, char **argv)
+{
+    try {
+        return runTool(argc, argv);
+    } catch (const ToolError &failure) {
+        std::fflush(stdout);
+        ToolOutput::tell(failure.message());
+        return failure.exitCode();
+    } catch (const std::bad_alloc &) {
+        std::fflush(stdout);
+        ToolOutput::tell(QStringLiteral("out of memory"));
+        return Failure;
+    } catch (const std::exception &failure) {
+        std::fflush(stdout);
+        ToolOutput::tell(oneLine(QString::fromLocal8Bit(failure.what())));
+        return Failure;
+    } catch (...) {
+        std::fflush(stdout);
+        ToolOutput::tell(QStringLiteral("an unexpected failure"));
+        return Failure;
+    }
+}
+
 } // namespace
 
 QString Cli::help()
@@ -107,23 +131,13 @@ QString Cli::help()
 
 int Cli::run(int argc, char **argv)
 {
-    try {
-        return runTool(argc, argv);
-    } catch (const ToolError &failure) {
-        std::fflush(stdout);
-        ToolOutput::tell(failure.message());
-        return failure.exitCode();
-    } catch (const std::bad_alloc &) {
-        std::fflush(stdout);
-        ToolOutput::tell(QStringLiteral("out of memory"));
-        return Failure;
-    } catch (const std::exception &failure) {
-        std::fflush(stdout);
-        ToolOutput::tell(oneLine(QString::fromLocal8Bit(failure.what())));
-        return Failure;
-    } catch (...) {
-        std::fflush(stdout);
-        ToolOutput::tell(QStringLiteral("an unexpected failure"));
+    const int code = runToolGuarded(argc, argv);
+    // A listing or a summary cut short (standard output sent to a file on a full disk) is a
+    // failure, whatever the command found.
+    if (const int err = ToolOutput::finishPrinting(); err != 0 && code != Failure) {
+        ToolOutput::tell(
+            QStringLiteral("standard output: %1").arg(QString::fromStdString(DictIoError::fromErrno(err).message())));
         return Failure;
     }
+    return code;
 }

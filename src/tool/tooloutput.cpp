@@ -7,26 +7,44 @@
 
 #include <cstdio>
 
+#include <cerrno>
+
 namespace {
-void write(FILE *stream, const QByteArray &bytes)
+// The cause of the first write to standard output that failed, or 0.
+int firstOutputFailure = 0;
+
+void printBytes(const char *bytes, std::size_t size)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    if (std::fwrite(bytes, 1, size, stdout) != size && firstOutputFailure == 0)
+        firstOutputFailure = errno;
 }
 } // namespace
 
 void ToolOutput::print(const QString &text)
 {
-    write(stdout, text.toUtf8());
+    const QByteArray bytes = text.toUtf8();
+    printBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void ToolOutput::print(const std::string &utf8)
 {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+    printBytes(utf8.data(), utf8.size());
+}
+
+int ToolOutput::finishPrinting()
+{
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return 0;
+    if (firstOutputFailure != 0)
+        return firstOutputFailure;
+    return errno != 0 ? errno : EIO;
 }
 
 void ToolOutput::tell(const QString &line)
 {
-    write(stderr, (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8());
+    const QByteArray bytes = (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
 QString ToolOutput::shownWord(std::string_view stored)

@@ -13,6 +13,9 @@ constexpr const char *Program = "tarlodict";
 
 void print(const QString &text);
 void print(const std::string &utf8);
+// Flushes standard output; the cause (an errno) of the first of the prints above that did not
+// reach it, or 0 when all of them did.
+int finishPrinting();
 // "tarlodict: " and `line` on standard error.
 void tell(const QString &line);
 

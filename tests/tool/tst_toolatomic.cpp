@@ -5,7 +5,8 @@
 // it has finished, wholly imported. An export to a file is the same for that file: a failure
 // tells its cause and leaves the old file byte for byte, and no new file behind. SIGINT,
 // SIGTERM and SIGHUP during an import leave no new file; one SIGKILL leaves, the next import
-// removes; two imports started at once into a folder without Dic.dat both land.
+// removes; two imports started at once into a folder without Dic.dat both land. Standard
+// output that a full disk cuts short fails the command that printed it.
 
 #include "dictfixture.h"
 #include "smallfilesystem.h"
@@ -18,6 +19,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,6 +80,8 @@ private slots:
     void failedExportKeepsTheOldFile();
     void fullFilesystem_data();
     void fullFilesystem();
+    void fullStandardOutputFails_data();
+    void fullStandardOutputFails();
 };
 
 void TestToolAtomic::fullDiskLeavesTheFile()
@@ -332,3 +336,33 @@ void TestToolAtomic::fullFilesystem()
 
 QTEST_GUILESS_MAIN(TestToolAtomic)
 #include "tst_toolatomic.moc"
+
+void TestToolAtomic::fullStandardOutputFails_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("told");
+    QTest::newRow("lookup") << QStringList{"lookup", "old"} << QByteArray();
+    QTest::newRow("search") << QStringList{"search", "translation"} << QByteArray();
+    QTest::newRow("check, its findings") << QStringList{"check"} << QByteArray();
+    QTest::newRow("import --dry-run") << QStringList{"import", "input.tsv", "--dry-run"} << QByteArray();
+    QTest::newRow("export") << QStringList{"export"} << QByteArray();
+    QTest::newRow("help") << QStringList{"--help"} << QByteArray();
+}
+
+void TestToolAtomic::fullStandardOutputFails()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, told);
+    ScratchDir dir;
+    Fixture::writeFile(oldDictionary());
+    Fixture::writeFile(tsvInput(10), "input.tsv");
+    // Standard output sent to a file on a full disk: what was printed is cut short.
+    const ToolRun run = runTool(arguments, QProcessEnvironment::systemEnvironment(), [] {
+        const int full = ::open("/dev/full", O_WRONLY);
+        if (full < 0 || ::dup2(full, STDOUT_FILENO) < 0)
+            ::_exit(99);
+    });
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.err, told + "tarlodict: standard output: Disk full\n");
+    QCOMPARE(Fixture::readFile(), oldDictionary());
+}
