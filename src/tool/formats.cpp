@@ -22,17 +22,17 @@ void readJson(const QString &path, const ReadOptions &options, const EntrySink &
     TextFormats::readJsonFile(path, options, sink);
 }
 
-// name, suffixes, description, reader, writer, what the progress counts
+// name, suffixes, description, reader, writer, what the progress counts, the files read beside
 constexpr Format Table[] = {
-    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines"},
-    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines"},
-    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines"},
-    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, ""},
+    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines", ""},
+    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", ""},
+    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", ""},
+    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", ""},
     {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", OtherDictionaries::readDictd,
-     nullptr, "entries"},
+     nullptr, "entries", "dict dict.dz"},
     {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
-     OtherDictionaries::readStarDict, nullptr, "entries"},
-    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries"},
+     OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz"},
+    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", ""},
 };
 
 bool serves(const Format &format, Formats::Use use)
@@ -44,6 +44,22 @@ bool serves(const Format &format, Formats::Use use)
 QStringList Format::suffixList() const
 {
     return QString::fromLatin1(suffixes).split(u' ', Qt::SkipEmptyParts);
+}
+
+QStringList Format::filesRead(const QString &path) const
+{
+    // The readers find the files beside by the named one's own suffix, as it is written.
+    QString base = path;
+    for (const QString &suffix : suffixList()) {
+        if (path.endsWith(u'.' + suffix)) {
+            base.chop(suffix.size() + 1);
+            break;
+        }
+    }
+    QStringList files{path};
+    for (const QString &beside : QString::fromLatin1(besides).split(u' ', Qt::SkipEmptyParts))
+        files.append(base + u'.' + beside);
+    return files;
 }
 
 std::span<const Format> Formats::all()

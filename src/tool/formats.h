@@ -30,8 +30,14 @@ struct Format
     const FormatWriter *write;
     // What the import's progress counts while the reader reads: "lines" or "entries".
     const char *progressUnit;
+    // The files the reader reads beside the one named, by their suffixes without the dot,
+    // space-separated, each in the place of the named file's own suffix.
+    const char *besides;
 
     QStringList suffixList() const;
+    // The files the reader reads for the file at `path`: that one first, then those beside it
+    // that it may read.
+    QStringList filesRead(const QString &path) const;
 };
 
 namespace Formats {

@@ -109,7 +109,8 @@ public:
         Importer &importer = *made;
         std::optional<ImportReport> report;
         if (invocation.isSet(ReportOption)) {
-            report.emplace(invocation.value(ReportOption), invocation.isSet(ForceOption), dictionary.path(), input);
+            report.emplace(invocation.value(ReportOption), invocation.isSet(ForceOption), dictionary.path(),
+                           format->filesRead(input));
             importer.setReport([&report](const char *reason, QStringView what) { report->add(reason, what); });
         }
         {

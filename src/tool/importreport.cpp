@@ -22,7 +22,8 @@ bool sameFile(const QString &a, const QString &b)
 }
 } // namespace
 
-ImportReport::ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QString &inputPath)
+ImportReport::ImportReport(const QString &path, bool force, const std::string &dictionaryPath,
+                           const QStringList &inputPaths)
     : m_name(path)
 {
     if (path.isEmpty())
@@ -31,9 +32,15 @@ ImportReport::ImportReport(const QString &path, bool force, const std::string &d
     if (sameFile(path, dictionary))
         throw ToolError(QStringLiteral("import: %1 is the dictionary, %2; choose another file for the report")
                             .arg(path, dictionary));
-    if (sameFile(path, inputPath))
+    if (sameFile(path, inputPaths.front()))
         throw ToolError(
             QStringLiteral("import: %1 is the file imported; choose another file for the report").arg(path));
+    for (const QString &beside : inputPaths.sliced(1)) {
+        if (sameFile(path, beside))
+            throw ToolError(QStringLiteral("import: %1 is read with %2, the file imported; choose another file for "
+                                           "the report")
+                                .arg(path, inputPaths.front()));
+    }
     if (QFileInfo(path).isDir())
         throw ToolError(QStringLiteral("%1: is a folder").arg(path));
     if (QFileInfo::exists(path) && !force)

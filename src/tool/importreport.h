@@ -9,6 +9,7 @@
 #include "dict/filereplacement.h"
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -17,8 +18,9 @@
 class ImportReport
 {
 public:
-    // Raises ToolError when `path` may not be written; makes the new file.
-    ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QString &inputPath);
+    // Raises ToolError when `path` may not be written; makes the new file. `inputPaths` are
+    // the files the import reads: the one named first, then those its reader reads beside it.
+    ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QStringList &inputPaths);
 
     void add(const char *reason, QStringView what);
     // Puts the report in place. Raises ToolError on a failure.

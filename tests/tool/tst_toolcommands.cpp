@@ -530,43 +530,58 @@ void TestToolCommands::importReport()
 
 void TestToolCommands::importReportRefusals_data()
 {
+    QTest::addColumn<QString>("input");
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("message");
-    QTest::newRow("exists") << QStringList{"--report", "old.txt"}
+    QTest::newRow("exists") << "in.tsv" << QStringList{"--report", "old.txt"}
                             << QByteArray("tarlodict: old.txt: exists already; add --force to replace it\n");
-    QTest::newRow("the dictionary") << QStringList{"--report", "Dic.dat", "--force"}
+    QTest::newRow("the dictionary") << "in.tsv" << QStringList{"--report", "Dic.dat", "--force"}
                                     << QByteArray(
                                            "tarlodict: import: Dic.dat is the dictionary, Dic.dat; choose another "
                                            "file for the report\n");
     QTest::newRow("the dictionary by a link")
-        << QStringList{"--report", "link", "--force"}
+        << "in.tsv" << QStringList{"--report", "link", "--force"}
         << QByteArray("tarlodict: import: link is the dictionary, Dic.dat; choose "
                       "another file for the report\n");
-    QTest::newRow("the input") << QStringList{"--report", "./in.tsv", "--force"}
+    QTest::newRow("the input") << "in.tsv" << QStringList{"--report", "./in.tsv", "--force"}
                                << QByteArray(
                                       "tarlodict: import: ./in.tsv is the file imported; choose another file for "
                                       "the report\n");
-    QTest::newRow("a folder") << QStringList{"--report", "sub", "--force"}
+    // The files a reader reads beside the one named are the input too.
+    QTest::newRow("a dictd index's data") << "in.index" << QStringList{"--report", "in.dict.dz", "--force"}
+                                          << QByteArray("tarlodict: import: in.dict.dz is read with in.index, the "
+                                                        "file imported; choose another file for the report\n");
+    QTest::newRow("a StarDict .ifo's index") << "in.ifo" << QStringList{"--report", "in.idx", "--force"}
+                                             << QByteArray("tarlodict: import: in.idx is read with in.ifo, the file "
+                                                           "imported; choose another file for the report\n");
+    QTest::newRow("a StarDict .ifo's data") << "in.ifo" << QStringList{"--report", "./in.dict", "--force"}
+                                            << QByteArray("tarlodict: import: ./in.dict is read with in.ifo, the "
+                                                          "file imported; choose another file for the report\n");
+    QTest::newRow("a folder") << "in.tsv" << QStringList{"--report", "sub", "--force"}
                               << QByteArray("tarlodict: sub: is a folder\n");
 }
 
 void TestToolCommands::importReportRefusals()
 {
+    QFETCH(QString, input);
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, message);
     ScratchDir dir;
     const QByteArray before = Fixture::records({{"cat", "old"}});
     Fixture::writeFile(before);
-    Fixture::writeFile("dog\tпёс\n", "in.tsv");
+    const QStringList inputs{"in.tsv", "in.index", "in.dict.dz", "in.ifo", "in.idx", "in.dict"};
+    for (const QString &name : inputs)
+        Fixture::writeFile("dog\tпёс\n", qPrintable(name));
     Fixture::writeFile("kept", "old.txt");
     QVERIFY(QFile::link(QStringLiteral("Dic.dat"), QStringLiteral("link")));
     QVERIFY(QDir().mkdir(QStringLiteral("sub")));
-    const ToolRun run = runTool(QStringList{"import", "in.tsv"} + arguments);
+    const ToolRun run = runTool(QStringList{"import", input} + arguments);
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, message);
     QCOMPARE(Fixture::readFile(), before);
     QCOMPARE(Fixture::readFile("old.txt"), QByteArray("kept"));
-    QCOMPARE(Fixture::readFile("in.tsv"), QByteArray("dog\tпёс\n"));
+    for (const QString &name : inputs)
+        QCOMPARE(Fixture::readFile(qPrintable(name)), QByteArray("dog\tпёс\n"));
 }
 
 void TestToolCommands::userDictionaryFolder()
