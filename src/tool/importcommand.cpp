@@ -128,12 +128,21 @@ public:
         }
 
         const bool written = onDictionaryFile(dictionary.path(), [&] {
-            return dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> {
-                DictRewrite content = importer.merge(current);
-                if (dry)
-                    return std::nullopt;
-                return content;
-            });
+            if (dry) {
+                // A dry run only reads the dictionary, so a file or a folder the user may not
+                // write is no obstacle, and a missing file is not made.
+                std::optional<DictFile> current;
+                try {
+                    current = dictionary.openForReading();
+                } catch (const DictIoError &failure) {
+                    if (failure.code() != DictIoError::FileNotFound)
+                        throw;
+                }
+                importer.merge(current ? &*current : nullptr);
+                return false;
+            }
+            return dictionary.rewrite(
+                [&](DictFile *current) { return std::optional<DictRewrite>(importer.merge(current)); });
         });
         if (report)
             report->commit();

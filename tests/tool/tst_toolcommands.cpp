@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -77,6 +78,8 @@ private slots:
     void importOfADamagedDicDat();
     void replaceReachesEveryRecordOfTheWord();
     void importReport();
+    void dryRunOnlyReads_data();
+    void dryRunOnlyReads();
     void importReportRefusals_data();
     void importReportRefusals();
     void userDictionaryFolder();
@@ -526,6 +529,47 @@ void TestToolCommands::importReport()
     Fixture::writeFile("a\tb\nbroken line\n", "bad.tsv");
     QCOMPARE(runTool({"import", "bad.tsv", "--report", "bad.txt"}).exitCode, 2);
     QVERIFY(!QFileInfo::exists(QStringLiteral("bad.txt")));
+}
+
+void TestToolCommands::dryRunOnlyReads_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QByteArray>("counts");
+    QTest::newRow("a dictionary the user may not write, in a folder they may not write")
+        << true << QByteArray("entries read: 2\nadded: 1\nreplaced: 0\n");
+    QTest::newRow("no dictionary, in a folder they may not write")
+        << false << QByteArray("entries read: 2\nadded: 2\nreplaced: 0\n");
+}
+
+void TestToolCommands::dryRunOnlyReads()
+{
+    QFETCH(bool, stored);
+    QFETCH(QByteArray, counts);
+    ScratchDir dir;
+    QVERIFY(QDir().mkdir(QStringLiteral("dict")));
+    const QByteArray before = Fixture::records({{"cat", "old"}});
+    if (stored) {
+        Fixture::writeFile(before, "dict/Dic.dat");
+        QCOMPARE(::chmod("dict/Dic.dat", 0444), 0);
+    }
+    Fixture::writeFile("cat\tкот\ndog\tпёс\n", "in.tsv");
+    // Run as another user where the test runs as root, who may write anywhere.
+    QCOMPARE(::chmod(".", 0755), 0);
+    QCOMPARE(::chmod("dict", 0555), 0);
+    const ToolRun run = runTool({"--dictionary-folder", "dict", "import", "in.tsv", "--dry-run"},
+                                QProcessEnvironment::systemEnvironment(), [] {
+                                    if (::geteuid() == 0 && ::setuid(65534) != 0)
+                                        ::_exit(99);
+                                });
+    QCOMPARE(::chmod("dict", 0755), 0);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(counts), run.out.constData());
+    QVERIFY(run.out.endsWith("dry run: dict/Dic.dat not changed\n"));
+    QCOMPARE(QDir(QStringLiteral("dict")).entryList(QDir::Files | QDir::Hidden),
+             stored ? QStringList{"Dic.dat"} : QStringList{});
+    if (stored)
+        QCOMPARE(Fixture::readFile("dict/Dic.dat"), before);
 }
 
 void TestToolCommands::importReportRefusals_data()
