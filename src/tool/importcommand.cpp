@@ -141,8 +141,14 @@ public:
                 importer.merge(current ? &*current : nullptr);
                 return false;
             }
-            return dictionary.rewrite(
-                [&](DictFile *current) { return std::optional<DictRewrite>(importer.merge(current)); });
+            return dictionary.rewrite([&](DictFile *current) {
+                std::optional<DictRewrite> content = importer.merge(current);
+                // The report's last lines (the duplicates) are known now, before the dictionary
+                // is written: a report the disk cannot hold then leaves the dictionary as it was.
+                if (report)
+                    report->flush();
+                return content;
+            });
         });
         if (report)
             report->commit();

@@ -23,12 +23,14 @@ public:
     ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QStringList &inputPaths);
 
     void add(const char *reason, QStringView what);
-    // Puts the report in place. Raises ToolError on a failure.
+    // Writes the lines added so far to the new file. Raises ToolError on a failure. The import
+    // writes them all before it writes the dictionary, so that a report the disk cannot hold
+    // fails the import with the dictionary as it was.
+    void flush();
+    // Writes the rest and puts the report in place. Raises ToolError on a failure.
     void commit();
 
 private:
-    void flush();
-
     QString m_name;
     std::optional<FileReplacement> m_file;
     QByteArray m_buffer;

@@ -3,7 +3,8 @@
 // whose input goes bad after many good entries, and one killed with SIGKILL at moments all
 // through its run each leave the file byte for byte as it was, stray bytes included, or, once
 // it has finished, wholly imported. An export to a file is the same for that file: a failure
-// tells its cause and leaves the old file byte for byte, and no new file behind. SIGINT,
+// tells its cause and leaves the old file byte for byte, and no new file behind; so does an
+// import's report, which a full disk fails with the dictionary unchanged. SIGINT,
 // SIGTERM and SIGHUP during an import leave no new file; one SIGKILL leaves, the next import
 // removes; two imports started at once into a folder without Dic.dat both land. Standard
 // output that a full disk cuts short fails the command that printed it.
@@ -305,6 +306,9 @@ void TestToolAtomic::fullFilesystem_data()
             << QByteArray("tarlodict: small/old.txt: Disk full\n");
     QTest::newRow("import") << QStringList{"--dictionary-folder", "small", "import", "input.tsv"}
                             << QByteArray("tarlodict: small/Dic.dat: Disk full\n");
+    // Its last lines, the duplicates, are known only once the dictionary is read.
+    QTest::newRow("import's report") << QStringList{"import", "duplicates.tsv", "--report", "small/report.txt"}
+                                     << QByteArray("tarlodict: small/report.txt: Disk full\n");
 }
 
 void TestToolAtomic::fullFilesystem()
@@ -323,6 +327,10 @@ void TestToolAtomic::fullFilesystem()
     const QByteArray old = "the old export\n";
     Fixture::writeFile(old, "small/old.txt");
     Fixture::writeFile(tsvInput(5000), "input.tsv");
+    QByteArray duplicates;
+    for (int i = 0; i < 1000; ++i)
+        duplicates += "old" + QByteArray::number(i) + "\tagain\n";
+    Fixture::writeFile(duplicates + "new\tnew\n", "duplicates.tsv");
     QVERIFY(small.fillLeaving(8 * 1024));
 
     const ToolRun run = runTool(arguments);
@@ -333,9 +341,6 @@ void TestToolAtomic::fullFilesystem()
     QCOMPARE(filesIn("small"), (QStringList{"Dic.dat", "filler", "old.txt"}));
     QCOMPARE(Fixture::readFile(), oldDictionary());
 }
-
-QTEST_GUILESS_MAIN(TestToolAtomic)
-#include "tst_toolatomic.moc"
 
 void TestToolAtomic::fullStandardOutputFails_data()
 {
@@ -366,3 +371,6 @@ void TestToolAtomic::fullStandardOutputFails()
     QCOMPARE(run.err, told + "tarlodict: standard output: Disk full\n");
     QCOMPARE(Fixture::readFile(), oldDictionary());
 }
+
+QTEST_GUILESS_MAIN(TestToolAtomic)
+#include "tst_toolatomic.moc"
