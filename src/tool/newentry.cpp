@@ -85,10 +85,19 @@ QString NewEntry::translationArgument(const QString &argument, const char *comma
 {
     if (argument != u"-")
         return argument;
+    // Far more than any translation that fits a record, even one of combining marks that
+    // folding drops: the rest is not read, so a stream without end cannot fill the memory.
+    constexpr qsizetype MostRead = 1 << 20;
     QByteArray bytes;
     char buffer[65536];
-    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, stdin))
+    while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, stdin)) {
         bytes.append(buffer, static_cast<qsizetype>(read));
+        if (bytes.size() > MostRead)
+            throw ToolError(refusal(command, QStringLiteral("standard input holds more than %1 bytes, far more than "
+                                                            "a translation of %2")
+                                                 .arg(MostRead)
+                                                 .arg(DictEntry::TranslationCapacity)));
+    }
     if (std::ferror(stdin))
         throw ToolError(refusal(command, QStringLiteral("cannot read standard input")));
     const QByteArrayView text = Utf8Input::withoutBom(bytes);

@@ -778,6 +778,9 @@ void TestToolCommands::editAndSearch_data()
         added("owl", "сова"));
     row("add the translation from standard input", {"add", "owl", "-"}, 0, "\"owl\" added\n", "",
         added("owl", "сова\r\nфилин"), "сова\nфилин\n");
+    row("add from a standard input without end", {"add", "owl", "-"}, 2, "",
+        "tarlodict: add: standard input holds more than 1048576 bytes, far more than a translation of 250\n", unchanged,
+        QByteArray(3 << 20, 'x'));
     row("add folds what Windows-1251 lacks as the import does", {"add", "naïve", "наи́вный ‐ простой"}, 0,
         "\"naive\" added\n", "", added("naive", "наивный - простой"));
     row("add a translation of 250 bytes", {"add", "owl", QString(124, 'x') + '\n' + QString(124, 'y')}, 0,
