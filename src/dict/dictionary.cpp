@@ -8,7 +8,6 @@
 #include "dict/scanrule.h"
 
 #include <algorithm>
-#include <array>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -165,6 +164,28 @@ public:
     void matched(std::string_view) override {}
     bool found = false;
 };
+
+// Writes every record of `from` to `to`, in order, each with the translation `translations`
+// gives its place, without those whose places `removed` holds; both are in ascending places.
+void copyRecords(DictFile &from, FileReplacement &to,
+                 const std::vector<std::pair<std::int64_t, std::string>> &translations,
+                 const std::vector<std::int64_t> &removed)
+{
+    auto next = translations.begin();
+    auto nextRemoved = removed.begin();
+    DictSearch::forEachRun(from, [&](std::int64_t first, DictEntry *run, std::size_t read) {
+        const std::int64_t end = first + static_cast<std::int64_t>(read);
+        for (; next != translations.end() && next->first < end; ++next)
+            run[next->first - first].setTranslation(next->second);
+        // The records kept, in runs between the ones left out.
+        std::int64_t kept = first;
+        for (; nextRemoved != removed.end() && *nextRemoved < end; ++nextRemoved) {
+            to.write(run + (kept - first), static_cast<std::size_t>(*nextRemoved - kept) * DictEntry::RecordSize);
+            kept = *nextRemoved + 1;
+        }
+        to.write(run + (kept - first), static_cast<std::size_t>(end - kept) * DictEntry::RecordSize);
+    });
+}
 } // namespace
 
 bool Dictionary::appendUnlessStored(DictFile &file, const DictEntry &entry) const
@@ -229,20 +250,7 @@ bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
         return true;
     }
     // Every record but the deleted one, in order, without the stray bytes after the last.
-    std::array<DictEntry, DictSearch::RunLength> run;
-    file.seek(0);
-    while (!file.atEnd()) {
-        const std::int64_t first = file.position();
-        const std::size_t read = file.readEntries(run.data(), run.size());
-        const std::int64_t end = first + static_cast<std::int64_t>(read);
-        if (deleted < first || deleted >= end) {
-            replacement->write(run.data(), read * DictEntry::RecordSize);
-            continue;
-        }
-        const auto at = static_cast<std::size_t>(deleted - first);
-        replacement->write(run.data(), at * DictEntry::RecordSize);
-        replacement->write(run.data() + at + 1, (read - at - 1) * DictEntry::RecordSize);
-    }
+    copyRecords(file, *replacement, {}, {deleted});
     replacement->commit();
     // The handle goes on with the file the name names now, which the caller counts.
     file = openExisting();
@@ -315,26 +323,7 @@ bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile
 
     FileReplacement replacement(m_path);
     if (!made) {
-        std::array<DictEntry, DictSearch::RunLength> run;
-        auto next = content->translations.begin();
-        auto nextRemoved = content->removed.begin();
-        current.seek(0);
-        while (!current.atEnd()) {
-            const std::int64_t first = current.position();
-            const std::size_t read = current.readEntries(run.data(), run.size());
-            const std::int64_t end = first + static_cast<std::int64_t>(read);
-            for (; next != content->translations.end() && next->first < end; ++next)
-                run[static_cast<std::size_t>(next->first - first)].setTranslation(next->second);
-            // The records kept, in runs between the ones left out.
-            std::int64_t from = first;
-            for (; nextRemoved != content->removed.end() && *nextRemoved < end; ++nextRemoved) {
-                replacement.write(run.data() + (from - first),
-                                  static_cast<std::size_t>(*nextRemoved - from) * DictEntry::RecordSize);
-                from = *nextRemoved + 1;
-            }
-            replacement.write(run.data() + (from - first),
-                              static_cast<std::size_t>(end - from) * DictEntry::RecordSize);
-        }
+        copyRecords(current, replacement, content->translations, content->removed);
         if (content->appended.empty() && content->streamedCount == 0 && content->removed.empty()) {
             const std::string stray = current.readStrayBytes();
             replacement.write(stray.data(), stray.size());

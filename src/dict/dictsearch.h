@@ -6,6 +6,7 @@
 
 #include "dict/dictfile.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,21 @@ constexpr std::size_t RunLength = 256;
 inline bool beginsWith(std::string_view word, std::string_view prefix)
 {
     return prefix.empty() || (word.size() >= prefix.size() && word[0] == prefix[0] && word.starts_with(prefix));
+}
+
+// Reads every record from the first, a run at a time, and hands each run to `take` with the
+// place of its first record (counted from 0): take(first, records, count). The records may be
+// changed there; they are not written back.
+template <typename Take>
+void forEachRun(DictFile &file, Take &&take)
+{
+    std::array<DictEntry, RunLength> run;
+    file.seek(0);
+    while (!file.atEnd()) {
+        const std::int64_t first = file.position();
+        const std::size_t read = file.readEntries(run.data(), run.size());
+        take(first, run.data(), read);
+    }
 }
 
 // Reads from the position, each record before it is tested, until one whose word equals

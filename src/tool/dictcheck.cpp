@@ -8,7 +8,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 #include <unordered_map>
 
 DictCheck::Report DictCheck::analyse(DictFile &file)
@@ -21,11 +20,7 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
     // Each word with the numbers of its records, in the order words first appear.
     std::unordered_map<std::string, std::size_t> seen;
     std::vector<Finding> words;
-    std::array<DictEntry, DictSearch::RunLength> run;
-    file.seek(0);
-    while (!file.atEnd()) {
-        const std::int64_t first = file.position();
-        const std::size_t read = file.readEntries(run.data(), run.size());
+    DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
         for (std::size_t i = 0; i < read; ++i) {
             const DictEntry &entry = run[i];
             const std::int64_t number = first + static_cast<std::int64_t>(i) + 1;
@@ -36,7 +31,7 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
             words[at->second].records.push_back(number);
         }
-    }
+    });
     for (Finding &word : words) {
         if (word.records.size() < 2)
             continue;

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <optional>
@@ -106,16 +105,14 @@ public:
         writer.begin(chunk);
         bool first = true;
         onDictionaryFile(dictionary.path(), [&] {
-            std::array<DictEntry, DictSearch::RunLength> run;
-            while (!file.atEnd()) {
-                const std::size_t read = file.readEntries(run.data(), run.size());
+            DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
                 for (std::size_t i = 0; i < read; ++i) {
                     writer.record(run[i].word(), run[i].translation(), first, chunk);
                     first = false;
                 }
                 if (chunk.size() >= (1 << 20))
                     flush(chunk);
-            }
+            });
             file.close();
         });
         writer.end(first, chunk);

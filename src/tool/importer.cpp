@@ -5,7 +5,6 @@
 #include "tool/storedtext.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 
 namespace {
@@ -126,12 +125,8 @@ DictRewrite Importer::merge(DictFile *current)
     std::map<std::int64_t, std::string> translations;
     if (current && m_duplicates != DuplicatePolicy::Add) {
         inFile.assign(static_cast<std::size_t>(m_spool.count()), false);
-        std::array<DictEntry, DictSearch::RunLength> run;
         std::string word;
-        current->seek(0);
-        while (!current->atEnd()) {
-            const std::int64_t start = current->position();
-            const std::size_t read = current->readEntries(run.data(), run.size());
+        DictSearch::forEachRun(*current, [&](std::int64_t start, const DictEntry *run, std::size_t read) {
             for (std::size_t i = 0; i < read; ++i) {
                 word.assign(run[i].word());
                 const auto found = m_words.find(word);
@@ -143,7 +138,7 @@ DictRewrite Importer::merge(DictFile *current)
                     translations[start + static_cast<std::int64_t>(i)] =
                         std::string(m_spool.at(found->second).translation());
             }
-        }
+        });
     }
     std::int64_t foundInFile = 0;
     std::int64_t replacedAppended = 0;

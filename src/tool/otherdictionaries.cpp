@@ -12,8 +12,6 @@
 #include <QHash>
 #include <QSet>
 
-#include <array>
-
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
 {
@@ -297,24 +295,21 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
             refuse(path, QStringLiteral("%1 bytes, not one whole record of %2 bytes: not a dictionary file")
                              .arg(found.strayBytes)
                              .arg(DictEntry::RecordSize));
-        file.seek(0);
-        std::array<DictEntry, DictSearch::RunLength> run;
-        while (!file.atEnd()) {
-            const std::size_t read = file.readEntries(run.data(), run.size());
+        DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
             for (std::size_t i = 0; i < read; ++i) {
                 // A damaged record's texts cannot be told: it is left out, never clamped.
                 if (DictCheck::isDamaged(run[i])) {
                     ++found.damaged;
                     if (options.report)
                         options.report("skipped as damaged",
-                                       QStringLiteral("record %1").arg(file.position() - std::int64_t(read - i) + 1));
+                                       QStringLiteral("record %1").arg(first + static_cast<std::int64_t>(i) + 1));
                     continue;
                 }
                 sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())});
             }
             if (options.progress)
-                options.progress(file.position(), total);
-        }
+                options.progress(first + static_cast<std::int64_t>(read), total);
+        });
     } catch (const DictIoError &failure) {
         refuse(path, QString::fromStdString(failure.message()));
     }

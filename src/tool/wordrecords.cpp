@@ -2,21 +2,15 @@
 
 #include "dict/dictsearch.h"
 
-#include <array>
-
 std::vector<std::int64_t> WordRecords::placesOf(DictFile &file, std::string_view word)
 {
     std::vector<std::int64_t> places;
-    std::array<DictEntry, DictSearch::RunLength> run;
-    file.seek(0);
-    while (!file.atEnd()) {
-        const std::int64_t first = file.position();
-        const std::size_t read = file.readEntries(run.data(), run.size());
+    DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
         for (std::size_t i = 0; i < read; ++i) {
             if (run[i].word() == word)
                 places.push_back(first + static_cast<std::int64_t>(i));
         }
-    }
+    });
     return places;
 }
 
