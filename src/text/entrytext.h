@@ -21,4 +21,10 @@ std::optional<std::string> translationBytes(const QString &boxText);
 
 // How many bytes the translation box's text takes in the file.
 qsizetype storedLength(const QString &boxText);
+
+// A control character (C0, DEL or C1), which no typed word holds.
+inline bool isControl(QChar ch)
+{
+    return ch.category() == QChar::Other_Control;
+}
 } // namespace EntryText

@@ -7,6 +7,7 @@
 #include "tool/invocation.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
+#include "tool/wordrecords.h"
 
 namespace {
 class CheckCommand : public Command
@@ -40,8 +41,7 @@ public:
         const std::vector<FileReplacement::Leftover> leftovers = FileReplacement::leftovers(dictionary.path());
         QString out = QStringLiteral("%1: %2\n")
                           .arg(QString::fromStdString(dictionary.path()),
-                               report.records == 1 ? QStringLiteral("1 record")
-                                                   : QStringLiteral("%1 records").arg(report.records));
+                               WordRecords::records(static_cast<std::size_t>(report.records)));
         for (const DictCheck::Finding &finding : report.findings)
             out += DictCheck::describe(finding) + u'\n';
         for (const FileReplacement::Leftover &leftover : leftovers)

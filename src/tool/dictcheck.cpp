@@ -3,6 +3,7 @@
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"
 #include "text/cp1251.h"
+#include "text/entrytext.h"
 #include "tool/tooloutput.h"
 
 #include <QStringList>
@@ -59,7 +60,7 @@ std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std:
     if (isDamaged(entry))
         return findings;
     const QString word = Cp1251::decode(entry.word());
-    if (std::any_of(word.cbegin(), word.cend(), [](QChar ch) { return ch.category() == QChar::Other_Control; }))
+    if (std::any_of(word.cbegin(), word.cend(), EntryText::isControl))
         findings.push_back({Kind::ControlInWord, number, 0, std::string(entry.word()), {}});
     if (word.startsWith(u' '))
         findings.push_back({Kind::LeadingSpace, number, 0, std::string(entry.word()), {}});

@@ -3,6 +3,7 @@
 #include "dict/dictentry.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
+#include "text/entrytext.h"
 #include "tool/toolerror.h"
 #include "tool/utf8input.h"
 
@@ -37,11 +38,6 @@ std::string encoded(const QString &text, const char *field, const char *command)
     throw ToolError(refusal(command, QStringLiteral("the %1 cannot be stored").arg(QLatin1String(field))));
 }
 
-bool isControl(QChar ch)
-{
-    return ch.unicode() < 0x20 || (ch.unicode() >= 0x7F && ch.unicode() < 0xA0);
-}
-
 // Every line break, CR LF, a lone LF or a lone CR, as the file stores one: CR LF.
 QString withStoredLineBreaks(QString text)
 {
@@ -59,7 +55,7 @@ std::string NewEntry::word(const QString &text, const char *command)
     if (text.front() == u' ')
         throw ToolError(refusal(command, QStringLiteral("the word begins with a space")));
     for (const QChar ch : text) {
-        if (isControl(ch))
+        if (EntryText::isControl(ch))
             throw ToolError(refusal(command, QStringLiteral("the word holds a control character")));
     }
     std::string bytes = encoded(text, "word", command);

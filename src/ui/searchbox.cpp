@@ -2,6 +2,7 @@
 
 #include "text/charfolding.h"
 #include "text/cp1251.h"
+#include "text/entrytext.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -44,7 +45,7 @@ QString SearchBox::firstLine(const QString &text)
 std::optional<QString> SearchBox::pasted(const QString &text)
 {
     QString line = firstLine(text);
-    line.removeIf([](QChar ch) { return ch.category() == QChar::Other_Control; });
+    line.removeIf(EntryText::isControl);
     line = CharFolding::fold(line);
     if (!Cp1251::canEncode(line))
         return std::nullopt;
