@@ -3,6 +3,7 @@
 #include "dict/dictsearch.h"
 #include "text/cp1251.h"
 #include "tool/storedtext.h"
+#include "tool/tooloutput.h"
 
 #include <algorithm>
 #include <map>
@@ -21,13 +22,10 @@ void listWord(QStringList &list, const QString &word)
 QString ImportSummary::shown(QStringView word)
 {
     constexpr qsizetype Shown = 60;
-    QString out = word.first(std::min(word.size(), Shown)).toString();
-    if (out.size() == Shown && out.back().isHighSurrogate())
-        out.chop(1);
-    for (QChar &c : out) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QChar(QChar::ReplacementCharacter);
-    }
+    QStringView kept = word.first(std::min(word.size(), Shown));
+    if (kept.size() == Shown && kept.back().isHighSurrogate())
+        kept.chop(1);
+    QString out = ToolOutput::onOneLine(kept);
     if (word.size() > out.size())
         out += u'…';
     return out;

@@ -1,6 +1,7 @@
 #include "tool/importreport.h"
 
 #include "tool/toolerror.h"
+#include "tool/tooloutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,12 +55,7 @@ ImportReport::ImportReport(const QString &path, bool force, const std::string &d
 
 void ImportReport::add(const char *reason, QStringView what)
 {
-    QString line = QLatin1String(reason) + QLatin1String(": ");
-    line.reserve(line.size() + what.size() + 1);
-    // A control character would break the line: it shows as U+FFFD.
-    for (const QChar c : what)
-        line += c.unicode() < 0x20 || c.unicode() == 0x7F ? QChar(QChar::ReplacementCharacter) : c;
-    line += u'\n';
+    const QString line = QLatin1String(reason) + QLatin1String(": ") + ToolOutput::onOneLine(what) + u'\n';
     m_buffer += line.toUtf8();
     if (m_buffer.size() >= (1 << 20))
         flush();

@@ -71,6 +71,16 @@ void ToolOutput::appendShown(std::string_view stored, std::string &out)
     Export::appendUtf8(stored.substr(from), out);
 }
 
+QString ToolOutput::onOneLine(QStringView text)
+{
+    QString line = text.toString();
+    for (QChar &c : line) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return line;
+}
+
 QString ToolOutput::shownTranslation(std::string_view stored)
 {
     QString text = Cp1251::decode(stored);

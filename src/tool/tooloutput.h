@@ -24,6 +24,9 @@ void tell(const QString &line);
 QString shownWord(std::string_view stored);
 // The UTF-8 of shownWord, appended to `out`, without making a QString.
 void appendShown(std::string_view stored, std::string &out);
+// A text of an input file on a line of its own: each character below U+0020, and DEL, as
+// U+FFFD.
+QString onOneLine(QStringView text);
 // A stored translation with its line breaks (13 10, or either byte alone) as LF.
 QString shownTranslation(std::string_view stored);
 } // namespace ToolOutput
