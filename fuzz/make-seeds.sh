@@ -41,3 +41,6 @@ cp "$out/record/plain" "$out/lookup/one-record"
 { record cat 'кот'; record bird 'птица'; bytes 100 003; } >"$out/lookup/stray-bytes"
 { record wolf 'волк'; cat "$out/record/all-ff" "$out/record/lengths-over-capacity"; } >"$out/lookup/hostile"
 { record cat 'кот'; cat "$out/record/nul-inside"; } >"$out/lookup/nul-inside"
+# Every form of line break the file may hold: CR LF, a lone CR before a CR LF, LF CR, a lone LF.
+{ record cat $'кот\r\r\nкошка\n\rкиса\nпёс'; record catalog $'каталог\r\nсписок'; printf '\003'; } \
+    >"$out/lookup/line-breaks"

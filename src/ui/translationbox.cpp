@@ -35,11 +35,16 @@ QString TranslationBox::text() const
 
 void TranslationBox::setText(const QString &text)
 {
-    if (text == this->text())
+    // A carriage return is a line break of its own, as the box gives every break back: Qt's
+    // text cursor would take one and the line feed after it for a single break, so that a
+    // stored lone CR before a CR LF pair would lose a line.
+    QString shown = text;
+    shown.replace(u'\r', u'\n');
+    if (shown == this->text())
         return;
     {
         const QSignalBlocker blocker(this);
-        setPlainText(text);
+        setPlainText(shown);
     }
     m_text = this->text();
     emit changed();

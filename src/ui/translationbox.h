@@ -19,7 +19,8 @@ public:
     explicit TranslationBox(QWidget *parent = nullptr);
 
     QString text() const;
-    // Sets the text; reports `changed`, nested, when it differs from the current one.
+    // Sets the text, every "\n" and every "\r" a line break; reports `changed`, nested, when
+    // it differs from the current one.
     void setText(const QString &text);
     // Empties the box and reports nothing.
     void clear();

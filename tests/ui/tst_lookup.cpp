@@ -42,6 +42,8 @@ private slots:
     void unopenableDictionaryEndsWithNotOpenError();
     void overlongLengthBytesAreCutToTheField();
     void translationKeepsCyrillicAndLineBreaks();
+    void everyStoredLineBreakShowsAsOne_data();
+    void everyStoredLineBreakShowsAsOne();
     void switchesToUsEnglishOnEveryChange();
     void equalTextRunsNothing();
     void translationBoxNotifiesOnlyRealChanges();
@@ -224,6 +226,36 @@ void TestLookup::translationKeepsCyrillicAndLineBreaks()
     MainWindowFixture w;
     QTest::keyClicks(w.form.searchBox(), "hedgehog");
     QCOMPARE(w.form.translationBox()->text(), QStringLiteral("ёж\nЁЖИК №1"));
+}
+
+void TestLookup::everyStoredLineBreakShowsAsOne_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << "a\nb";
+    QTest::newRow("lone CR") << QByteArray("a\rb") << "a\nb";
+    QTest::newRow("lone LF") << QByteArray("a\nb") << "a\nb";
+    QTest::newRow("lone CR, then CR LF") << QByteArray("a\r\r\nb") << "a\n\nb";
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << "a\n\nb";
+    QTest::newRow("CR LF, then lone CR") << QByteArray("a\r\n\rb") << "a\n\nb";
+    QTest::newRow("CR CR LF LF at the ends") << QByteArray("\r\r\na\n") << "\n\na\n";
+}
+
+// Every break the file may hold is one line in the box, whether the look-up or a click on the
+// list shows the translation.
+void TestLookup::everyStoredLineBreakShowsAsOne()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", stored.toStdString()}, {"catalog", "k"}}));
+    MainWindowFixture w;
+    QTest::keyClicks(w.form.searchBox(), "cat");
+    QCOMPARE(w.form.translationBox()->text(), shown);
+    QVERIFY(w.clickWord("catalog"));
+    QVERIFY(w.clickWord("cat"));
+    QCOMPARE(w.form.translationBox()->text(), shown);
+    QVERIFY(w.notifier.events.isEmpty());
 }
 
 void TestLookup::switchesToUsEnglishOnEveryChange()
