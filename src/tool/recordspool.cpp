@@ -1,6 +1,7 @@
 #include "tool/recordspool.h"
 
 #include "dict/dictioerror.h"
+#include "dict/fullio.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,32 +33,15 @@ int unnamedFile(const QString &folder)
 
 void writeAt(int fd, const void *bytes, std::size_t size, std::int64_t offset)
 {
-    const auto *at = static_cast<const char *>(bytes);
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, at, size, offset);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            throw DictIoError::fromErrno(written < 0 ? errno : ENOSPC);
-        at += written;
-        size -= static_cast<std::size_t>(written);
-        offset += written;
-    }
+    std::size_t written = 0;
+    FullIo::writeFully(fd, bytes, size, offset, written);
 }
 
+// The spool holds every record it is asked for: a read that ends early is an I/O error.
 void readAt(int fd, void *bytes, std::size_t size, std::int64_t offset)
 {
-    auto *at = static_cast<char *>(bytes);
-    while (size > 0) {
-        const ssize_t read = ::pread(fd, at, size, offset);
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            throw DictIoError::fromErrno(read < 0 ? errno : EIO);
-        at += read;
-        size -= static_cast<std::size_t>(read);
-        offset += read;
-    }
+    if (FullIo::readFully(fd, bytes, size, offset, size) != size)
+        throw DictIoError::fromErrno(EIO);
 }
 
 std::int64_t offsetOf(std::int64_t index)
