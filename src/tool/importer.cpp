@@ -138,20 +138,16 @@ DictRewrite Importer::merge(DictFile *current)
             }
         });
     }
-    std::int64_t foundInFile = 0;
-    std::int64_t replacedAppended = 0;
-    for (std::size_t i = 0; i < inFile.size(); ++i)
-        foundInFile += inFile[i];
-    for (const std::int64_t index : m_replacedInInput)
-        replacedAppended += inFile.empty() || !inFile[static_cast<std::size_t>(index)];
+    const std::int64_t foundInFile = std::count(inFile.begin(), inFile.end(), true);
     if (m_duplicates == DuplicatePolicy::Skip)
         m_summary.duplicates += foundInFile;
     if (m_duplicates == DuplicatePolicy::Replace) {
-        // Words replaced: those found in the file and those an entry later in the input replaced.
-        std::int64_t replacedWords = foundInFile;
+        // Words replaced: those found in the file and those an entry later in the input replaced,
+        // which are stored as one new record each.
+        std::int64_t replacedAppended = 0;
         for (const std::int64_t index : m_replacedInInput)
-            replacedWords += inFile.empty() || !inFile[static_cast<std::size_t>(index)];
-        m_summary.replaced = replacedWords;
+            replacedAppended += inFile.empty() || !inFile[static_cast<std::size_t>(index)];
+        m_summary.replaced = foundInFile + replacedAppended;
         m_summary.recordsReplaced = static_cast<qint64>(translations.size()) + replacedAppended;
     }
     m_summary.added = m_spool.count() - foundInFile;
