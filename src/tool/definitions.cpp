@@ -7,22 +7,6 @@
 #include <algorithm>
 
 namespace {
-bool isSpace(QChar c)
-{
-    if (c.unicode() < 0x80)
-        return c == u' ' || (c >= u'\t' && c <= u'\r');
-    return c.isSpace();
-}
-
-QStringView trimmedView(QStringView text)
-{
-    qsizetype from = 0, to = text.size();
-    while (from < to && isSpace(text[from]))
-        ++from;
-    while (to > from && isSpace(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
 
 QString simplifiedLine(QStringView line)
 {
@@ -30,7 +14,7 @@ QString simplifiedLine(QStringView line)
     out.reserve(line.size());
     bool space = false;
     for (const QChar c : line) {
-        if (isSpace(c)) {
+        if (c.isSpace()) {
             space = !out.isEmpty();
             continue;
         }
@@ -85,7 +69,7 @@ bool looksLikeTranscription(QStringView inside)
     if (inside.endsWith(u'.'))
         return false;
     return std::none_of(inside.begin(), inside.end(),
-                        [](QChar c) { return isSpace(c) || c.isDigit() || isCyrillic(c); });
+                        [](QChar c) { return c.isSpace() || c.isDigit() || isCyrillic(c); });
 }
 
 bool isRomanNumeral(QStringView text)
@@ -118,7 +102,7 @@ qsizetype markerLength(QStringView text)
         return 0;
     if (at < text.size() && (text[at] == u'.' || text[at] == u')'))
         return at + 1;
-    if (underscore && (at == text.size() || isSpace(text[at]) || text[at] == u'[' || text[at] == u'_'))
+    if (underscore && (at == text.size() || text[at].isSpace() || text[at] == u'[' || text[at] == u'_'))
         return at;
     return 0;
 }
@@ -129,7 +113,7 @@ qsizetype indentation(QStringView line)
     for (const QChar c : line) {
         if (c == u'\t')
             width = (width / 8 + 1) * 8;
-        else if (isSpace(c))
+        else if (c.isSpace())
             ++width;
         else
             break;
@@ -143,7 +127,7 @@ qsizetype indentation(QStringView line)
 // the line in by one to hang it under a marker.
 bool beginsBlock(QStringView line, QStringView previous)
 {
-    const QStringView text = trimmedView(line);
+    const QStringView text = QStringView(line).trimmed();
     if (text.isEmpty())
         return false;
     if (markerLength(text) > 0 || indentation(line) >= indentation(previous) + 2)
@@ -153,7 +137,7 @@ bool beginsBlock(QStringView line, QStringView previous)
     if (text[0] == u'"') {
         // An example and its translation: "in the house" - im Haus.
         const qsizetype close = text.indexOf(u'"', 1);
-        const QStringView after = close > 0 ? trimmedView(text.sliced(close + 1)) : QStringView();
+        const QStringView after = close > 0 ? text.sliced(close + 1).trimmed() : QStringView();
         if (!after.isEmpty() && (after[0] == u'-' || after[0] == QChar(0x2013) || after[0] == QChar(0x2014)))
             return true;
     }
@@ -176,9 +160,9 @@ qsizetype columns(QStringView line)
 bool wrapped(QStringView line, QStringView next)
 {
     constexpr qsizetype Fill = 70, Terminal = 80;
-    const QStringView trimmed = trimmedView(next);
+    const QStringView trimmed = QStringView(next).trimmed();
     qsizetype word = 0;
-    while (word < trimmed.size() && !isSpace(trimmed[word]))
+    while (word < trimmed.size() && !trimmed[word].isSpace())
         ++word;
     const qsizetype width = columns(line);
     return width <= Terminal && width + 1 + word > Fill;
@@ -189,22 +173,22 @@ bool wrapped(QStringView line, QStringView next)
 qsizetype cut(QString &line, qsizetype start, qsizetype end, bool afterTranscription)
 {
     qsizetype left = start;
-    while (left > 0 && isSpace(line[left - 1]))
+    while (left > 0 && line[left - 1].isSpace())
         --left;
     qsizetype right = end;
-    while (right < line.size() && isSpace(line[right]))
+    while (right < line.size() && line[right].isSpace())
         ++right;
     const QChar before = left > 0 ? line[left - 1] : QChar();
     if (right < line.size() && (line[right] == u',' || line[right] == u';')
         && (left == 0 || afterTranscription || before == u',' || before == u';' || before == u'(')) {
         ++right;
-        while (right < line.size() && isSpace(line[right]))
+        while (right < line.size() && line[right].isSpace())
             ++right;
     }
     if (before == u'(' && right < line.size() && line[right] == u')') {
         --left;
         ++right;
-        while (left > 0 && isSpace(line[left - 1]))
+        while (left > 0 && line[left - 1].isSpace())
             --left;
     }
     const QChar after = right < line.size() ? line[right] : QChar();
@@ -217,15 +201,15 @@ qsizetype cut(QString &line, qsizetype start, qsizetype end, bool afterTranscrip
 // The slashed group (/əbaid/) that begins at `at`, as its end after the closing slash, or -1.
 qsizetype slashedGroupEnd(QStringView line, qsizetype at)
 {
-    if (line[at] != u'/' || (at > 0 && !isSpace(line[at - 1]) && line[at - 1] != u'('))
+    if (line[at] != u'/' || (at > 0 && !line[at - 1].isSpace() && line[at - 1] != u'('))
         return -1;
-    if (at + 1 >= line.size() || isSpace(line[at + 1]) || line[at + 1] == u'/')
+    if (at + 1 >= line.size() || line[at + 1].isSpace() || line[at + 1] == u'/')
         return -1;
     for (qsizetype close = line.indexOf(u'/', at + 1); close > 0; close = line.indexOf(u'/', close + 1)) {
-        if (isSpace(line[close - 1]))
+        if (line[close - 1].isSpace())
             continue;
         const QChar after = close + 1 < line.size() ? line[close + 1] : QChar(u' ');
-        if (isSpace(after) || after == u',' || after == u';' || after == u')' || after == u'.')
+        if (after.isSpace() || after == u',' || after == u';' || after == u')' || after == u'.')
             return close + 1;
     }
     return -1;
@@ -244,10 +228,10 @@ int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nu
             continue;
         qsizetype end = -1;
         bool transcription = false;
-        const QStringView before = trimmedView(QStringView(line).first(at));
+        const QStringView before = QStringView(line).first(at).trimmed();
         const bool afterTranscription = lastEnd >= 0
                                         && std::all_of(line.begin() + lastEnd, line.begin() + at,
-                                                       [](QChar c) { return isSpace(c) || c == u',' || c == u';'; });
+                                                       [](QChar c) { return c.isSpace() || c == u',' || c == u';'; });
         if (line[at] == u'[') {
             const qsizetype close = line.indexOf(u']', at + 1);
             const qsizetype nested = line.indexOf(u'[', at + 1);
@@ -256,7 +240,7 @@ int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nu
             end = close + 1;
             const QStringView inside = QStringView(line).sliced(at + 1, close - at - 1);
             qsizetype token = before.size();
-            while (token > 0 && !isSpace(before[token - 1]) && before[token - 1] != u'(')
+            while (token > 0 && !before[token - 1].isSpace() && before[token - 1] != u'(')
                 --token;
             const QStringView last = before.sliced(token);
             const bool irregularForm =
@@ -281,7 +265,7 @@ int dropTranscriptions(QString &line, bool headwordLine, qsizetype *firstAt = nu
         lastEnd = cut(line, at, end, afterTranscription);
         // A note on the transcription's form goes with it: [hæv] (полная форма).
         qsizetype note = lastEnd;
-        while (note < line.size() && isSpace(line[note]))
+        while (note < line.size() && line[note].isSpace())
             ++note;
         const qsizetype close = note < line.size() && line[note] == u'(' ? line.indexOf(u')', note) : -1;
         if (close > 0 && QStringView(line).sliced(note, close - note).contains(u"форм", Qt::CaseInsensitive))
@@ -302,13 +286,13 @@ int dropLabelUnderscores(QString &line)
             continue;
         const QChar before = at > 0 ? line[at - 1] : QChar(u' ');
         qsizetype token = at;
-        while (token > 0 && line[token - 1] != u'_' && !isSpace(line[token - 1]))
+        while (token > 0 && line[token - 1] != u'_' && !line[token - 1].isSpace())
             --token;
         const bool afterNumeral =
             token > 0 && line[token - 1] == u'_' && isRomanNumeral(QStringView(line).sliced(token, at - token));
         if (before == u')' || afterNumeral) {
             line[at] = u' ';
-        } else if (isSpace(before) || before == u'(' || before == u'{' || before == u'[') {
+        } else if (before.isSpace() || before == u'(' || before == u'{' || before == u'[') {
             line.remove(at, 1);
         } else {
             continue;
