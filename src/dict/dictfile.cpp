@@ -212,18 +212,6 @@ void DictFile::unlock()
         throw DictIoError::fromErrno(errno);
 }
 
-bool DictFile::isReplacedAt(const std::string &name) const
-{
-    requireOpen();
-    struct stat open;
-    if (::fstat(m_fd, &open) != 0)
-        throw DictIoError::fromErrno(errno);
-    struct stat named;
-    if (::stat(name.c_str(), &named) != 0)
-        return false;
-    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
-}
-
 bool DictFile::isAt(const std::string &name) const
 {
     const std::pair<std::uint64_t, std::uint64_t> open = identity();

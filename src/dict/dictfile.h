@@ -76,9 +76,6 @@ public:
     // holds it; false when one does. The lock lasts until unlock, close or the handle's end.
     bool tryLock();
     void unlock();
-    // Whether `name` names another file than the one this handle has open, as it does once a
-    // new file has been renamed over it. A name that names no file replaces nothing.
-    bool isReplacedAt(const std::string &name) const;
     // Whether `name` leads to the file this handle has open (the same device and inode), also
     // through a symbolic link, a hard link or another path to it.
     bool isAt(const std::string &name) const;

@@ -62,11 +62,6 @@ QStringList Format::filesRead(const QString &path) const
     return files;
 }
 
-std::span<const Format> Formats::all()
-{
-    return Table;
-}
-
 const Format *Formats::named(QStringView name, Use use)
 {
     for (const Format &format : Table) {

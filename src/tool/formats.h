@@ -12,8 +12,6 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <span>
-
 // Reads the file named on the command line whole, each entry to `sink`; raises ToolError on
 // what it cannot read.
 using FormatReader = void (*)(const QString &path, const ReadOptions &options, const EntrySink &sink);
@@ -43,7 +41,6 @@ struct Format
 namespace Formats {
 enum class Use { Import, Export };
 
-std::span<const Format> all();
 // The format called `name` that can be used for `use`, or null.
 const Format *named(QStringView name, Use use);
 // The import's format for the file at `path`, by its suffix, case aside; or null.
