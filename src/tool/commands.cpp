@@ -1,5 +1,9 @@
 #include "tool/commands.h"
 
+#include "tool/tooloutput.h"
+
+#include <utility>
+
 Command::~Command() = default;
 
 std::span<const Command *const> Commands::all()
@@ -21,12 +25,8 @@ const Command *Commands::named(QStringView name)
 
 QString Commands::names()
 {
-    QString text;
-    const std::span<const Command *const> commands = all();
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == commands.size() ? QLatin1String(" or ") : QLatin1String(", ");
-        text += QLatin1String(commands[i]->name());
-    }
-    return text;
+    QStringList names;
+    for (const Command *command : all())
+        names.append(QLatin1String(command->name()));
+    return ToolOutput::eitherOf(std::move(names));
 }

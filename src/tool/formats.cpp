@@ -3,8 +3,11 @@
 #include "tool/inputfile.h"
 #include "tool/otherdictionaries.h"
 #include "tool/textformats.h"
+#include "tool/tooloutput.h"
 
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 void readTsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
@@ -90,8 +93,7 @@ QString Formats::names(Use use)
         if (serves(format, use))
             list.append(QLatin1String(format.name));
     }
-    const QString last = list.takeLast();
-    return list.isEmpty() ? last : list.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
+    return ToolOutput::eitherOf(std::move(list));
 }
 
 QString Formats::described(Use use)

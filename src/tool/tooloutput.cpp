@@ -47,6 +47,12 @@ void ToolOutput::tell(const QString &line)
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
+QString ToolOutput::eitherOf(QStringList names)
+{
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
+}
+
 QString ToolOutput::shownWord(std::string_view stored)
 {
     QString word = Cp1251::decode(stored);

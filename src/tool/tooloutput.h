@@ -4,6 +4,7 @@
 // standard error, and stored words and translations as text a terminal shows.
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <string_view>
@@ -18,6 +19,9 @@ void print(const std::string &utf8);
 int finishPrinting();
 // "tarlodict: " and `line` on standard error.
 void tell(const QString &line);
+
+// The names as a list in a sentence: "a", "a or b", "a, b or c".
+QString eitherOf(QStringList names);
 
 // A stored word on a line of its own: a control character, which no typed word holds, shows
 // as U+FFFD, so that a word never breaks the line it is on.
