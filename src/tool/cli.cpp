@@ -135,8 +135,7 @@ int Cli::run(int argc, char **argv)
     // A listing or a summary cut short (standard output sent to a file on a full disk) is a
     // failure, whatever the command found.
     if (const int err = ToolOutput::finishPrinting(); err != 0 && code != Failure) {
-        ToolOutput::tell(
-            QStringLiteral("standard output: %1").arg(QString::fromStdString(DictIoError::fromErrno(err).message())));
+        ToolOutput::tell(ToolError::ofStandardOutput(err).message());
         return Failure;
     }
     return code;

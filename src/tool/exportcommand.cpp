@@ -5,14 +5,13 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
-#include "dict/filereplacement.h"
 #include "tool/commands.h"
 #include "tool/formats.h"
 #include "tool/invocation.h"
+#include "tool/outputfile.h"
 #include "tool/toolerror.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
@@ -22,13 +21,6 @@ namespace {
 const QString FormatOption = QStringLiteral("format");
 const QString OutputOption = QStringLiteral("output");
 const QString ForceOption = QStringLiteral("force");
-
-// A failed write to standard output, in the words the dictionary's own failures use.
-ToolError standardOutputFailure(int err)
-{
-    return ToolError(
-        QStringLiteral("standard output: %1").arg(QString::fromStdString(DictIoError::fromErrno(err).message())));
-}
 
 class ExportCommand : public Command
 {
@@ -66,10 +58,7 @@ public:
         DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
         const QString outputName = invocation.value(OutputOption);
         const std::string output = QFile::encodeName(outputName).toStdString();
-        const auto outputFailure = [&](const DictIoError &failure) {
-            return ToolError(QStringLiteral("%1: %2").arg(outputName, QString::fromStdString(failure.message())));
-        };
-        std::optional<FileReplacement> target;
+        std::optional<OutputFile> target;
         if (invocation.isSet(OutputOption)) {
             if (outputName.isEmpty())
                 throw ToolError(QStringLiteral("export: the output file name is empty"));
@@ -78,26 +67,13 @@ public:
             if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
                 throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
                                     .arg(outputName, QString::fromStdString(dictionary.path())));
-            if (QFileInfo(outputName).isDir())
-                throw ToolError(QStringLiteral("%1: is a folder").arg(outputName));
-            if (QFileInfo::exists(outputName) && !invocation.isSet(ForceOption))
-                throw ToolError(QStringLiteral("%1: exists already; add --force to replace it").arg(outputName));
-            try {
-                target.emplace(output);
-            } catch (const DictIoError &failure) {
-                throw outputFailure(failure);
-            }
+            target.emplace(outputName, invocation.isSet(ForceOption));
         }
         const auto flush = [&](std::string &chunk) {
-            if (target) {
-                try {
-                    target->write(chunk.data(), chunk.size());
-                } catch (const DictIoError &failure) {
-                    throw outputFailure(failure);
-                }
-            } else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size()) {
-                throw standardOutputFailure(errno);
-            }
+            if (target)
+                target->write(chunk.data(), chunk.size());
+            else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size())
+                throw ToolError::ofStandardOutput(errno);
             chunk.clear();
         };
 
@@ -117,15 +93,10 @@ public:
         });
         writer.end(first, chunk);
         flush(chunk);
-        if (target) {
-            try {
-                target->commit();
-            } catch (const DictIoError &failure) {
-                throw outputFailure(failure);
-            }
-        } else if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            throw standardOutputFailure(errno);
-        }
+        // Standard output is flushed, and a failure there told, after the command, as after
+        // every command (Cli::run).
+        if (target)
+            target->commit();
         return Success;
     }
 };

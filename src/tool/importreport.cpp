@@ -25,7 +25,6 @@ bool sameFile(const QString &a, const QString &b)
 
 ImportReport::ImportReport(const QString &path, bool force, const std::string &dictionaryPath,
                            const QStringList &inputPaths)
-    : m_name(path)
 {
     if (path.isEmpty())
         throw ToolError(QStringLiteral("import: the report file name is empty"));
@@ -42,15 +41,7 @@ ImportReport::ImportReport(const QString &path, bool force, const std::string &d
                                            "the report")
                                 .arg(path, inputPaths.front()));
     }
-    if (QFileInfo(path).isDir())
-        throw ToolError(QStringLiteral("%1: is a folder").arg(path));
-    if (QFileInfo::exists(path) && !force)
-        throw ToolError(QStringLiteral("%1: exists already; add --force to replace it").arg(path));
-    try {
-        m_file.emplace(QFile::encodeName(path).toStdString());
-    } catch (const DictIoError &failure) {
-        throw ToolError(QStringLiteral("%1: %2").arg(path, QString::fromStdString(failure.message())));
-    }
+    m_file.emplace(path, force);
 }
 
 void ImportReport::add(const char *reason, QStringView what)
@@ -63,20 +54,12 @@ void ImportReport::add(const char *reason, QStringView what)
 
 void ImportReport::flush()
 {
-    try {
-        m_file->write(m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
-    } catch (const DictIoError &failure) {
-        throw ToolError(QStringLiteral("%1: %2").arg(m_name, QString::fromStdString(failure.message())));
-    }
+    m_file->write(m_buffer.constData(), static_cast<std::size_t>(m_buffer.size()));
     m_buffer.clear();
 }
 
 void ImportReport::commit()
 {
     flush();
-    try {
-        m_file->commit();
-    } catch (const DictIoError &failure) {
-        throw ToolError(QStringLiteral("%1: %2").arg(m_name, QString::fromStdString(failure.message())));
-    }
+    m_file->commit();
 }

@@ -6,7 +6,7 @@
 // old version and renamed over it at the end of an import that succeeded; an existing file
 // only with --force; never over the dictionary or the input, by whatever name.
 
-#include "dict/filereplacement.h"
+#include "tool/outputfile.h"
 
 #include <QString>
 #include <QStringList>
@@ -31,7 +31,6 @@ public:
     void commit();
 
 private:
-    QString m_name;
-    std::optional<FileReplacement> m_file;
+    std::optional<OutputFile> m_file;
     QByteArray m_buffer;
 };

@@ -42,6 +42,14 @@ public:
         return ToolError(QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message())));
     }
 
+    // A failed write to standard output (its errno), in the words the dictionary's own
+    // failures use.
+    static ToolError ofStandardOutput(int err)
+    {
+        return ToolError(
+            QStringLiteral("standard output: %1").arg(QString::fromStdString(DictIoError::fromErrno(err).message())));
+    }
+
     const QString &message() const { return m_message; }
     ExitCode exitCode() const { return m_exitCode; }
 
