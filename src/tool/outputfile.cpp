@@ -5,6 +5,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
 namespace {
 ToolError failureOf(const QString &name, const DictIoError &failure)
 {
@@ -19,24 +25,57 @@ OutputFile::OutputFile(const QString &name, bool force)
         throw ToolError(QStringLiteral("%1: is a folder").arg(name));
     if (QFileInfo::exists(name) && !force)
         throw ToolError(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
+    const QByteArray path = QFile::encodeName(name);
+    struct stat named;
+    if (::stat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        m_stream = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (m_stream < 0)
+            throw failureOf(name, DictIoError::fromErrno(errno));
+        return;
+    }
     try {
-        m_file.emplace(QFile::encodeName(name).toStdString());
+        m_file.emplace(path.toStdString());
     } catch (const DictIoError &failure) {
         throw failureOf(name, failure);
     }
 }
 
+OutputFile::~OutputFile()
+{
+    if (m_stream >= 0)
+        ::close(m_stream);
+}
+
 void OutputFile::write(const void *bytes, std::size_t size)
 {
-    try {
-        m_file->write(bytes, size);
-    } catch (const DictIoError &failure) {
-        throw failureOf(m_name, failure);
+    if (m_stream < 0) {
+        try {
+            m_file->write(bytes, size);
+        } catch (const DictIoError &failure) {
+            throw failureOf(m_name, failure);
+        }
+        return;
+    }
+    const auto *at = static_cast<const char *>(bytes);
+    while (size > 0) {
+        const ssize_t written = ::write(m_stream, at, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            throw failureOf(m_name, DictIoError::fromErrno(written < 0 ? errno : ENOSPC));
+        at += written;
+        size -= static_cast<std::size_t>(written);
     }
 }
 
 void OutputFile::commit()
 {
+    if (m_stream >= 0) {
+        const int stream = std::exchange(m_stream, -1);
+        if (::close(stream) != 0 && errno != EINTR)
+            throw failureOf(m_name, DictIoError::fromErrno(errno));
+        return;
+    }
     try {
         m_file->commit();
     } catch (const DictIoError &failure) {

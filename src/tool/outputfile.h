@@ -6,6 +6,10 @@
 // file only when the user said so (--force). Failures raise ToolError, naming the file as the
 // user gave it. Which other files it may not be (the dictionary, an input) is the caller's to
 // check first.
+//
+// A name that leads to something other than a file or a folder (a pipe, a terminal, a device
+// such as /dev/null) is written into as it is, as a shell's redirection does: replacing it
+// would put a file in its place, and as root even in /dev.
 
 #include "dict/filereplacement.h"
 
@@ -18,6 +22,9 @@ class OutputFile
 {
 public:
     OutputFile(const QString &name, bool force);
+    ~OutputFile();
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
 
     void write(const void *bytes, std::size_t size);
     void commit();
@@ -25,4 +32,6 @@ public:
 private:
     QString m_name;
     std::optional<FileReplacement> m_file;
+    // The pipe, terminal or device written into, when the name leads to one.
+    int m_stream = -1;
 };

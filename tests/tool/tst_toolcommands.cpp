@@ -67,6 +67,8 @@ private slots:
     void lookupOfAMissingDictionary();
     void exportToFile_data();
     void exportToFile();
+    void outputIntoAPipe_data();
+    void outputIntoAPipe();
     void exportNeverOverItsDictionary_data();
     void exportNeverOverItsDictionary();
     void exportThenImportIntoAnEmptyFolder_data();
@@ -280,6 +282,39 @@ void TestToolCommands::exportToFile()
     if (!replaced)
         QCOMPARE(run.err, QByteArray("tarlodict: out.tsv: exists already; add --force to replace it\n"));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void TestToolCommands::outputIntoAPipe_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("written");
+    QTest::newRow("export -o") << QStringList{"export", "-o", "pipe", "--force"} << QByteArray("cat\tкот\ndog\tпёс\n");
+    QTest::newRow("import --report") << QStringList{"import", "words.tsv", "--report", "pipe", "--force"}
+                                     << QByteArray("skipped as a duplicate: cat\n");
+}
+
+// A named pipe (as a device or a terminal) is written into, not replaced by a file: what reads
+// it gets the whole output, and the pipe is still there.
+void TestToolCommands::outputIntoAPipe()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, written);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}));
+    Fixture::writeFile("cat\tкошка\n", "words.tsv");
+    QCOMPARE(::mkfifo("pipe", 0600), 0);
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {QStringLiteral("pipe")});
+    QVERIFY(reader.waitForStarted());
+    const ToolRun run = runTool(arguments);
+    if (!reader.waitForFinished(10000))
+        reader.kill();
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(reader.readAllStandardOutput(), written);
+    struct stat after;
+    QCOMPARE(::stat("pipe", &after), 0);
+    QVERIFY(S_ISFIFO(after.st_mode));
 }
 
 void TestToolCommands::exportNeverOverItsDictionary_data()
