@@ -108,18 +108,20 @@ public:
         });
         Importer &importer = *made;
         std::optional<ImportReport> report;
+        // What the reader leaves out and what the import skips or changes, on the report.
+        EntryReport toReport;
         if (invocation.isSet(ReportOption)) {
             report.emplace(invocation.value(ReportOption), invocation.isSet(ForceOption), dictionary.path(),
                            format->filesRead(input));
-            importer.setReport([&report](const char *reason, QStringView what) { report->add(reason, what); });
+            toReport = [&report](const char *reason, QStringView what) { report->add(reason, what); };
+            importer.setReport(toReport);
         }
         {
             Progress progress(QLatin1String(format->progressUnit));
             ReadOptions options;
             options.keepTranscriptions = invocation.isSet(KeepTranscriptionsOption);
             options.findings = importer.inputFindings();
-            if (report)
-                options.report = [&report](const char *reason, QStringView what) { report->add(reason, what); };
+            options.report = toReport;
             options.progress = [&progress](qint64 done, qint64 total) { progress.report(done, total); };
             // The spool's failures (a full disk) are the dictionary's: its new records fill it.
             onDictionaryFile(dictionary.path(), [&] {

@@ -3,10 +3,9 @@
 // Says once on stderr that a command waits while another program writes the dictionary.
 
 #include "dict/dictionary.h"
+#include "tool/tooloutput.h"
 
 #include <QString>
-
-#include <cstdio>
 
 class TellWaiting : public WriterWait
 {
@@ -18,7 +17,7 @@ public:
     void started() override
     {
         if (!m_told)
-            std::fprintf(stderr, "tarlodict: %s: waiting while another program writes it\n", qPrintable(m_path));
+            ToolOutput::tell(QStringLiteral("%1: waiting while another program writes it").arg(m_path));
         m_told = true;
     }
     void ended() override {}
