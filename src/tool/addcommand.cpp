@@ -3,6 +3,7 @@
 
 #include "dict/dictionary.h"
 #include "tool/commands.h"
+#include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tellwaiting.h"
@@ -46,9 +47,11 @@ public:
             throw ToolError(QStringLiteral("add: give WORD and TRANSLATION"));
         if (positional.size() > 2)
             throw ToolError(QStringLiteral("add: one WORD and one TRANSLATION (quote a text that holds spaces)"));
-        const QString policy = invocation.value(DuplicatesOption);
-        if (policy != u"skip" && policy != u"replace" && policy != u"add")
-            throw ToolError(QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policy));
+        const QString policyName = invocation.value(DuplicatesOption);
+        const std::optional<DuplicatePolicy> policy = duplicatePolicyNamed(policyName);
+        if (!policy)
+            throw ToolError(
+                QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
         DictEntry entry;
         entry.setWord(NewEntry::word(positional[0], "add"));
         entry.setTranslation(NewEntry::translation(NewEntry::translationArgument(positional[1], "add"), "add"));
@@ -59,7 +62,7 @@ public:
         dictionary.setWriterWait(&waiting);
         const bool added = onDictionaryFile(dictionary.path(), [&] {
             DictFile file = dictionary.createIfMissing();
-            if (policy == u"add") {
+            if (*policy == DuplicatePolicy::Add) {
                 dictionary.append(file, entry);
                 return true;
             }
@@ -69,7 +72,7 @@ public:
             ToolOutput::print(QStringLiteral("\"%1\" added\n").arg(shown));
             return Success;
         }
-        if (policy == u"skip")
+        if (*policy == DuplicatePolicy::Skip)
             throw ToolError(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
 
         // Every record with the word gets the translation, all at once; should they all be

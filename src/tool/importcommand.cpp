@@ -85,17 +85,12 @@ public:
                 throw ToolError(
                     QStringLiteral("import: cannot tell the format of %1 from its name; give --format").arg(input));
         }
-        DuplicatePolicy policy;
         const QString policyName = invocation.value(DuplicatesOption);
-        if (policyName == u"skip")
-            policy = DuplicatePolicy::Skip;
-        else if (policyName == u"replace")
-            policy = DuplicatePolicy::Replace;
-        else if (policyName == u"add")
-            policy = DuplicatePolicy::Add;
-        else
+        const std::optional<DuplicatePolicy> named = duplicatePolicyNamed(policyName);
+        if (!named)
             throw ToolError(
                 QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
+        const DuplicatePolicy policy = *named;
         const bool dry = invocation.isSet(DryRunOption);
         Dictionary dictionary = invocation.dictionary(!dry);
         TellWaiting waiting(dictionary.path());

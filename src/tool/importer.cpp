@@ -31,6 +31,17 @@ QString ImportSummary::shown(QStringView word)
     return out;
 }
 
+std::optional<DuplicatePolicy> duplicatePolicyNamed(QStringView name)
+{
+    if (name == u"skip")
+        return DuplicatePolicy::Skip;
+    if (name == u"replace")
+        return DuplicatePolicy::Replace;
+    if (name == u"add")
+        return DuplicatePolicy::Add;
+    return std::nullopt;
+}
+
 Importer::Importer(DuplicatePolicy duplicates, bool replaceUnencodable, const QString &spoolFolder)
     : m_duplicates(duplicates)
     , m_replaceUnencodable(replaceUnencodable)

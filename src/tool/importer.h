@@ -14,7 +14,9 @@
 #include "tool/recordspool.h"
 
 #include <QStringList>
+#include <QStringView>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -24,6 +26,9 @@ enum class DuplicatePolicy {
     Replace, // every record with the word gets the new translation
     Add,     // every entry is added
 };
+
+// The policy of that name on the command line: skip, replace or add; nothing for another name.
+std::optional<DuplicatePolicy> duplicatePolicyNamed(QStringView name);
 
 struct ImportSummary
 {
