@@ -14,6 +14,13 @@ QString EntryText::translation(const DictEntry &entry)
     return text;
 }
 
+QString EntryText::withLineFeeds(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
 std::optional<std::string> EntryText::wordBytes(const QString &searchText)
 {
     return Cp1251::encode(searchText);

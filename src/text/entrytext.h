@@ -14,6 +14,9 @@ namespace EntryText {
 QString word(const DictEntry &entry);
 QString translation(const DictEntry &entry);
 
+// Every line break of a text from outside (CR LF, a lone CR or a lone LF) as "\n".
+QString withLineFeeds(QString text);
+
 // The stored bytes of a search text, or nothing when it holds a character the file cannot.
 std::optional<std::string> wordBytes(const QString &searchText);
 // The stored bytes of the translation box's text, line breaks as 13 10.

@@ -11,6 +11,7 @@
 #include <QList>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 QString refusal(const char *command, const QString &what)
@@ -41,10 +42,7 @@ std::string encoded(const QString &text, const char *field, const char *command)
 // Every line break, CR LF, a lone LF or a lone CR, as the file stores one: CR LF.
 QString withStoredLineBreaks(QString text)
 {
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    text.replace(QLatin1String("\n"), QLatin1String("\r\n"));
-    return text;
+    return EntryText::withLineFeeds(std::move(text)).replace(QLatin1String("\n"), QLatin1String("\r\n"));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "tool/tooloutput.h"
 
 #include "text/cp1251.h"
+#include "text/entrytext.h"
 #include "tool/exportformat.h"
 
 #include <QByteArray>
@@ -89,8 +90,5 @@ QString ToolOutput::onOneLine(QStringView text)
 
 QString ToolOutput::shownTranslation(std::string_view stored)
 {
-    QString text = Cp1251::decode(stored);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
+    return EntryText::withLineFeeds(Cp1251::decode(stored));
 }

@@ -97,9 +97,7 @@ void TranslationBox::keyPressEvent(QKeyEvent *event)
 
 void TranslationBox::insertFromMimeData(const QMimeData *source)
 {
-    QString text = source->text();
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
-    text = CharFolding::fold(text);
+    QString text = CharFolding::fold(EntryText::withLineFeeds(source->text()));
     if (!Cp1251::canEncode(text))
         return;
     // Like the search box, a paste that does not fit is cut to what fits.
