@@ -56,14 +56,37 @@ QByteArray inflateGzip(const QByteArray &packed, const QString &path)
 }
 } // namespace
 
-QByteArray InputFile::read(const QString &path)
+void InputFile::open(QFile &file, const QString &path)
 {
-    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (QFileInfo(path).isDir())
             refuse(path, QStringLiteral("is a folder"));
         refuse(path, file.errorString());
     }
+}
+
+qsizetype InputFile::readPiece(QFile &file, const QString &path, QByteArray &buffer)
+{
+    constexpr qsizetype Piece = 1 << 20;
+    const qsizetype before = buffer.size();
+    buffer.resize(before + Piece);
+    const qint64 got = file.read(buffer.data() + before, Piece);
+    if (got < 0)
+        refuse(path, file.errorString());
+    buffer.resize(before + static_cast<qsizetype>(got));
+    return static_cast<qsizetype>(got);
+}
+
+void InputFile::checkUtf8(QByteArrayView bytes, const QString &path, qsizetype firstLine)
+{
+    if (const std::optional<qsizetype> line = Utf8Input::invalidLine(bytes))
+        refuse(path, QStringLiteral("line %1: not valid UTF-8").arg(firstLine + *line - 1));
+}
+
+QByteArray InputFile::read(const QString &path)
+{
+    QFile file(path);
+    open(file, path);
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         refuse(path, file.errorString());
@@ -98,8 +121,7 @@ QByteArray InputFile::readMaybeCompressed(const QString &path)
 QByteArray InputFile::readUtf8(const QString &path)
 {
     QByteArray bytes = read(path);
-    if (const std::optional<qsizetype> line = Utf8Input::invalidLine(bytes))
-        refuse(path, QStringLiteral("line %1: not valid UTF-8").arg(*line));
+    checkUtf8(bytes, path, 1);
     const QByteArrayView text = Utf8Input::withoutBom(bytes);
     if (text.size() != bytes.size())
         bytes.remove(0, bytes.size() - text.size());

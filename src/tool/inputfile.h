@@ -4,9 +4,21 @@
 // own in the header that a whole read can ignore). Failures raise InputError naming the file.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
+class QFile;
+
 namespace InputFile {
+// Opens `file`, named `path`, for reading; a folder or a file that cannot be opened is refused.
+void open(QFile &file, const QString &path);
+// Reads on about 1 MB of the open `file` after the end of `buffer`; how many bytes came, 0 at
+// the file's end. A failed read is refused.
+qsizetype readPiece(QFile &file, const QString &path, QByteArray &buffer);
+// Refuses `bytes`, whose first line is line `firstLine` of the file, with the line where they
+// stop being valid UTF-8.
+void checkUtf8(QByteArrayView bytes, const QString &path, qsizetype firstLine);
+
 QByteArray read(const QString &path);
 // Reads a gzip file whole; a file that does not begin as gzip does is refused, as its name
 // promised gzip.

@@ -1,12 +1,11 @@
 #include "tool/textformats.h"
 
 #include "text/charfolding.h"
+#include "tool/inputfile.h"
 #include "tool/storedtext.h"
-
 #include "tool/utf8input.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 
 #include <algorithm>
@@ -215,15 +214,6 @@ void readCsvRecords(QByteArrayView text, qsizetype firstLine, qsizetype total, c
     }
 }
 
-void openInput(QFile &file, const QString &path)
-{
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (QFileInfo(path).isDir())
-            throw ToolError(QStringLiteral("%1: is a folder").arg(path));
-        throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-    }
-}
-
 // Where the last whole tsv line of the bytes read so far ends.
 class TsvEnds
 {
@@ -269,20 +259,14 @@ template <typename Ends>
 void readInPieces(const QString &path, const std::function<void(QByteArrayView piece, qsizetype firstLine)> &take)
 {
     QFile file(path);
-    openInput(file, path);
-    constexpr qsizetype Piece = 1 << 20;
+    InputFile::open(file, path);
     Ends ends;
     QByteArray buffer;
     qsizetype firstLine = 1;
     bool start = true;
     for (bool atEnd = false; !atEnd;) {
         const qsizetype before = buffer.size();
-        buffer.resize(before + Piece);
-        const qint64 got = file.read(buffer.data() + before, Piece);
-        if (got < 0)
-            throw ToolError(QStringLiteral("%1: %2").arg(path, file.errorString()));
-        buffer.resize(before + static_cast<qsizetype>(got));
-        atEnd = got == 0;
+        atEnd = InputFile::readPiece(file, path, buffer) == 0;
         if (start) {
             if (buffer.size() < 3 && !atEnd)
                 continue;
@@ -296,8 +280,7 @@ void readInPieces(const QString &path, const std::function<void(QByteArrayView p
         if (end == 0)
             continue;
         const QByteArrayView piece(buffer.constData(), end);
-        if (const std::optional<qsizetype> line = Utf8Input::invalidLine(piece))
-            throw ToolError(QStringLiteral("%1: line %2: not valid UTF-8").arg(path).arg(firstLine + *line - 1));
+        InputFile::checkUtf8(piece, path, firstLine);
         take(piece, firstLine);
         firstLine += piece.count('\n');
         buffer.remove(0, end);
@@ -467,14 +450,7 @@ private:
         while (m_at + count > m_text.size()) {
             if (!m_file || m_fileEnded)
                 return false;
-            constexpr qsizetype Piece = 1 << 20;
-            const qsizetype before = m_text.size();
-            m_text.resize(before + Piece);
-            const qint64 got = m_file->read(m_text.data() + before, Piece);
-            if (got < 0)
-                throw ToolError(QStringLiteral("%1: %2").arg(m_name, m_file->errorString()));
-            m_text.resize(before + static_cast<qsizetype>(got));
-            m_fileEnded = got == 0;
+            m_fileEnded = InputFile::readPiece(*m_file, m_name, m_text) == 0;
         }
         return true;
     }
@@ -483,8 +459,7 @@ private:
     void check(qsizetype end)
     {
         const QByteArrayView unchecked = QByteArrayView(m_text).sliced(m_checked, end - m_checked);
-        if (const std::optional<qsizetype> line = Utf8Input::invalidLine(unchecked))
-            throw ToolError(QStringLiteral("%1: line %2: not valid UTF-8").arg(m_name).arg(m_checkedLine + *line - 1));
+        InputFile::checkUtf8(unchecked, m_name, m_checkedLine);
         m_checkedLine += unchecked.count('\n');
         m_checked = end;
     }
@@ -615,7 +590,7 @@ void TextFormats::readJson(QByteArrayView text, const QString &name, const ReadO
 void TextFormats::readJsonFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
     QFile file(path);
-    openInput(file, path);
+    InputFile::open(file, path);
     JsonReader reader(file, path);
     readJsonEntries(reader, 0, path, options, sink);
 }
