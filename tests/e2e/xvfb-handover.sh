@@ -131,14 +131,22 @@ expect_shown "$first" dog собака
 exit_window "$second"
 expect_windows 1
 
+# own_window WHAT COMMAND...: the command opens a window of its own beside $first, showing
+# dog and собака, and ends with exit code 0 once that window's exit button is pressed.
+own_window() {
+    local what=$1 pid second
+    shift
+    "$@" >>"$log_dir/hand-over.log" 2>&1 &
+    pid=$!
+    expect_windows 2
+    second=$(windows | grep -vx "$first")
+    expect_shown "$second" dog собака
+    exit_window "$second"
+    wait "$pid" || fail "$what did not end with exit code 0"
+}
+
 step "a word on the command line: a window of its own, also with one open"
-"$program" dog >>"$log_dir/hand-over.log" 2>&1 &
-word_pid=$!
-expect_windows 2
-second=$(windows | grep -vx "$first")
-expect_shown "$second" dog собака
-exit_window "$second"
-wait "$word_pid" || fail "the program with a word did not end with exit code 0"
+own_window "the program with a word" "$program" dog
 expect_windows 1
 
 step "no window open: --selection opens one with the word"
@@ -151,14 +159,8 @@ expect_windows 1
 expect_shown "$(windows)" cat кот
 
 step "no session bus: a window of its own"
-first=$window
-DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "$program" --lookup dog >>"$log_dir/hand-over.log" 2>&1 &
-nobus_pid=$!
-expect_windows 2
-second=$(windows | grep -vx "$first")
-expect_shown "$second" dog собака
-exit_window "$second"
-wait "$nobus_pid" || fail "the program without a bus did not end with exit code 0"
+first=$(windows)
+own_window "the program without a bus" env DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$program" --lookup dog
 exit_window "$first"
 expect_exit 0
 echo "xvfb hand-over: all steps passed"
