@@ -10,6 +10,7 @@
 #include "dict/removalonsignal.h"
 #include "dictfixture.h"
 #include "otherwriter.h"
+#include "scopedlimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,8 +21,8 @@
 #include <csignal>
 #include <future>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -265,18 +266,15 @@ void TestDictRewrite::failedWriteLeavesTheFile()
 
     // The new file may not grow past 10 records: its write fails part-way with "Disk full".
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
-    rlimit lowered = limit;
-    lowered.rlim_cur = 10 * DictEntry::RecordSize;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &lowered), 0);
     int code = 0;
-    try {
-        Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> { return content; });
-    } catch (const DictIoError &failure) {
-        code = failure.code();
+    {
+        const ScopedLimit fileSize(RLIMIT_FSIZE, 10 * DictEntry::RecordSize);
+        try {
+            Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> { return content; });
+        } catch (const DictIoError &failure) {
+            code = failure.code();
+        }
     }
-    ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, previous);
     QCOMPARE(code, int(DictIoError::DiskFull));
     QCOMPARE(Fixture::readFile(), before);
@@ -301,8 +299,7 @@ void TestDictRewrite::madeFileGoesWhenNothingIsWritten()
     for (int i = 0; i < 100; ++i)
         content.appended.push_back(entryOf(Fixture::numberedText("w", i), "t"));
     const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::optional<ScopedLimit> fileSize;
     int failed = 0;
     bool written = true;
     try {
@@ -314,15 +311,13 @@ void TestDictRewrite::madeFileGoesWhenNothingIsWritten()
                 throw DictIoError(-1);
             if (how == u"nothing")
                 return std::nullopt;
-            rlimit lowered = limit;
-            lowered.rlim_cur = 10 * DictEntry::RecordSize;
-            ::setrlimit(RLIMIT_FSIZE, &lowered);
+            fileSize.emplace(RLIMIT_FSIZE, 10 * DictEntry::RecordSize);
             return content;
         });
     } catch (const DictIoError &failure) {
         failed = failure.code();
     }
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    fileSize.reset();
     std::signal(SIGXFSZ, previous);
     QCOMPARE(failed, code);
     QVERIFY(!written || code != 0);
