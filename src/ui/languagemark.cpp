@@ -1,6 +1,7 @@
 #include "ui/languagemark.h"
 
 #include "platform/inputlanguage.h"
+#include "ui/focusring.h"
 #include "ui/looks.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr int MarkWidth = 18;
 constexpr int MarkHeight = 14;
 // From the box's right edge: its focus ring and a pixel of air.
-constexpr int RightGap = 3;
+constexpr int RightGap = FocusRing::Width + 1;
 
 QString spoken(InputLanguage::Language language)
 {
@@ -69,9 +70,10 @@ void LanguageMark::showLanguage()
 
 bool LanguageMark::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_forwarding || event->type() != QEvent::Paint)
-        return false;
+    // The mark shows in the box that has the focus only.
     auto *box = static_cast<QWidget *>(watched);
+    if (m_forwarding || event->type() != QEvent::Paint || !box->hasFocus())
+        return false;
     // The box paints itself first, through the other filters too; the mark follows on top.
     m_forwarding = true;
     QCoreApplication::sendEvent(watched, event);
@@ -82,8 +84,6 @@ bool LanguageMark::eventFilter(QObject *watched, QEvent *event)
 
 void LanguageMark::paint(QWidget *box)
 {
-    if (!box->hasFocus())
-        return;
     QPainter painter(box);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect mark = place(box);
