@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <climits>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -49,13 +50,14 @@ constexpr QtOption QtOptions[] = {
     {"testability", Takes::Nothing},
 };
 
-Takes qtOptionTakes(const QByteArray &name)
+// What the Qt option of that name takes; nothing for a name that is not Qt's.
+std::optional<Takes> qtOptionTakes(const QByteArray &name)
 {
     for (const QtOption &option : QtOptions) {
         if (name == option.name)
             return option.takes;
     }
-    return Takes::Nothing;
+    return std::nullopt;
 }
 
 QByteArray absoluteFileName(const QByteArray &name)
@@ -193,15 +195,14 @@ void CommandLine::readRawArguments(const QList<QByteArray> &arguments)
         } else if (word.name == LookUpOption.toLatin1()) {
             if (!word.hasValue)
                 ++i;
-        } else if (word.name != UserDictionaryOption.toLatin1() && word.name != SelectionOption.toLatin1()
-                   && word.name != ClipboardOption.toLatin1()) {
-            // Qt reads most of its options only as "-name value", so each is handed on so.
+        } else if (const std::optional<Takes> takes = qtOptionTakes(word.name)) {
+            // Qt reads most of its options only as "-name value", so each is handed on so. The
+            // program's own switches stay here.
             m_qtArguments.append('-' + word.name);
-            const Takes takes = qtOptionTakes(word.name);
-            if (takes == Takes::Nothing)
+            if (*takes == Takes::Nothing)
                 continue;
             const QByteArray value = word.hasValue ? word.value : arguments.value(++i);
-            m_qtArguments.append(takes == Takes::FileName ? absoluteFileName(value) : value);
+            m_qtArguments.append(*takes == Takes::FileName ? absoluteFileName(value) : value);
         }
     }
 }
