@@ -53,12 +53,7 @@ grep -o "set_app_id(\"[^\"]*\")" "$work/window-test.log" | head -n1 | sed 's/^/ 
 ! grep -q 'Wayland connection broke\|protocol error' "$work/window-test.log" || fail "the window test broke its connection"
 
 step "no window open: the real program opens its own with the word"
-/usr/bin/python3 - <<'PY'
-def record(word, translation):
-    word, translation = word.encode("cp1251"), translation.encode("cp1251")
-    return bytes([len(word)]) + word.ljust(50, b"\0") + bytes([len(translation)]) + translation.ljust(250, b"\0")
-open("Dic.dat", "wb").write(record("cat", "кот") + record("dog", "собака"))
-PY
+{ record cat кот; record dog собака; } >Dic.dat
 WAYLAND_DEBUG=1 "$program" --lookup dog >"$work/program.log" 2>&1 &
 program_pid=$!
 wait_for "the program's window" shown "$work/program.log"

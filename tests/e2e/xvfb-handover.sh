@@ -14,12 +14,7 @@ source "$here/xvfb-lib.sh"
 [ -n "${DBUS_SESSION_BUS_ADDRESS:-}" ] || fail "no session bus: run this under dbus-run-session"
 
 start_display openbox
-/usr/bin/python3 - <<'PY'
-def record(word, translation):
-    word, translation = word.encode("cp1251"), translation.encode("cp1251")
-    return bytes([len(word)]) + word.ljust(50, b"\0") + bytes([len(translation)]) + translation.ljust(250, b"\0")
-open("Dic.dat", "wb").write(record("cat", "кот") + record("dog", "собака") + record("cafe", "кафе"))
-PY
+{ record cat кот; record dog собака; record cafe кафе; } >Dic.dat
 
 # hand_over ARGUMENT...: runs the program as a shortcut would, to hand a word over; it must end
 # at once with exit code 0.

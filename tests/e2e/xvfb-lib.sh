@@ -126,6 +126,20 @@ expect_bytes() {
         sh -c "[ \"\$(stat -c %s '$dic')\" = '$1' ]"
 }
 
+# record WORD TRANSLATION: one record of Dic.dat on standard output, the texts given in UTF-8
+# and stored in Windows-1251: each text's length byte, then its bytes and zeros to the end of
+# its field, 50 bytes for the word and 250 for the translation.
+record() {
+    local field text length
+    for field in "$1:50" "$2:250"; do
+        text=${field%:*}
+        length=$(printf %s "$text" | iconv -f UTF-8 -t CP1251 | wc -c)
+        printf "\\$(printf %03o "$length")"
+        printf %s "$text" | iconv -f UTF-8 -t CP1251
+        head -c $((${field##*:} - length)) /dev/zero
+    done
+}
+
 # expect_record INDEX WORD TRANSLATION, both texts in ASCII or already in Windows-1251 bytes.
 expect_record() {
     local offset=$(($1 * 302))

@@ -8,14 +8,6 @@ program=$(readlink -f "$1")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/xvfb-lib.sh"
 
-# One record of ASCII texts, as the program stores it.
-record() {
-    printf "\\$(printf %03o ${#1})%s" "$1"
-    head -c $((50 - ${#1})) /dev/zero
-    printf "\\$(printf %03o ${#2})%s" "$2"
-    head -c $((250 - ${#2})) /dev/zero
-}
-
 first_pid= second_pid=
 stop_both() {
     for pid in $first_pid $second_pid; do

@@ -10,21 +10,6 @@ source "$here/../e2e/xvfb-lib.sh"
 # A real X server: the tests' offscreen platform would show no window to drive.
 unset QT_QPA_PLATFORM
 
-# One record of Dic.dat: the word's length and the word in 51 bytes, the translation's length
-# and the translation in 251, both in Windows-1251.
-record() {
-    local field
-    for field in "$1:50" "$2:250"; do
-        local bytes=$tmp/field
-        printf %s "${field%:*}" | iconv -f UTF-8 -t CP1251 >"$bytes"
-        local length
-        length=$(stat -c %s "$bytes")
-        printf "\\$(printf %03o "$length")"
-        cat "$bytes"
-        head -c $((${field##*:} - length)) /dev/zero
-    done
-}
-
 start_xvfb
 tmp=$(mktemp -d)
 trap 'stop_program; stop_xvfb; rm -rf "$tmp"' EXIT
