@@ -7,13 +7,13 @@
 #include "otheruser.h"
 #include "recordedevents.h"
 #include "scopedlimit.h"
+#include "toolrun.h"
 #include "windowuser.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTest>
 
 #include <optional>
@@ -282,9 +282,7 @@ void TestIoFailures::dictionaryMadeWhileTheWindowAsks()
             madeExit = 0;
             return;
         }
-        QProcess import;
-        import.start(QStringLiteral(TARLODICT), {"import", "words.tsv"});
-        madeExit = import.waitForFinished(60000) ? import.exitCode() : -1;
+        madeExit = runTool({"import", "words.tsv"}).exitCode;
     };
     user.carryOut(command);
     user.notifier.onEvent = nullptr;

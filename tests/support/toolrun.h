@@ -1,7 +1,8 @@
 #pragma once
 
 // Runs the built tarlodict as a process in the current folder, as a user's shell would, and
-// keeps what it printed and how it ended.
+// keeps what it printed and how it ended. For the tests that define TARLODICT, the built
+// program's path.
 
 #include <QByteArray>
 #include <QProcess>
