@@ -4,10 +4,6 @@
 
 #include <unistd.h>
 
-namespace {
-constexpr uid_t Nobody = 65534;
-}
-
 OtherUser::OtherUser()
     : m_wasRoot(::geteuid() == 0)
 {

@@ -9,6 +9,9 @@
 class OtherUser
 {
 public:
+    // The user id of "nobody".
+    static constexpr uid_t Nobody = 65534;
+
     OtherUser();
     ~OtherUser();
     OtherUser(const OtherUser &) = delete;

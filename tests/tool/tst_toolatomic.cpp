@@ -93,11 +93,8 @@ void TestToolAtomic::fullDiskLeavesTheFile()
     Fixture::writeFile(tsvInput(5000), "input.tsv");
     // The new file needs 6000 records; it may grow to a little more than the old file.
     const rlim_t limit = static_cast<rlim_t>(before.size()) + 10 * 302;
-    const ToolRun run = runTool({"import", "input.tsv"}, QProcessEnvironment::systemEnvironment(), [limit] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit lowered{limit, limit};
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    });
+    const ToolRun run =
+        runTool({"import", "input.tsv"}, QProcessEnvironment::systemEnvironment(), [limit] { limitFileSize(limit); });
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: Disk full\n"));
     QCOMPARE(run.out, QByteArray());
@@ -280,13 +277,10 @@ void TestToolAtomic::failedExportKeepsTheOldFile()
         QCOMPARE(::chmod("out", 0555), 0);
     const ToolRun run = runTool({"export", "--format", format, "-o", "out/old.txt", "--force"},
                                 QProcessEnvironment::systemEnvironment(), [fault] {
-                                    std::signal(SIGXFSZ, SIG_IGN);
-                                    if (fault == u"limit") {
-                                        rlimit lowered{4096, 4096};
-                                        ::setrlimit(RLIMIT_FSIZE, &lowered);
-                                    } else if (::geteuid() == 0 && ::setuid(65534) != 0) {
-                                        ::_exit(99);
-                                    }
+                                    if (fault == u"limit")
+                                        limitFileSize(4096);
+                                    else
+                                        asOtherUserWhenRoot();
                                 });
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, message);

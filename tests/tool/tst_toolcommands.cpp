@@ -592,10 +592,7 @@ void TestToolCommands::dryRunOnlyReads()
     QCOMPARE(::chmod(".", 0755), 0);
     QCOMPARE(::chmod("dict", 0555), 0);
     const ToolRun run = runTool({"--dictionary-folder", "dict", "import", "in.tsv", "--dry-run"},
-                                QProcessEnvironment::systemEnvironment(), [] {
-                                    if (::geteuid() == 0 && ::setuid(65534) != 0)
-                                        ::_exit(99);
-                                });
+                                QProcessEnvironment::systemEnvironment(), asOtherUserWhenRoot);
     QCOMPARE(::chmod("dict", 0755), 0);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
