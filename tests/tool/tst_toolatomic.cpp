@@ -339,19 +339,17 @@ void TestToolAtomic::fullFilesystem()
 void TestToolAtomic::fullStandardOutputFails_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QByteArray>("told");
-    QTest::newRow("lookup") << QStringList{"lookup", "old"} << QByteArray();
-    QTest::newRow("search") << QStringList{"search", "translation"} << QByteArray();
-    QTest::newRow("check, its findings") << QStringList{"check"} << QByteArray();
-    QTest::newRow("import --dry-run") << QStringList{"import", "input.tsv", "--dry-run"} << QByteArray();
-    QTest::newRow("export") << QStringList{"export"} << QByteArray();
-    QTest::newRow("help") << QStringList{"--help"} << QByteArray();
+    QTest::newRow("lookup") << QStringList{"lookup", "old"};
+    QTest::newRow("search") << QStringList{"search", "translation"};
+    QTest::newRow("check, its findings") << QStringList{"check"};
+    QTest::newRow("import --dry-run") << QStringList{"import", "input.tsv", "--dry-run"};
+    QTest::newRow("export") << QStringList{"export"};
+    QTest::newRow("help") << QStringList{"--help"};
 }
 
 void TestToolAtomic::fullStandardOutputFails()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(QByteArray, told);
     ScratchDir dir;
     Fixture::writeFile(oldDictionary());
     Fixture::writeFile(tsvInput(10), "input.tsv");
@@ -362,7 +360,7 @@ void TestToolAtomic::fullStandardOutputFails()
             ::_exit(99);
     });
     QCOMPARE(run.exitCode, 2);
-    QCOMPARE(run.err, told + "tarlodict: standard output: Disk full\n");
+    QCOMPARE(run.err, QByteArray("tarlodict: standard output: Disk full\n"));
     QCOMPARE(Fixture::readFile(), oldDictionary());
 }
 
