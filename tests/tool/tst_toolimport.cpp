@@ -82,13 +82,18 @@ QByteArray dictdNumber(qint64 value)
 
 using Sources = QList<QPair<QByteArray, QByteArray>>; // index key or word, definition: UTF-8
 
-// mini.index and mini.dict (or mini.dict.dz) in the current folder.
+// mini.index and mini.dict (or mini.dict.dz) in the current folder. A definition indexed
+// under two keys is written once, and both keys lead to it.
 void writeDictd(const Sources &definitions, bool gzip)
 {
     QByteArray index, data;
-    for (const auto &[headword, definition] : definitions) {
-        index += headword + '\t' + dictdNumber(data.size()) + '\t' + dictdNumber(definition.size()) + '\n';
-        data += definition;
+    QHash<QByteArray, qint64> at;
+    for (const auto &[key, definition] : definitions) {
+        if (!at.contains(definition)) {
+            at.insert(definition, data.size());
+            data += definition;
+        }
+        index += key + '\t' + dictdNumber(at.value(definition)) + '\t' + dictdNumber(definition.size()) + '\n';
     }
     writeBytes(QStringLiteral("mini.index"), index, false);
     writeBytes(gzip ? QStringLiteral("mini.dict.dz") : QStringLiteral("mini.dict"), data, gzip);
@@ -414,18 +419,7 @@ void TestToolImport::realShapedEntries()
         writeStarDict(entries, 32, "m", false);
         OtherDictionaries::readStarDict(QStringLiteral("star.ifo"), {}, sink);
     } else {
-        // A definition indexed under two keys is written once.
-        QByteArray index, data;
-        QHash<QByteArray, qint64> at;
-        for (const auto &[key, definition] : entries) {
-            if (!at.contains(definition)) {
-                at.insert(definition, data.size());
-                data += definition;
-            }
-            index += key + '\t' + dictdNumber(at.value(definition)) + '\t' + dictdNumber(definition.size()) + '\n';
-        }
-        writeBytes(QStringLiteral("mini.index"), index, false);
-        writeBytes(QStringLiteral("mini.dict"), data, false);
+        writeDictd(entries, false);
         OtherDictionaries::readDictd(QStringLiteral("mini.index"), {}, sink);
     }
     const Dictionary dictionary;
