@@ -6,6 +6,7 @@
 #include "dictfixture.h"
 #include "tool/definitions.h"
 #include "tool/exportformat.h"
+#include "tool/formats.h"
 #include "tool/otherdictionaries.h"
 #include "tool/storedtext.h"
 #include "tool/textformats.h"
@@ -38,6 +39,17 @@ std::string exported(const FormatWriter *format, const Entries &entries)
     return out;
 }
 
+// Reads `text`, in the format that `format` writes, as the file `name`, each entry to `sink`.
+void readText(const FormatWriter *format, QByteArrayView text, const QString &name, const EntrySink &sink)
+{
+    if (format == &Export::Tsv)
+        TextFormats::readTsv(text, name, {}, sink);
+    else if (format == &Export::Csv)
+        TextFormats::readCsv(text, name, {}, sink);
+    else
+        TextFormats::readJson(text, name, {}, sink);
+}
+
 // What the import reads from `text`, as stored bytes.
 Entries imported(const FormatWriter *format, QByteArrayView text)
 {
@@ -49,13 +61,7 @@ Entries imported(const FormatWriter *format, QByteArrayView text)
             qFatal("imported text has characters without a byte");
         entries.emplace_back(word.bytes, translation.bytes);
     };
-    const QString name = QStringLiteral("input");
-    if (format == &Export::Tsv)
-        TextFormats::readTsv(text, name, {}, sink);
-    else if (format == &Export::Csv)
-        TextFormats::readCsv(text, name, {}, sink);
-    else
-        TextFormats::readJson(text, name, {}, sink);
+    readText(format, text, QStringLiteral("input"), sink);
     return entries;
 }
 
@@ -245,12 +251,7 @@ void TestToolFormats::importReadsOtherWriters()
     const EntrySink sink = [&](SourceEntry &&entry) {
         entries.emplace_back(StoredText::encode(entry.word).bytes, StoredText::encode(entry.translation).bytes);
     };
-    if (format == &Export::Tsv)
-        TextFormats::readTsv(text, QStringLiteral("in"), {}, sink);
-    else if (format == &Export::Csv)
-        TextFormats::readCsv(text, QStringLiteral("in"), {}, sink);
-    else
-        TextFormats::readJson(text, QStringLiteral("in"), {}, sink);
+    readText(format, text, QStringLiteral("in"), sink);
     QCOMPARE(entries, expected);
 }
 
@@ -293,12 +294,7 @@ void TestToolFormats::importRefusesBadLines()
     int taken = 0;
     const EntrySink sink = [&](SourceEntry &&) { ++taken; };
     try {
-        if (format == &Export::Tsv)
-            TextFormats::readTsv(text, QStringLiteral("in"), {}, sink);
-        else if (format == &Export::Csv)
-            TextFormats::readCsv(text, QStringLiteral("in"), {}, sink);
-        else
-            TextFormats::readJson(text, QStringLiteral("in"), {}, sink);
+        readText(format, text, QStringLiteral("in"), sink);
         QFAIL("the input was taken");
     } catch (const ToolError &failure) {
         QCOMPARE(failure.message(), message);
@@ -306,8 +302,6 @@ void TestToolFormats::importRefusesBadLines()
 }
 
 namespace {
-using Reader = void (*)(const QString &, const ReadOptions &, const EntrySink &);
-
 // Lines of about 40 bytes, enough of them to fill several pieces of a piece-wise read.
 QByteArray manyLines(const char *pattern, int count)
 {
@@ -373,9 +367,7 @@ void TestToolFormats::fileReadersReadInPieces()
     Fixture::writeFile(text, "in.txt");
     int count = 0;
     QString last;
-    const Reader reader = format == u"csv"    ? TextFormats::readCsvFile
-                          : format == u"json" ? TextFormats::readJsonFile
-                                              : TextFormats::readTsvFile;
+    const FormatReader reader = Formats::named(format, Formats::Use::Import)->read;
     try {
         reader(QStringLiteral("in.txt"), {}, [&](SourceEntry &&entry) {
             ++count;
