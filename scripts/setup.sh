@@ -5,7 +5,8 @@
 set -euo pipefail
 
 # What building and running takes; `setup.sh package` adds what building the Debian package
-# takes, `setup.sh test` that and what the tests take.
+# takes, `setup.sh test` that and what the tests take, `setup.sh bench` what the benchmarks'
+# comparison with sdcv on a real dictionary takes.
 packages=(
     cmake ninja-build g++ pkg-config scdoc
     qt6-base-dev libgl-dev zlib1g-dev
@@ -19,6 +20,10 @@ if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
     packages+=(desktop-file-utils appstream lintian man-db openbox wmctrl imagemagick)
     packages+=(x11-xkb-utils python3-xlib dbus-daemon xclip weston qt6-wayland wl-clipboard)
+fi
+
+if [ "${1:-}" = bench ]; then
+    packages+=(mueller7-dict sdcv python3-pyglossary)
 fi
 
 missing=()
