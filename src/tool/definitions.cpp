@@ -397,6 +397,11 @@ Definitions::Counts &Definitions::Counts::operator+=(const Counts &other)
     return *this;
 }
 
+bool Definitions::sameWord(QStringView first, QStringView second)
+{
+    return loose(first) == loose(second);
+}
+
 bool Definitions::isMetadata(QStringView word)
 {
     return word.startsWith(u"00-database-") || word.startsWith(u"00database");
