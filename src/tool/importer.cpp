@@ -235,7 +235,7 @@ QString ImportSummary::text(qsizetype listed) const
     if (folding.invisiblesDropped > 0)
         line("soft hyphens and zero-width characters dropped", folding.invisiblesDropped);
     if (folding.formsWritten > 0)
-        line("ß, ligatures and other compatibility forms written out", folding.formsWritten);
+        line("sharp s, ligatures and other compatibility forms written out", folding.formsWritten);
     const auto list = [&](const char *title, const QStringList &words, qint64 count) {
         if (words.isEmpty())
             return;

@@ -86,7 +86,7 @@ Entries hardEntries()
     entries.emplace_back("empty", "");
     entries.emplace_back(std::string("nul\0inside", 10), std::string("\0\0", 2));
     entries.emplace_back("breaks", "one\r\ntwo\nthree\rfour\r\n");
-    entries.emplace_back(" spaced ", "  ");
+    entries.emplace_back("spaced ", "  ");
     entries.emplace_back("\"quoted\"", "a, b; \"c\"\t\\d\\");
     entries.emplace_back(cp1251("ёлка"), cp1251("ЁЛКА — €‰") + "\x98");
     entries.emplace_back("cat", "first");
@@ -229,7 +229,33 @@ void TestToolFormats::importReadsOtherWriters_data()
         << &Export::Tsv << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
     QTest::newRow("csv lf lines, no last line end")
         << &Export::Csv << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
-    QTest::newRow("csv spaces kept") << &Export::Csv << QByteArray(" a , 1 \r\n") << Entries{{" a ", " 1 "}};
+    QTest::newRow("csv spaces kept") << &Export::Csv << QByteArray("a , 1 \r\n") << Entries{{"a ", " 1 "}};
+    // add refuses a word that begins with a space, so the import skips it.
+    QTest::newRow("tsv words of spaces or with a space first skipped")
+        << &Export::Tsv << QByteArray("  \tx\n a\ty\n\\t\tz\nb \tw\n") << Entries{{"b ", "w"}};
+    QTest::newRow("csv words of spaces or with a space first skipped")
+        << &Export::Csv << QByteArray("\"  \",x\n a,y\nb ,w\n") << Entries{{"b ", "w"}};
+    QTest::newRow("json words of spaces or with a space first skipped")
+        << &Export::Json << QByteArray("[{\"word\": \" \"}, {\"word\": \"\\ta\"}, {\"word\": \"b \"}]")
+        << Entries{{"b ", ""}};
+    // pyglossary's conversions of a dictd dictionary, which read as the dictd source does.
+    QTest::newRow("tsv converted: ## lines left out, HTML, homonyms parted, \\n a line break")
+        << &Export::Tsv
+        << QByteArray("##name\tmueller7.index\n##author\tM\ncolt\tColt<br />   [k\xc9\x9c\xca\x8alt] _n. "
+                      "\xd0\xba\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x82<br /><br /><br /><hr><br /><br />colt<br />   "
+                      "_n. foal &amp; colt<br />\n'd\t'd<br />   [-d] _abbr. had\\nand so on<br />\n")
+        << Entries{{"Colt", cp1251("n. кольт")}, {"colt", "n. foal & colt"}, {"'d", "abbr. had\r\nand so on"}};
+    QTest::newRow("tsv with ## later is not converted")
+        << &Export::Tsv << QByteArray("a\t<b>x</b>\n##b\tc\n") << Entries{{"a", "<b>x</b>"}, {"##b", "c"}};
+    QTest::newRow("csv converted: # lines left out, HTML")
+        << &Export::Csv << QByteArray("\"#name\",\"m\"\n\"colt\",\"colt<br />   _n. foal<br />\"\n")
+        << Entries{{"colt", "n. foal"}};
+    QTest::newRow("json object converted: ## members left out, HTML")
+        << &Export::Json
+        << QByteArray("{\n\t\"##name\": \"m\",\n\t\"colt\": \"colt<br />   _n. foal<br />\",\n\t\"cat\": \"cat<br "
+                      "/>_n. a&nbsp;cat\"\n}")
+        << Entries{{"colt", "n. foal"}, {"cat", "n. a cat"}};
+    QTest::newRow("json empty object") << &Export::Json << QByteArray("{ }") << Entries{};
     QTest::newRow("json other members, no translation, spacing")
         << &Export::Json
         << QByteArray(
@@ -273,7 +299,10 @@ void TestToolFormats::importRefusesBadLines_data()
         "in: line 2: text after the closing quote of a field");
     row("csv one field", &Export::Csv, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
     row("csv three fields", &Export::Csv, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
-    row("json not an array", &Export::Json, "{}", "in: line 1: expected an array of entries");
+    row("json neither an array nor an object", &Export::Json, "5",
+        "in: line 1: expected an array of entries, or an object of words and definitions");
+    row("json object of other values", &Export::Json, "{\"a\": \"x\",\n\"b\": 1}",
+        "in: line 2: the definition of \"b\" is not a string");
     row("json no word", &Export::Json, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
         "in: line 3: an entry without \"word\"");
     row("json word not a string", &Export::Json, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
