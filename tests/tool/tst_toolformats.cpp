@@ -534,6 +534,32 @@ void TestToolFormats::definitionBody_data()
 
     using C = QList<qint64>;
     const QString filled = QStringLiteral("   1) кругом, вокруг; везде, повсюду; to look about оглянуться вокруг;");
+    // WordNet wraps at 70 columns and hangs the wrapped lines under the text after its label.
+    QTest::newRow("WordNet: wrapped lines hung under the sense label joined")
+        << QStringLiteral("    n 1: the trait of lacking restraint or control; reckless freedom\n"
+                          "         from inhibition or worry; \"she danced with abandon\"\n"
+                          "    2: a feeling of extreme emotional intensity\n"
+                          "    v 1: forsake, leave behind; \"We abandoned the old car in the\n"
+                          "         empty parking lot\"")
+        << QStringLiteral("n 1: the trait of lacking restraint or control; reckless freedom from inhibition or "
+                          "worry; \"she danced with abandon\"\r\n2: a feeling of extreme emotional intensity\r\n"
+                          "v 1: forsake, leave behind; \"We abandoned the old car in the empty parking lot\"")
+        << C{0, 2, 0, 0};
+    // gcide wraps at 66 columns, and hangs a numbered sense's lines under its text.
+    QTest::newRow("gcide: lines of 57 to 62 columns joined, a numbered sense hung")
+        << QStringLiteral("   The act of abdicating; the renunciation of a high office,\n"
+                          "   renunciation of sovereign power; as, abdication of the\n"
+                          "   throne, government, power, authority.\n"
+                          "   [1913 Webster]\n"
+                          "   1. (Anat.) The belly, or that part of the body between the\n"
+                          "      thorax and the pelvis.")
+        << QStringLiteral("The act of abdicating; the renunciation of a high office, renunciation of sovereign "
+                          "power; as, abdication of the throne, government, power, authority.\r\n[1913 Webster]\r\n"
+                          "1. (Anat.) The belly, or that part of the body between the thorax and the pelvis.")
+        << C{0, 3, 0, 0};
+    QTest::newRow("a short definition's break is kept")
+        << QStringLiteral("   a cat of the kind that lives in houses and barns,\n   a mouser")
+        << QStringLiteral("a cat of the kind that lives in houses and barns,\r\na mouser") << C{0, 0, 0, 0};
     QTest::newRow("white space runs, empty lines")
         << QStringLiteral("\n\n a \t  b \r\n\n\n  c  ") << QStringLiteral("a b\r\nc") << C{0, 0, 0, 0};
     QTest::newRow("transcription on a line of its own")
