@@ -1,5 +1,5 @@
 // The look-up's scan in parallel parts hands the sink exactly what a plain scan of the file
-// from the first record to the last gives: every match in file order, each exact match's
+// from the first record to the last gives: every match in file order with its place, each exact match's
 // whole record before its word, nothing past a new end when the file shrinks under the
 // scan, and on a read failure the matches before the failing record and then the failure.
 
@@ -46,8 +46,9 @@ extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset)
 namespace {
 constexpr std::int64_t Record = DictEntry::RecordSize;
 
-// What a sink was handed, in order: "=" and the whole record for an exact match, "+" and the
-// word for every match.
+// What a sink was handed, in order: "=" and the whole record for an exact match, "+", the
+// word, "@" and the record's place for every match. The place comes to matchedAt, which hands
+// the word on as a sink that keeps no places gets it.
 class RecordingSink : public LookupSink
 {
 public:
@@ -57,10 +58,21 @@ public:
         if (onExact)
             onExact();
     }
-    void matched(std::string_view word) override { events.push_back(std::string("+").append(word)); }
+    void matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t place) override
+    {
+        m_place = place;
+        LookupSink::matchedAt(word, prepared, place);
+    }
+    void matched(std::string_view word) override
+    {
+        events.push_back(std::string("+").append(word).append("@").append(std::to_string(m_place)));
+    }
 
     std::vector<std::string> events;
     std::function<void()> onExact;
+
+private:
+    std::int64_t m_place = -1;
 };
 
 // A sink that prepares each word where it is read, as the window's list does its sort keys:
@@ -94,7 +106,7 @@ std::vector<std::string> referenceScan(const QByteArray &file, const std::string
             continue;
         if (word.size() == prefix.size())
             events.push_back(std::string("=").append(file.mid(at, Record).toStdString()));
-        events.push_back("+" + word);
+        events.push_back("+" + word + "@" + std::to_string(at / Record));
     }
     return events;
 }
