@@ -18,6 +18,7 @@ import glob
 import os
 import select
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -230,6 +231,8 @@ def main():
     words = args.words.split(",")
     settle_s, pace_s = args.settle / 1000, args.pace / 1000
 
+    # Ended from outside, it still stops its programs and its X server and removes its files.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("windowbench: ended"))
     work = tempfile.mkdtemp(prefix="windowbench.")
     ours, theirs = make_dictionaries(work, tarlodict)
     wanted_sizes = [int(s) for s in args.sizes.split(",")]
@@ -267,9 +270,13 @@ def main():
                         win = screen.window_named(title, 120)
                         if win is None:
                             sys.exit(f"windowbench: {program}'s window did not appear (log: {work}/{program}.log)")
-                        subprocess.run(["xdotool", "windowfocus", "--sync", str(win)], env=env, check=False)
+                        # Settled from its start (less quiet than the cursor's blink asks
+                        # for), then given the focus and one word typed, unmeasured, so the
+                        # first measures find the program's caches as later ones do.
                         screen.sent = time.monotonic_ns()
-                        screen.wait_settled(2.0, 120)
+                        screen.wait_settled(0.4, 120)
+                        subprocess.run(["xdotool", "windowfocus", "--sync", str(win)], env=env, check=False)
+                        type_word(screen, process.pid, words[0], settle_s, pace_s)
                         samples = {w: [] for w in words}
                         for _ in range(args.runs):
                             for w in words:
