@@ -111,6 +111,9 @@ std::vector<std::string> referenceScan(const QByteArray &file, const std::string
     return events;
 }
 
+// A file that the look-up cuts into two parts or more, with a part's worth and some over.
+constexpr int PartedRecords = static_cast<int>(2 * LookupScan::MinPartRecords) + 1000;
+
 // `count` records whose words come from `wordAt`, each translation naming its place.
 QByteArray recordsWith(int count, const std::function<std::string(int)> &wordAt)
 {
@@ -204,7 +207,9 @@ void TestLookupScan::partsFollowTheFileSize_data()
     QTest::newRow("a small dictionary") << 1000LL << 8u << 1;
     QTest::newRow("just under two parts") << qint64(2 * LookupScan::MinPartRecords - 1) << 8u << 1;
     QTest::newRow("two parts") << qint64(2 * LookupScan::MinPartRecords) << 8u << 2;
-    QTest::newRow("46,000 records") << 46000LL << 8u << 8;
+    QTest::newRow("46,000 records") << 46000LL << 8u << 1;
+    QTest::newRow("508,000 records") << 508000LL << 8u << 8;
+    QTest::newRow("508,000 records on two cores") << 508000LL << 2u << 2;
     QTest::newRow("one thread") << 500000LL << 1u << 1;
 }
 
@@ -312,9 +317,9 @@ void TestLookupScan::theWindowsScanIsTheSame()
 {
     // Dictionary::lookUp, as the window and the tool call it, on a file that it cuts in parts.
     ScratchDir dir;
-    const QByteArray file = recordsWith(20000, [](int i) { return catsEvery(i, 31); });
+    const QByteArray file = recordsWith(PartedRecords, [](int i) { return catsEvery(i, 31); });
     Fixture::writeFile(file);
-    QVERIFY(LookupScan::partsFor(20000, ScanPool::shared().threads()) > 1 || ScanPool::shared().threads() == 1);
+    QVERIFY(LookupScan::partsFor(PartedRecords, ScanPool::shared().threads()) > 1 || ScanPool::shared().threads() == 1);
 
     for (const char *prefix : {"c", "cat", "category", "w1999", "x"}) {
         DictFile handle = openFixture();
@@ -329,8 +334,8 @@ void TestLookupScan::aScanInWindowsIsTheSame_data()
     QTest::addColumn<qint64>("window");
     QTest::newRow("a window of a few runs") << qint64(4 * 256);
     QTest::newRow("a window that ends inside a run") << qint64(3001);
-    QTest::newRow("a window as big as the file") << qint64(20000);
-    QTest::newRow("a window of one part's worth") << qint64(LookupScan::MinPartRecords);
+    QTest::newRow("a window as big as the file") << qint64(PartedRecords);
+    QTest::newRow("a window of two parts' worth") << qint64(2 * LookupScan::MinPartRecords);
 }
 
 void TestLookupScan::aScanInWindowsIsTheSame()
@@ -339,7 +344,7 @@ void TestLookupScan::aScanInWindowsIsTheSame()
     // scan from the first record to the last, and the scan ends at the file's end.
     QFETCH(qint64, window);
     ScratchDir dir;
-    const QByteArray file = recordsWith(20000, [](int i) { return catsEvery(i, 31); });
+    const QByteArray file = recordsWith(PartedRecords, [](int i) { return catsEvery(i, 31); });
     Fixture::writeFile(file);
     for (const char *prefix : {"c", "cat", "w1999"}) {
         DictFile handle = openFixture();
