@@ -36,7 +36,6 @@ WriterWait::~WriterWait() = default;
 
 Dictionary::Dictionary(std::string path)
     : m_path(std::move(path))
-    , m_poolFrom(2 * LookupScan::MinPartRecords)
 {
 }
 
@@ -70,6 +69,11 @@ DictFile Dictionary::openForReading() const
 
 ScanRule::~ScanRule() = default;
 
+std::int64_t ScanRule::partRecords() const
+{
+    return LookupScan::MinPartRecords;
+}
+
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
 {
     scan(file, PrefixRule(std::string(prefix)), sink);
@@ -80,10 +84,11 @@ void Dictionary::scan(DictFile &file, const ScanRule &rule, LookupSink &sink) co
     // A small file is scanned on this thread alone, and starts no pool; so is one of a single
     // part.
     const std::int64_t records = file.count() - file.position();
-    if (records >= m_poolFrom) {
+    const std::int64_t partRecords = rule.partRecords();
+    if (records >= (m_poolFrom > 0 ? m_poolFrom : 2 * partRecords)) {
         ScanPool &pool = ScanPool::shared();
         const std::int64_t window = m_scanWindow > 0 ? m_scanWindow : records;
-        if (const int parts = LookupScan::partsFor(std::min(records, window), pool.threads()); parts > 1) {
+        if (const int parts = LookupScan::partsFor(std::min(records, window), pool.threads(), partRecords); parts > 1) {
             do {
                 LookupScan::scanInParts(file, rule, sink, pool, parts, window);
             } while (m_scanWindow > 0 && !file.atEnd());

@@ -108,7 +108,7 @@ public:
 
     void setTurnWait(std::chrono::milliseconds wait) { m_turnWait = wait; }
     // A scan of fewer records than this runs on the calling thread alone and starts no scan
-    // pool. By default a scan of two parts' worth of records uses the pool, which a program
+    // pool. By default a scan of two parts' worth of records (ScanRule::partRecords) uses the pool, which a program
     // that keeps running starts once; a program that ends after one command pays for starting
     // and ending the pool's threads each time, more than they save on a file of tens of
     // thousands of records, and sets it higher.
@@ -254,7 +254,7 @@ private:
 
     std::string m_path;
     std::chrono::milliseconds m_turnWait = DefaultTurnWait;
-    std::int64_t m_poolFrom;
+    std::int64_t m_poolFrom = 0; // 0: two parts' worth of the rule's records
     std::int64_t m_scanWindow = 0;
     WriterWait *m_writerWait = nullptr;
 };

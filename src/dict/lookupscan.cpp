@@ -100,9 +100,10 @@ void scanPart(const DictFile &file, const ScanRule &rule, const LookupSink &sink
 }
 } // namespace
 
-int LookupScan::partsFor(std::int64_t records, unsigned threads)
+int LookupScan::partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(records / MinPartRecords, 1, std::max(1u, threads)));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(records / std::max<std::int64_t>(partRecords, 1), 1, std::max(1u, threads)));
 }
 
 void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink)

@@ -21,8 +21,9 @@ namespace LookupScan {
 // a dictionary of 46,000 records (14 MB) is scanned on one thread.
 constexpr std::int64_t MinPartRecords = 27776;
 
-// How many parts a scan of `records` records is cut into with `threads` threads.
-int partsFor(std::int64_t records, unsigned threads);
+// How many parts a scan of `records` records is cut into with `threads` threads, each part
+// `partRecords` records at least.
+int partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords = MinPartRecords);
 
 // The scan of the records from the position on, as one thread does it: a run of records at a
 // time, testing for the end before each run, so a file that shrinks ends the scan there.
