@@ -57,15 +57,15 @@ QString titleFor(std::int64_t count)
 // record whose word equals the search text, so it ends with the last one's; the words go to
 // the list in one batch, also when a failure ends the look-up, so the words found until then
 // are listed.
-class ListFill : public LookupSink
+class WordListSink : public LookupSink
 {
 public:
-    ListFill(WordList &list, TranslationBox &translationBox)
+    WordListSink(WordList &list, TranslationBox &translationBox)
         : m_list(list)
         , m_translationBox(translationBox)
     {
     }
-    ~ListFill() override { flush(); }
+    ~WordListSink() override { flush(); }
     void exactMatch(const DictEntry &entry) override { m_translationBox.setText(EntryText::translation(entry)); }
     void matched(std::string_view word) override { m_words.append(word); }
     // The list's sort keys are worked out on the scan's threads.
@@ -256,7 +256,7 @@ void MainWindow::lookUp()
         }
         setWindowTitle(titleFor(file.count()));
 
-        ListFill fill(*m_wordList, *m_translationBox);
+        WordListSink fill(*m_wordList, *m_translationBox);
         m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
         fill.flush();
         file.close();
