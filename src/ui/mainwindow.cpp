@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 
@@ -51,6 +52,13 @@ std::string storedBytes(const std::optional<std::string> &bytes)
 QString titleFor(std::int64_t count)
 {
     return QString::number(count + 1);
+}
+
+// The window's name for screen readers, with the count as the user would say it.
+QString spokenNameFor(std::int64_t count)
+{
+    const QString number = QLocale(QLocale::English).toString(qlonglong(count));
+    return QStringLiteral("TarloDictionary, %1 %2").arg(number, count == 1 ? u"word" : u"words");
 }
 
 // Takes a look-up's finds into the window: the translation box gets the translation of each
@@ -146,11 +154,13 @@ void MainWindow::buildControls()
     setTabOrder(m_deleteButton, m_aboutButton);
     m_searchBox->setFocus(Qt::OtherFocusReason);
 
-    // What assistive technology calls the boxes, which have no caption of their own. The
-    // buttons are called by their captions.
+    // What assistive technology calls the boxes, which have no caption of their own, and the
+    // action button, whose caption comes and goes. The other buttons are called by their
+    // captions.
     m_searchBox->setAccessibleName(QStringLiteral("Search"));
     m_wordList->setAccessibleName(QStringLiteral("Words"));
     m_translationBox->setAccessibleName(QStringLiteral("Translation"));
+    m_actionButton->setAccessibleName(actionSpoken(m_action));
 
     new LanguageMark(*this, m_language, m_searchBox, m_translationBox);
     new FocusRing(*this, {m_searchBox, m_wordList, m_translationBox, m_actionButton, m_exitButton, m_deleteButton,
@@ -254,7 +264,7 @@ void MainWindow::lookUp()
                 }
             }
         }
-        setWindowTitle(titleFor(file.count()));
+        showCount(file.count());
 
         ListFill fill(*m_wordList, *m_translationBox);
         m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
@@ -281,6 +291,27 @@ void MainWindow::setAction(Action action)
         m_actionButton->setText(QStringLiteral("Change"));
         break;
     }
+    m_actionButton->setAccessibleName(actionSpoken(action));
+}
+
+QString MainWindow::actionSpoken(Action action)
+{
+    // Each name begins with the caption, so that a user who says what is shown is understood.
+    switch (action) {
+    case Action::None:
+        return QStringLiteral("Add or change a word: type the word first");
+    case Action::Add:
+        return QStringLiteral("Add the word and its translation");
+    case Action::Change:
+        return QStringLiteral("Change the translation");
+    }
+    return {};
+}
+
+void MainWindow::showCount(std::int64_t count)
+{
+    setWindowTitle(titleFor(count));
+    setAccessibleName(spokenNameFor(count));
 }
 
 void MainWindow::switchToEnglish()
@@ -382,7 +413,7 @@ void MainWindow::addOrChange()
         entry.setTranslation(translation);
         m_dictionary.append(file, entry);
         m_notifier.message(Added);
-        setWindowTitle(titleFor(file.count()));
+        showCount(file.count());
     } else if (std::optional<Dictionary::FoundRecord> found = m_dictionary.findForChange(file, search)) {
         m_notifier.beep();
         // The search box shows the record's number, which runs a look-up of it, nested, on a
@@ -402,7 +433,7 @@ void MainWindow::deleteWord()
     DictFile file = openOrCreate();
     if (m_dictionary.deleteFirst(file, storedBytes(EntryText::wordBytes(m_searchBox->text())))) {
         m_notifier.message(Deleted);
-        setWindowTitle(titleFor(file.count()));
+        showCount(file.count());
     }
 
     file.close();

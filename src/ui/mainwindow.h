@@ -42,6 +42,9 @@ public:
     Q_ENUM(Action)
     Action action() const { return m_action; }
     void setAction(Action action);
+    // What assistive technology calls the action button for each action: what it does, also
+    // while its caption is empty.
+    static QString actionSpoken(Action action);
 
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
@@ -81,6 +84,10 @@ private:
     void deleteWord();
     void exit();
     void showAbout();
+
+    // Shows the count of records the file holds: the title shows one more, and assistive
+    // technology hears what the window is and the count itself.
+    void showCount(std::int64_t count);
 
     // Opens the dictionary for a command that writes it, or creates an empty one and tells
     // the user so.
