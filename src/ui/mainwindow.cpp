@@ -3,6 +3,7 @@
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
+#include "platform/windowactivation.h"
 #include "text/entrytext.h"
 #include "text/wordorder.h"
 #include "ui/firstplace.h"
@@ -201,26 +202,35 @@ void MainWindow::guarded(Command &&command)
         m_notifier.error(errorBoxText(QStringLiteral("Unknown failure")));
     }
     --m_commandsRunning;
-    if (m_commandsRunning == 0 && m_waitingHandOver)
-        handOver(*std::exchange(m_waitingHandOver, std::nullopt));
+    if (m_commandsRunning == 0 && m_waitingHandOver) {
+        const HandedOver waiting = *std::exchange(m_waitingHandOver, std::nullopt);
+        handOver(waiting.text, waiting.activationToken);
+    }
 }
 
-void MainWindow::handOver(const QString &text)
+QString MainWindow::handedOverWord(const QString &text)
+{
+    const std::optional<QString> line = SearchBox::pasted(SearchBox::firstLine(text).trimmed());
+    return line ? line->left(SearchBox::MaxLength).trimmed() : QString();
+}
+
+void MainWindow::handOver(const QString &text, const QString &activationToken)
 {
     // A command's message box runs the event loop, which brings the hand-over in while the
     // command waits for the box: the word would change the window under the command.
     if (m_commandsRunning > 0) {
-        m_waitingHandOver = text;
+        m_waitingHandOver = HandedOver{text, activationToken};
         return;
     }
     emit wanted();
     m_searchBox->selectAll();
-    m_searchBox->pasteText(SearchBox::firstLine(text).trimmed());
+    m_searchBox->pasteText(handedOverWord(text));
     m_searchBox->setFocus(Qt::OtherFocusReason);
     m_searchBox->selectAll();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
+    WindowActivation::useToken(activationToken);
     activateWindow();
 }
 

@@ -49,11 +49,17 @@ public:
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
-    // A word handed over from another program: its first line, with the spaces around it
-    // trimmed, replaces the search text as a paste would, and the window comes to the front
-    // with the focus in the search box. While one of the window's commands runs, with a message
-    // box open, it waits until that command has ended.
-    void handOver(const QString &text);
+    // A word handed over from another program: handedOverWord(text) replaces the search text
+    // as a paste would, and the window comes to the front with the focus in the search box,
+    // asking with `activationToken`, the other program's launch token, when there is one. While
+    // one of the window's commands runs, with a message box open, it waits until that command
+    // has ended.
+    void handOver(const QString &text, const QString &activationToken = QString());
+    // What a hand-over of `text` puts into the search box: its first line, with the spaces
+    // around it trimmed, as a paste puts it in (folded, without control characters), cut to
+    // what the box holds and trimmed again; empty when the paste would be refused. It is all
+    // the window uses of a text, so a program that hands a text over sends no more than this.
+    static QString handedOverWord(const QString &text);
 
 signals:
     // The About button was pressed: the window has hidden itself for the About window.
@@ -104,7 +110,12 @@ private:
     bool m_placed = false;
     Action m_action = Action::None;
     int m_commandsRunning = 0;
-    std::optional<QString> m_waitingHandOver;
+    struct HandedOver
+    {
+        QString text;
+        QString activationToken;
+    };
+    std::optional<HandedOver> m_waitingHandOver;
 
     SearchBox *m_searchBox;
     WordList *m_wordList;
