@@ -2,7 +2,7 @@
 
 #include "text/cp1251.h"
 #include "text/entrytext.h"
-#include "tool/exportformat.h"
+#include "text/storedutf8.h"
 
 #include <QByteArray>
 
@@ -66,16 +66,7 @@ QString ToolOutput::shownWord(std::string_view stored)
 
 void ToolOutput::appendShown(std::string_view stored, std::string &out)
 {
-    // Runs of characters as they are, each control character as U+FFFD.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (static_cast<unsigned char>(stored[i]) >= 0x20)
-            continue;
-        Export::appendUtf8(stored.substr(from, i - from), out);
-        out += "\xEF\xBF\xBD";
-        from = i + 1;
-    }
-    Export::appendUtf8(stored.substr(from), out);
+    StoredUtf8::appendWord(stored, out);
 }
 
 QString ToolOutput::onOneLine(QStringView text)
