@@ -177,14 +177,19 @@ void TestWriteTurn::lockConflictsBetweenOpens()
 void TestWriteTurn::busyWriterGivesUp_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("append") << "append";
-    QTest::newRow("change") << "change";
-    QTest::newRow("delete") << "delete";
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("told"); // the wait lasts long enough to be told
+    QTest::newRow("append") << "append" << 100 << false;
+    QTest::newRow("change") << "change" << 100 << false;
+    QTest::newRow("delete") << "delete" << 100 << false;
+    QTest::newRow("append, told after half a second") << "append" << 700 << true;
 }
 
 void TestWriteTurn::busyWriterGivesUp()
 {
     QFETCH(QString, command);
+    QFETCH(int, waitMs);
+    QFETCH(bool, told);
     ScratchDir dir;
     const QByteArray before = fourWords();
     Fixture::writeFile(before);
@@ -192,7 +197,7 @@ void TestWriteTurn::busyWriterGivesUp()
     QVERIFY(other.lock());
 
     Dictionary dictionary;
-    dictionary.setTurnWait(100ms);
+    dictionary.setTurnWait(std::chrono::milliseconds(waitMs));
     WaitLog waits;
     dictionary.setWriterWait(&waits);
     DictFile file = dictionary.openExisting();
@@ -200,14 +205,16 @@ void TestWriteTurn::busyWriterGivesUp()
 
     QCOMPARE(failure.code, Busy);
     QCOMPARE(failure.message, BusyMessage);
-    // One wait however often the lock was tried, and its end told before the failure.
-    QCOMPARE(waits.events, (QStringList{"started", "ended"}));
+    // A wait shorter than half a second is not told; a longer one once, and its end before the
+    // failure.
+    QCOMPARE(waits.events, told ? (QStringList{"started", "ended"}) : QStringList());
     QCOMPARE(Fixture::readFile(), before);
-    // The other writer still has its turn, and the one that gave up holds nothing.
+    // The other writer still has its turn; the writer that gave up closed its handle, and
+    // when the other's turn ends nothing of it holds the lock.
+    QVERIFY(!file.isOpen());
     QVERIFY(!OtherWriter::lockIsFree());
     other.unlock();
-    QVERIFY(OtherWriter::lockIsFree());
-    file.close();
+    QTRY_VERIFY(OtherWriter::lockIsFree());
     QCOMPARE(Fixture::readFile(), before);
 }
 
