@@ -151,6 +151,7 @@ private slots:
     void readersTakeNoTurn();
     void fileRenamedOverTheNameIsWritten_data();
     void fileRenamedOverTheNameIsWritten();
+    void writerIsServedBetweenSteadyTurns();
 };
 
 void TestWriteTurn::lockConflictsBetweenOpens()
@@ -467,6 +468,47 @@ void TestWriteTurn::fileRenamedOverTheNameIsWritten()
     QCOMPARE(file.count(), afterCommand(command, renamed).size() / Rec);
     QVERIFY(OtherWriter::lockIsFree("Dic.dat"));
     QVERIFY(OtherWriter::lockIsFree("old.dat"));
+}
+
+void TestWriteTurn::writerIsServedBetweenSteadyTurns()
+{
+    // Another program writes steadily: it keeps the turn for a few milliseconds at a time and
+    // takes it back a moment after it gave it up. A waiting writer is served in one of the
+    // first few of those moments, not after the other's writes happen to stop.
+    ScratchDir dir;
+    const QByteArray before = Fixture::records(Fixture::numbered(4));
+    Fixture::writeFile(before);
+    OtherWriter other;
+    std::atomic<bool> stop = false;
+    std::atomic<int> gaps = 0; // the moments the other gave the turn up
+    std::thread otherProgram([&] {
+        while (!stop) {
+            if (!other.lock()) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            std::this_thread::sleep_for(10ms);
+            other.unlock();
+            ++gaps;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    // The other program's writes are under way.
+    QTRY_VERIFY(gaps > 0);
+    Dictionary dictionary;
+    int longest = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int gapsBefore = gaps;
+        DictFile file = dictionary.openExisting();
+        DictEntry entry;
+        entry.setWord(Fixture::numberedText("w", i));
+        dictionary.append(file, entry);
+        longest = std::max(longest, gaps - gapsBefore);
+    }
+    stop = true;
+    otherProgram.join();
+    QVERIFY2(longest <= 3, qPrintable(QStringLiteral("served after %1 of the other's turns").arg(longest)));
+    QCOMPARE(Fixture::readFile().size(), before.size() + 20 * 302);
 }
 
 QTEST_GUILESS_MAIN(TestWriteTurn)
