@@ -34,17 +34,17 @@ void LockWait::blockInFlock(int fd, const std::shared_ptr<State> &state)
         rc = ::flock(fd, LOCK_EX);
     } while (rc != 0 && errno == EINTR);
     const int error = rc == 0 ? 0 : errno;
-    bool abandoned;
     {
         const std::lock_guard<std::mutex> lock(state->mutex);
+        // Given up: the lock goes at once. Granted: the duplicate goes before the caller is
+        // told, so that once the caller closes the file nothing of this wait holds the lock.
+        if (state->abandoned && rc == 0)
+            ::flock(fd, LOCK_UN);
+        ::close(fd);
         state->finished = true;
         state->error = error;
-        abandoned = state->abandoned;
     }
     state->done.notify_all();
-    if (abandoned && rc == 0)
-        ::flock(fd, LOCK_UN);
-    ::close(fd);
 }
 
 LockWait::LockWait(int fd)

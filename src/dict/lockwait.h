@@ -8,7 +8,8 @@
 // it again at intervals misses every turn that is taken back within the interval.
 //
 // A wait given up leaves its thread blocked until the lock comes; the thread then gives the
-// lock up at once and closes its descriptor. The open of the file must then take no lock
+// lock up at once and closes its descriptor. A wait granted has closed its descriptor before
+// grantedBy returns, so the lock is the file's alone. The open of the file must then take no lock
 // again: the lock the thread gets and gives up would be its lock too. So whoever gives up a
 // wait closes the file.
 

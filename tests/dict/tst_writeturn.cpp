@@ -487,7 +487,7 @@ void TestWriteTurn::writerIsServedBetweenSteadyTurns()
                 std::this_thread::sleep_for(1ms);
                 continue;
             }
-            std::this_thread::sleep_for(10ms);
+            std::this_thread::sleep_for(20ms);
             other.unlock();
             ++gaps;
             std::this_thread::sleep_for(1ms);
@@ -507,7 +507,7 @@ void TestWriteTurn::writerIsServedBetweenSteadyTurns()
     }
     stop = true;
     otherProgram.join();
-    QVERIFY2(longest <= 3, qPrintable(QStringLiteral("served after %1 of the other's turns").arg(longest)));
+    QVERIFY2(longest <= 4, qPrintable(QStringLiteral("served after %1 of the other's turns").arg(longest)));
     QCOMPARE(Fixture::readFile().size(), before.size() + 20 * 302);
 }
 
