@@ -11,7 +11,7 @@ tool=$(realpath "$1")
 records=${2:-508000}
 adds=${3:-600}
 dir=$(mktemp -d)
-trap 'kill "$rewriter" 2>/dev/null || true; rm -rf "$dir"' EXIT
+trap 'touch "$dir/stop"; wait; rm -rf "$dir"' EXIT
 cd "$dir"
 python3 - "$records" <<'PY'
 import sys
@@ -22,7 +22,8 @@ with open("Dic.dat", "wb") as out:
         t = ("перевод %d" % i).encode("cp1251")
         out.write(bytes([len(w)]) + w.ljust(50, b"\0") + bytes([len(t)]) + t.ljust(250, b"\0"))
 PY
-( while :; do "$tool" change w0 "x$RANDOM" >/dev/null 2>&1 || true; done ) &
+# The loop stops between two rewrites, so that none renames a new file over Dic.dat later.
+( while [ ! -e stop ]; do "$tool" change w0 "x$RANDOM" >/dev/null 2>&1 || true; done ) &
 rewriter=$!
 sleep 1
 failed=0; told=0; longest=0
@@ -33,7 +34,8 @@ for ((i = 0; i < adds; i++)); do
     ((ms > longest)) && longest=$ms
     grep -q "waiting while another program writes it" err.txt && told=$((told + 1))
 done
-kill "$rewriter"; wait "$rewriter" 2>/dev/null || true
+touch stop
+wait "$rewriter"
 echo "records=$records adds=$adds failed=$failed told_waiting=$told longest_add_ms=$longest"
 flock Dic.dat sleep 8 &
 sleep 0.5
