@@ -124,8 +124,8 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
         waiting = false;
     };
     try {
+        bool granted = file.tryLock();
         for (;;) {
-            bool granted = file.tryLock();
             if (!granted) {
                 // Blocked in the kernel's queue of the lock's waiters, the writer gets the turn
                 // as soon as it is free, however quickly others take it back.
@@ -152,8 +152,12 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
                 return turn;
             }
             // The name names a new file now, or none, and every later writer works on the file
-            // that is there.
-            file = createIfMissing();
+            // that is there. Its lock is tried before the old file is let go: closing the last
+            // open of a replaced file frees its blocks, which for a big file takes long enough
+            // for the next writer to take the turn first, every time.
+            DictFile named = createIfMissing();
+            granted = named.tryLock();
+            file = std::move(named);
         }
     } catch (...) {
         endWait();
