@@ -2,6 +2,7 @@
 
 #include "dict/fullio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <limits>
@@ -27,6 +28,7 @@ DictFile::~DictFile()
 DictFile::DictFile(DictFile &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1))
     , m_offset(std::exchange(other.m_offset, 0))
+    , m_writable(std::exchange(other.m_writable, false))
 {
 }
 
@@ -37,40 +39,72 @@ DictFile &DictFile::operator=(DictFile &&other) noexcept
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_offset = std::exchange(other.m_offset, 0);
+        m_writable = std::exchange(other.m_writable, false);
     }
     return *this;
 }
 
 void DictFile::open(const std::string &name, int flags)
 {
-    tryOpen(name, flags, 0);
+    tryOpen(name, flags, {});
 }
 
-int DictFile::tryOpen(const std::string &name, int flags, int tolerated)
+namespace {
+// Refuses, and closes, an open of anything but a regular file; clears O_NONBLOCK on the rest,
+// which a regular file ignores but a few file systems do not.
+void requireRegularFile(int fd)
 {
-    int fd;
-    do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC, 0666);
-    } while (fd < 0 && errno == EINTR);
-    const int err = errno;
+    struct stat st;
+    int err = 0;
+    if (::fstat(fd, &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    else if (!S_ISREG(st.st_mode))
+        err = -1;
+    else if (::fcntl(fd, F_SETFL, 0) != 0)
+        err = errno;
+    if (err == 0)
+        return;
+    ::close(fd);
+    throw err < 0 ? DictIoError(DictIoError::NotRegularFile) : DictIoError::fromErrno(err);
+}
+} // namespace
+
+int DictFile::tryOpen(const std::string &name, int flags, std::initializer_list<int> tolerated)
+{
     // An open handle gives up the file it had whether or not this open succeeds, so a
     // failed open always leaves the handle not open.
     if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
+        ::close(std::exchange(m_fd, -1));
+    // A device is not even opened: opening some does something (a tape rewinds). What the
+    // name leads to may change before the open, which the check after it covers.
+    struct stat named;
+    if (::stat(name.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+        throw DictIoError(DictIoError::NotRegularFile);
+    int fd;
+    // O_NONBLOCK: a named pipe without a writer would hold an open for reading for good. It
+    // opens at once this way, and is then refused as not a regular file.
+    do {
+        fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        if (tolerated != 0 && err == tolerated)
+        const int err = errno;
+        if (std::find(tolerated.begin(), tolerated.end(), err) != tolerated.end())
             return err;
         throw DictIoError::fromErrno(err);
     }
+    requireRegularFile(fd);
     m_fd = fd;
     m_offset = 0;
+    m_writable = (flags & O_ACCMODE) != O_RDONLY;
     return 0;
 }
 
 void DictFile::openExisting(const std::string &name)
 {
-    open(name, O_RDWR);
+    if (tryOpen(name, O_RDWR, {EACCES, EPERM, EROFS}) != 0)
+        open(name, O_RDONLY);
 }
 
 void DictFile::createEmpty(const std::string &name)
@@ -80,12 +114,12 @@ void DictFile::createEmpty(const std::string &name)
 
 bool DictFile::openOrCreate(const std::string &name)
 {
-    if (tryOpen(name, O_RDWR, ENOENT) == 0)
+    if (tryOpen(name, O_RDWR, {ENOENT}) == 0)
         return false;
     // O_EXCL makes the file only where nothing is; another program's file made since the
     // first open is then opened as it is by the last step, and so is the target of a
     // symbolic link that leads nowhere, which O_EXCL refuses.
-    if (tryOpen(name, O_RDWR | O_CREAT | O_EXCL, EEXIST) == 0)
+    if (tryOpen(name, O_RDWR | O_CREAT | O_EXCL, {EEXIST}) == 0)
         return true;
     open(name, O_RDWR | O_CREAT);
     return false;
@@ -167,7 +201,7 @@ void DictFile::writeEntry(const DictEntry &entry)
 void DictFile::writeEntries(const DictEntry *entries, std::size_t count)
 {
     // A handle that is not open is a handle not open for writing.
-    if (m_fd < 0)
+    if (!isWritable())
         throw DictIoError(DictIoError::AccessDenied);
     std::size_t written = 0;
     try {
@@ -183,12 +217,20 @@ void DictFile::writeEntries(const DictEntry *entries, std::size_t count)
 void DictFile::truncateHere()
 {
     requireOpen();
+    if (!m_writable)
+        throw DictIoError(DictIoError::AccessDenied);
     int rc;
     do {
         rc = ::ftruncate(m_fd, m_offset);
     } while (rc != 0 && errno == EINTR);
     if (rc != 0)
         throw DictIoError::fromErrno(errno);
+}
+
+LockWait DictFile::waitForLock() const
+{
+    requireOpen();
+    return LockWait(m_fd);
 }
 
 bool DictFile::tryLock()

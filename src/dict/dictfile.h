@@ -4,14 +4,22 @@
 // file at once and keeps nothing in memory, so what one handle writes is counted and read by
 // every other handle as soon as the write returns. Several handles may be open on the file
 // together, each with its own position; none keeps another from reading or writing. Writers
-// that cooperate take turns through an advisory lock (tryLock), which binds only those that
-// ask for it. Every failure raises DictIoError.
+// that cooperate take turns through an advisory lock (tryLock, waitForLock), which binds only
+// those that ask for it. Every failure raises DictIoError.
+//
+// The dictionary is a regular file or nothing. Every open is made so that it cannot block (a
+// named pipe opens at once) and then refuses whatever the name leads to, symbolic links
+// followed, unless it is a regular file: a folder as the system refuses writing one
+// (AccessDenied), anything else with NotRegularFile. So nothing is ever read from, written
+// into or truncated on a pipe or a device.
 
 #include "dict/dictentry.h"
 #include "dict/dictioerror.h"
+#include "dict/lockwait.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 
@@ -26,6 +34,9 @@ public:
     DictFile(DictFile &&other) noexcept;
     DictFile &operator=(DictFile &&other) noexcept;
 
+    // Opens the existing file for reading and writing; a file that may be read but not
+    // written (its mode, an immutable file, a read-only file system) is opened for reading
+    // only, and every write on it fails with AccessDenied.
     void openExisting(const std::string &name);
     void createEmpty(const std::string &name);
     // Opens the file for reading and writing as openExisting does, and when there is none,
@@ -71,10 +82,15 @@ public:
     void writeEntries(const DictEntry *entries, std::size_t count);
 
     bool isOpen() const { return m_fd >= 0; }
+    // Whether the handle is open for writing too.
+    bool isWritable() const { return m_fd >= 0 && m_writable; }
 
     // Takes the exclusive advisory lock (flock) on the open file, if no other open of the file
     // holds it; false when one does. The lock lasts until unlock, close or the handle's end.
     bool tryLock();
+    // Starts a wait for the same lock that the caller may wait on with a deadline. A handle
+    // whose wait was given up takes no lock again (see LockWait): close it.
+    LockWait waitForLock() const;
     void unlock();
     // Whether `name` leads to the file this handle has open (the same device and inode), also
     // through a symbolic link, a hard link or another path to it.
@@ -85,10 +101,11 @@ public:
 
 private:
     void open(const std::string &name, int flags);
-    // As open, but an error number the caller tells apart is handed back instead of raised.
-    int tryOpen(const std::string &name, int flags, int tolerated);
+    // As open, but the error numbers the caller tells apart are handed back instead of raised.
+    int tryOpen(const std::string &name, int flags, std::initializer_list<int> tolerated);
     void requireOpen() const;
 
     int m_fd = -1;
     std::int64_t m_offset = 0; // bytes, always a whole number of records
+    bool m_writable = false;
 };

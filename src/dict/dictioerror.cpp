@@ -61,6 +61,8 @@ std::string DictIoError::messageFor(int code)
         return "Invalid numeric input";
     case WriterBusy:
         return "Another program is writing the dictionary. Please try again";
+    case NotRegularFile:
+        return "not a regular file";
     default:
         return "I/O error " + std::to_string(code);
     }

@@ -21,6 +21,9 @@ public:
         InvalidNumericInput = 106,
         // Another program held the writers' lock for longer than a writer waits.
         WriterBusy = 200,
+        // The name leads to something other than a regular file: a named pipe, a device, a
+        // socket. (A folder keeps the system's own answer, AccessDenied.)
+        NotRegularFile = 201,
     };
     // Operating-system errors without a message of their own get this plus their number, a
     // code that no message uses, so the user never reads a wrong cause ("I/O error 1005").

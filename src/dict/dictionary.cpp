@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -139,8 +138,13 @@ void Dictionary::WriteTurn::release() noexcept
 
 Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + m_turnWait;
+    // A file that may not be written is refused before any wait: its turn would change nothing.
+    if (file.isOpen() && !file.isWritable())
+        throw DictIoError(DictIoError::AccessDenied);
+    using Clock = LockWait::Clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = start + m_turnWait;
+    const Clock::time_point tellAt = std::min(deadline, start + WaitToldAfter);
     bool waiting = false;
     const auto endWait = [&] {
         if (waiting && m_writerWait)
@@ -148,26 +152,40 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
         waiting = false;
     };
     try {
+        bool granted = file.tryLock();
         for (;;) {
-            if (file.tryLock()) {
-                if (file.isAt(m_path)) {
-                    endWait();
-                    WriteTurn turn(file);
-                    FileReplacement::removeLeftovers(m_path);
-                    return turn;
+            if (!granted) {
+                // Blocked in the kernel's queue of the lock's waiters, the writer gets the turn
+                // as soon as it is free, however quickly others take it back.
+                LockWait wait = file.waitForLock();
+                if (!waiting)
+                    granted = wait.grantedBy(tellAt);
+                if (!granted && Clock::now() < deadline) {
+                    if (!waiting && m_writerWait)
+                        m_writerWait->started();
+                    waiting = true;
+                    granted = wait.grantedBy(deadline);
                 }
-                // The name names a new file now, or none, and every later writer works on the
-                // file that is there.
-                file = createIfMissing();
-                continue;
+                if (!granted) {
+                    // The lock that the abandoned wait gets at last it gives up at once, which
+                    // would be this open's lock too: the open goes with it.
+                    file = DictFile();
+                    throw DictIoError(DictIoError::WriterBusy);
+                }
             }
-            if (Clock::now() >= deadline)
-                throw DictIoError(DictIoError::WriterBusy);
-            if (!waiting && m_writerWait)
-                m_writerWait->started();
-            waiting = true;
-            // flock has no time limit of its own, so the lock is tried again at short steps.
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            if (file.isAt(m_path)) {
+                endWait();
+                WriteTurn turn(file);
+                FileReplacement::removeLeftovers(m_path);
+                return turn;
+            }
+            // The name names a new file now, or none, and every later writer works on the file
+            // that is there. Its lock is tried before the old file is let go: closing the last
+            // open of a replaced file frees its blocks, which for a big file takes long enough
+            // for the next writer to take the turn first, every time.
+            DictFile named = createIfMissing();
+            granted = named.tryLock();
+            file = std::move(named);
         }
     } catch (...) {
         endWait();

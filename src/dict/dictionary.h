@@ -75,6 +75,9 @@ public:
     static constexpr const char *FileName = "Dic.dat";
     // How long a writer waits for another program's turn before it gives up.
     static constexpr std::chrono::milliseconds DefaultTurnWait{5000};
+    // How long a writer waits before it tells its WriterWait: most turns end sooner, and a
+    // front end that said it waits for each of them would cry wolf.
+    static constexpr std::chrono::milliseconds WaitToldAfter{500};
 
     // The dictionary in `path`, by default Dic.dat in the current directory at each open.
     explicit Dictionary(std::string path = FileName);
@@ -146,7 +149,10 @@ public:
         DictFile *m_file;
     };
     // Takes the writers' lock on `file`, waiting for another program's turn to end, up to the
-    // turn wait; then fails with WriterBusy. Once it holds the lock on a file that the name no
+    // turn wait; then fails with WriterBusy and closes `file`. The wait blocks on the lock
+    // (LockWait), so a writer is served as soon as the lock is free, however steadily others
+    // write. A file open for reading only fails at once with AccessDenied. The WriterWait is
+    // told of a wait once it has lasted WaitToldAfter. Once it holds the lock on a file that the name no
     // longer names (another program renamed a new dictionary over it, or removed the file it
     // had made for an import that failed), it opens the file that the name names now into
     // `file`, made empty when there is none, as createIfMissing does, and takes the lock on

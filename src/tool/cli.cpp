@@ -125,7 +125,8 @@ QString Cli::help()
                            "  --version                Show the version.\n\n"
                            "Run 'tarlodict help COMMAND' for a command's options.\n"
                            "Exit status: 0 done; 1 nothing found, nothing to do or findings; 2 a usage error or a\n"
-                           "failure.\n");
+                           "failure; 75 another program kept the dictionary busy for five seconds: nothing\n"
+                           "changed, try again.\n");
     return text;
 }
 

@@ -19,6 +19,9 @@ enum ExitCode : int {
     NothingFound = 1,
     // A usage error or a failure.
     Failure = 2,
+    // Another program held the writers' turn for as long as a writer waits: nothing changed,
+    // and the same command may well succeed when tried again (EX_TEMPFAIL of sysexits.h).
+    TryAgain = 75,
 };
 
 class ToolError : public std::runtime_error
@@ -42,7 +45,8 @@ public:
         QString message = QString::fromStdString(failure.message());
         if (!failure.detail().empty())
             message += QStringLiteral(": ") + QString::fromStdString(failure.detail());
-        return ToolError(QStringLiteral("%1: %2").arg(name, message));
+        return ToolError(QStringLiteral("%1: %2").arg(name, message),
+                         failure.code() == DictIoError::WriterBusy ? TryAgain : Failure);
     }
 
     // A failed write to standard output (its errno), in the words the dictionary's own

@@ -15,6 +15,7 @@
 #include "ui/wordlist.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPushButton>
@@ -47,6 +48,17 @@ std::string storedBytes(const std::optional<std::string> &bytes)
     if (!bytes)
         throw std::runtime_error("The text holds a character that the dictionary cannot store");
     return *bytes;
+}
+
+// What the error box says of a file failure. A name that leads to something other than a
+// regular file is told with the file's name, as the dictionary tool tells it: the file layer's
+// words alone would not say which file is meant.
+QString failureText(const DictIoError &failure, const std::string &path)
+{
+    const QString message = QString::fromStdString(failure.message());
+    if (failure.code() != DictIoError::NotRegularFile)
+        return message;
+    return QStringLiteral("%1: %2").arg(QFileInfo(QString::fromLocal8Bit(path)).fileName(), message);
 }
 
 // The title shows one more than the records the file holds.
@@ -199,7 +211,7 @@ void MainWindow::guarded(Command &&command)
     try {
         command();
     } catch (const DictIoError &failure) {
-        m_notifier.error(errorBoxText(QString::fromStdString(failure.message())));
+        m_notifier.error(errorBoxText(failureText(failure, m_dictionary.path())));
     } catch (const std::exception &failure) {
         m_notifier.error(errorBoxText(QString::fromLocal8Bit(failure.what())));
     } catch (...) {
@@ -268,7 +280,11 @@ void MainWindow::lookUp()
         DictFile file;
         try {
             file = m_dictionary.openExisting();
-        } catch (const DictIoError &) {
+        } catch (const DictIoError &failure) {
+            // Only a missing dictionary is offered a new one; a file that is there but cannot
+            // be opened (a folder, a pipe, no right to read it) is told as it is.
+            if (failure.code() != DictIoError::FileNotFound)
+                throw;
             if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
                 if (!isActiveWindow())
                     activateWindow();
@@ -361,8 +377,10 @@ void MainWindow::showSelectedTranslation()
     DictFile file;
     try {
         file = m_dictionary.openExisting();
-    } catch (const DictIoError &) {
-        // Ignored: the first read on the handle that is not open reports it.
+    } catch (const DictIoError &failure) {
+        // A missing file is ignored: the first read on the handle that is not open reports it.
+        if (failure.code() != DictIoError::FileNotFound)
+            throw;
     }
     m_translationBox->clear();
     // A row shows its own record, or, when another program has moved it since the list was
@@ -423,7 +441,9 @@ DictFile MainWindow::openOrCreate()
 {
     try {
         return m_dictionary.openExisting();
-    } catch (const DictIoError &) {
+    } catch (const DictIoError &failure) {
+        if (failure.code() != DictIoError::FileNotFound)
+            throw;
         // A failure to create ends the command.
         DictFile file = m_dictionary.createIfMissing();
         m_notifier.message(FileIsMade);

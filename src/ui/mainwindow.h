@@ -99,8 +99,8 @@ private:
     // technology hears what the window is and the count itself.
     void showCount(std::int64_t count);
 
-    // Opens the dictionary for a command that writes it, or creates an empty one and tells
-    // the user so.
+    // Opens the dictionary for a command that writes it, or, when there is none, creates an
+    // empty one and tells the user so.
     DictFile openOrCreate();
     // Runs a command the way the event loop would: a failure that escapes it ends it and is
     // shown in the error box, and never reaches Qt.

@@ -269,8 +269,12 @@ void TestDictFile::openExistingFailures_data()
     QTest::newRow("parent is a regular file") << "plain file"
                                               << "plain/Dic.dat" << 3 << "Invalid filename";
     QTest::newRow("name longer than the system allows") << "" << QString(300, u'd') + ".dat" << 3 << "Invalid filename";
-    QTest::newRow("read-only file") << "read-only"
-                                    << "Dic.dat" << 5 << "File access denied";
+    QTest::newRow("named pipe") << "named pipe"
+                                << "Dic.dat" << 201 << "not a regular file";
+    QTest::newRow("symbolic link to a device") << "link to device"
+                                               << "Dic.dat" << 201 << "not a regular file";
+    QTest::newRow("file no one may read") << "unreadable"
+                                          << "Dic.dat" << 5 << "File access denied";
 }
 
 void TestDictFile::openExistingFailures()
@@ -287,11 +291,15 @@ void TestDictFile::openExistingFailures()
         Fixture::writeFile(twoRecords(), "plain");
     } else if (setup == u"link to missing") {
         QVERIFY(QFile::link("nowhere.dat", "Dic.dat"));
-    } else if (setup == u"read-only") {
-        // Readable by everyone, writable by no one, in a folder everyone may enter: the file's
-        // own mode is what refuses the write, not the way to it.
+    } else if (setup == u"named pipe") {
+        QCOMPARE(::mkfifo("Dic.dat", 0666), 0);
+    } else if (setup == u"link to device") {
+        QVERIFY(QFile::link("/dev/zero", "Dic.dat"));
+    } else if (setup == u"unreadable") {
+        // Neither readable nor writable, in a folder everyone may enter: the file's own mode
+        // is what refuses the open, not the way to it.
         Fixture::writeFile(twoRecords());
-        QVERIFY(::chmod("Dic.dat", 0444) == 0);
+        QVERIFY(::chmod("Dic.dat", 0) == 0);
         QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
     }
 
@@ -300,7 +308,7 @@ void TestDictFile::openExistingFailures()
     {
         // Root may write any file, so the open is made as another user; as one, it changes nothing.
         std::optional<OtherUser> other;
-        if (setup == u"read-only")
+        if (setup == u"unreadable")
             other.emplace();
         QVERIFY(!other || other->ok());
         failure = Failure::of([&] { file.openExisting(name.toStdString()); });
@@ -311,7 +319,7 @@ void TestDictFile::openExistingFailures()
     QCOMPARE(Failure::of([&] { file.count(); }).code, DictIoError::NotOpen);
     if (setup == u"directory")
         QVERIFY(QFileInfo("Dic.dat").isDir());
-    if (setup == u"read-only")
+    if (setup == u"unreadable")
         QCOMPARE(Fixture::readFile(), twoRecords());
 }
 

@@ -132,6 +132,7 @@ private slots:
     void readersTakeNoTurn();
     void fileRenamedOverTheNameIsWritten_data();
     void fileRenamedOverTheNameIsWritten();
+    void writerIsServedBetweenSteadyTurns();
 };
 
 void TestWriteTurn::lockConflictsBetweenOpens()
@@ -158,14 +159,19 @@ void TestWriteTurn::lockConflictsBetweenOpens()
 void TestWriteTurn::busyWriterGivesUp_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::newRow("append") << "append";
-    QTest::newRow("change") << "change";
-    QTest::newRow("delete") << "delete";
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("told"); // the wait lasts long enough to be told
+    QTest::newRow("append") << "append" << 100 << false;
+    QTest::newRow("change") << "change" << 100 << false;
+    QTest::newRow("delete") << "delete" << 100 << false;
+    QTest::newRow("append, told after half a second") << "append" << 700 << true;
 }
 
 void TestWriteTurn::busyWriterGivesUp()
 {
     QFETCH(QString, command);
+    QFETCH(int, waitMs);
+    QFETCH(bool, told);
     ScratchDir dir;
     const QByteArray before = fourWords();
     Fixture::writeFile(before);
@@ -173,7 +179,7 @@ void TestWriteTurn::busyWriterGivesUp()
     QVERIFY(other.lock());
 
     Dictionary dictionary;
-    dictionary.setTurnWait(100ms);
+    dictionary.setTurnWait(std::chrono::milliseconds(waitMs));
     WaitLog waits;
     dictionary.setWriterWait(&waits);
     DictFile file = dictionary.openExisting();
@@ -181,14 +187,16 @@ void TestWriteTurn::busyWriterGivesUp()
 
     QCOMPARE(failure.code, Busy);
     QCOMPARE(failure.message, BusyMessage);
-    // One wait however often the lock was tried, and its end told before the failure.
-    QCOMPARE(waits.events, (QStringList{"started", "ended"}));
+    // A wait shorter than half a second is not told; a longer one once, and its end before the
+    // failure.
+    QCOMPARE(waits.events, told ? (QStringList{"started", "ended"}) : QStringList());
     QCOMPARE(Fixture::readFile(), before);
-    // The other writer still has its turn, and the one that gave up holds nothing.
+    // The other writer still has its turn; the writer that gave up closed its handle, and
+    // when the other's turn ends nothing of it holds the lock.
+    QVERIFY(!file.isOpen());
     QVERIFY(!OtherWriter::lockIsFree());
     other.unlock();
-    QVERIFY(OtherWriter::lockIsFree());
-    file.close();
+    QTRY_VERIFY(OtherWriter::lockIsFree());
     QCOMPARE(Fixture::readFile(), before);
 }
 
@@ -441,6 +449,47 @@ void TestWriteTurn::fileRenamedOverTheNameIsWritten()
     QCOMPARE(file.count(), afterCommand(command, renamed).size() / Rec);
     QVERIFY(OtherWriter::lockIsFree("Dic.dat"));
     QVERIFY(OtherWriter::lockIsFree("old.dat"));
+}
+
+void TestWriteTurn::writerIsServedBetweenSteadyTurns()
+{
+    // Another program writes steadily: it keeps the turn for a few milliseconds at a time and
+    // takes it back a moment after it gave it up. A waiting writer is served in one of the
+    // first few of those moments, not after the other's writes happen to stop.
+    ScratchDir dir;
+    const QByteArray before = Fixture::records(Fixture::numbered(4));
+    Fixture::writeFile(before);
+    OtherWriter other;
+    std::atomic<bool> stop = false;
+    std::atomic<int> gaps = 0; // the moments the other gave the turn up
+    std::thread otherProgram([&] {
+        while (!stop) {
+            if (!other.lock()) {
+                std::this_thread::sleep_for(1ms);
+                continue;
+            }
+            std::this_thread::sleep_for(20ms);
+            other.unlock();
+            ++gaps;
+            std::this_thread::sleep_for(1ms);
+        }
+    });
+    // The other program's writes are under way.
+    QTRY_VERIFY(gaps > 0);
+    Dictionary dictionary;
+    int longest = 0;
+    for (int i = 0; i < 20; ++i) {
+        const int gapsBefore = gaps;
+        DictFile file = dictionary.openExisting();
+        DictEntry entry;
+        entry.setWord(Fixture::numberedText("w", i));
+        dictionary.append(file, entry);
+        longest = std::max(longest, gaps - gapsBefore);
+    }
+    stop = true;
+    otherProgram.join();
+    QVERIFY2(longest <= 4, qPrintable(QStringLiteral("served after %1 of the other's turns").arg(longest)));
+    QCOMPARE(Fixture::readFile().size(), before.size() + 20 * 302);
 }
 
 QTEST_GUILESS_MAIN(TestWriteTurn)

@@ -1,7 +1,8 @@
-// The name Dic.dat leads to no dictionary that may be opened for writing: a directory, links
-// that lead nowhere, a directory the user may not write, no file handle left. Each command
-// meets each of these; the user is told the cause the system gave, under its own message, and
-// the program leaves what it found as it was.
+// The name Dic.dat leads to no dictionary that may be opened for writing: a directory, a named
+// pipe, a device, links that lead nowhere, a directory the user may not write, no file handle
+// left. Each command meets each of these; the user is told the cause the system gave, under its
+// own message, and the program leaves what it found as it was. Only a name that leads to no
+// file at all gets the look-up's offer of a new dictionary.
 
 #include "dictfixture.h"
 #include "otheruser.h"
@@ -27,6 +28,8 @@ using Command = WindowUser::Command;
 namespace {
 enum class BadPath {
     Directory,
+    NamedPipe,
+    LinkToDevice,
     LinkToMissingFile,
     LinkIntoMissingDirectory,
     LinkThroughAFile,
@@ -56,6 +59,13 @@ void make(BadPath path)
     switch (path) {
     case BadPath::Directory:
         QDir().mkdir("Dic.dat");
+        break;
+    case BadPath::NamedPipe:
+        if (::mkfifo("Dic.dat", 0666) != 0)
+            qFatal("cannot make a named pipe");
+        break;
+    case BadPath::LinkToDevice:
+        link("/dev/null");
         break;
     case BadPath::LinkToMissingFile:
         link("gone.dat");
@@ -95,9 +105,13 @@ QString snapshot()
     struct stat st;
     if (::lstat("Dic.dat", &st) != 0)
         return QStringLiteral("nothing");
-    QString kind = S_ISDIR(st.st_mode)   ? QStringLiteral("directory")
-                   : S_ISLNK(st.st_mode) ? QStringLiteral("link")
-                                         : QStringLiteral("file");
+    QString kind = S_ISDIR(st.st_mode)    ? QStringLiteral("directory")
+                   : S_ISLNK(st.st_mode)  ? QStringLiteral("link")
+                   : S_ISFIFO(st.st_mode) ? QStringLiteral("named pipe")
+                                          : QStringLiteral("file");
+    struct stat reached;
+    if (::stat("Dic.dat", &reached) == 0 && !S_ISREG(reached.st_mode) && !S_ISDIR(reached.st_mode))
+        return kind + QStringLiteral(" to a special file");
     if (S_ISDIR(st.st_mode) || !Fixture::exists())
         return kind;
     const QByteArray bytes = Fixture::readFile();
@@ -129,29 +143,42 @@ void TestIoFailures::commandMeetsAnUnopenableDictionary_data()
     {
         const char *name;
         BadPath path;
-        const char *message; // of the failure of createEmpty, after openExisting failed
+        // Of the failure of the open, or after a name that leads to no file, of the failure
+        // of createEmpty.
+        const char *message;
+        bool missing; // the name leads to no file: the look-up offers a new dictionary
     };
     const Case cases[] = {
-        {"a directory", BadPath::Directory, "File access denied."},
-        {"a link into a missing directory", BadPath::LinkIntoMissingDirectory, "File not found."},
-        {"a link through a file", BadPath::LinkThroughAFile, "Invalid filename."},
-        {"a link to a name too long", BadPath::LinkTooLong, "Invalid filename."},
+        // A folder keeps the system's answer; a pipe or a device is told by its name.
+        {"a directory", BadPath::Directory, "File access denied.", false},
+        {"a named pipe", BadPath::NamedPipe, "Dic.dat: not a regular file.", false},
+        {"a link to a device", BadPath::LinkToDevice, "Dic.dat: not a regular file.", false},
+        {"a link into a missing directory", BadPath::LinkIntoMissingDirectory, "File not found.", true},
+        {"a link through a file", BadPath::LinkThroughAFile, "Invalid filename.", false},
+        {"a link to a name too long", BadPath::LinkTooLong, "Invalid filename.", false},
         // An error number without a message of its own names no cause.
-        {"a link to itself", BadPath::LinkToItself, "I/O error 1040."},
-        {"the current directory removed", BadPath::DirectoryRemoved, "File not found."},
-        {"no file in a directory the user may not write", BadPath::UnwritableDirectory, "File access denied."},
-        {"a read-only file in a directory the user may not write", BadPath::ReadOnlyFileInUnwritableDirectory,
-         "File access denied."},
-        {"no file handle left", BadPath::NoFileHandleLeft, "Too many open files."},
+        {"a link to itself", BadPath::LinkToItself, "I/O error 1040.", false},
+        {"the current directory removed", BadPath::DirectoryRemoved, "File not found.", true},
+        {"no file in a directory the user may not write", BadPath::UnwritableDirectory, "File access denied.", true},
+        {"no file handle left", BadPath::NoFileHandleLeft, "Too many open files.", false},
     };
     for (const Case &c : cases) {
         const QString error = QStringLiteral("error: ") + QLatin1String(c.message);
         QTest::addRow("%s: look-up", c.name)
-            << c.path << Command::LookUp << QStringList{Events::Warning, Events::NotOpen};
+            << c.path << Command::LookUp
+            << (c.missing ? QStringList{Events::Warning, Events::NotOpen} : QStringList{error});
         QTest::addRow("%s: add", c.name) << c.path << Command::Add << QStringList{error};
         QTest::addRow("%s: delete", c.name) << c.path << Command::Delete << QStringList{error};
-        QTest::addRow("%s: click in the list", c.name) << c.path << Command::ClickWord << QStringList{Events::NotOpen};
+        QTest::addRow("%s: click in the list", c.name)
+            << c.path << Command::ClickWord << QStringList{c.missing ? Events::NotOpen : error};
     }
+    // A file that may be read but not written is looked up as usual (the read-only tests);
+    // Add and Delete fail on it and leave it as it is.
+    const QString denied = Events::AccessDenied;
+    QTest::addRow("a read-only file in a directory the user may not write: add")
+        << BadPath::ReadOnlyFileInUnwritableDirectory << Command::Add << QStringList{denied};
+    QTest::addRow("a read-only file in a directory the user may not write: delete")
+        << BadPath::ReadOnlyFileInUnwritableDirectory << Command::Delete << QStringList{denied};
 }
 
 void TestIoFailures::commandMeetsAnUnopenableDictionary()

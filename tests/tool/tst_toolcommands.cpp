@@ -14,8 +14,10 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -58,6 +60,8 @@ class TestToolCommands : public QObject
     Q_OBJECT
 
 private slots:
+    void busyDictionary_data();
+    void busyDictionary();
     void usageErrors_data();
     void usageErrors();
     void help_data();
@@ -1071,6 +1075,52 @@ void TestToolCommands::concurrentAddsStoreTheWordOnce()
     QCOMPARE(after.size(), before.size() + 302);
     QCOMPARE(after.left(before.size()), before);
     QCOMPARE(after.mid(before.size(), 4), QByteArray("\x03owl"));
+}
+
+void TestToolCommands::busyDictionary_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("holdMs"); // how long another program keeps the writers' turn; 0: throughout
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+
+    const QByteArray busy = "tarlodict: Dic.dat: waiting while another program writes it\n"
+                            "tarlodict: Dic.dat: Another program is writing the dictionary. Please try again\n";
+    // A turn that ends within half a second is waited for without a word.
+    QTest::newRow("add after a short turn") << QStringList{"add", "eel", "угорь"} << 200 << 0 << QByteArray();
+    QTest::newRow("import after a short turn") << QStringList{"import", "words.tsv"} << 200 << 0 << QByteArray();
+    // Busy for good: exit 75, for the caller to try again.
+    QTest::newRow("add while another program writes") << QStringList{"add", "eel", "угорь"} << 0 << 75 << busy;
+    QTest::newRow("delete while another program writes") << QStringList{"delete", "cat"} << 0 << 75 << busy;
+}
+
+void TestToolCommands::busyDictionary()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, holdMs);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    ScratchDir dir;
+    const QByteArray before = Fixture::records({{"cat", cp1251("кот")}});
+    Fixture::writeFile(before);
+    Fixture::writeFile("eel\tугорь\n", "words.tsv");
+    OtherWriter other;
+    QVERIFY(other.lock());
+    std::thread release;
+    if (holdMs > 0)
+        release = std::thread([&other, holdMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+            other.unlock();
+        });
+
+    const ToolRun run = runTool(arguments);
+    if (release.joinable())
+        release.join();
+
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+    const QByteArray eel = Fixture::record("eel", cp1251("угорь"));
+    QCOMPARE(Fixture::readFile(), exitCode == 0 ? before + eel : before);
 }
 
 QTEST_GUILESS_MAIN(TestToolCommands)

@@ -39,7 +39,7 @@ private slots:
     void emptySearchTextTouchesNoFile();
     void missingDictionaryIsAnnounced_data();
     void missingDictionaryIsAnnounced();
-    void unopenableDictionaryEndsWithNotOpenError();
+    void folderNamedLikeTheDictionaryIsAccessDenied();
     void overlongLengthBytesAreCutToTheField();
     void translationKeepsCyrillicAndLineBreaks();
     void everyStoredLineBreakShowsAsOne_data();
@@ -193,14 +193,14 @@ void TestLookup::missingDictionaryIsAnnounced()
     QCOMPARE(w.notifier.take().count(Events::Warning), created ? 0 : 1);
 }
 
-void TestLookup::unopenableDictionaryEndsWithNotOpenError()
+void TestLookup::folderNamedLikeTheDictionaryIsAccessDenied()
 {
     ScratchDir dir;
     QVERIFY(QDir().mkdir("Dic.dat"));
     MainWindowFixture w;
     QTest::keyClick(w.form.searchBox(), 'a');
-    // OK is answered, creating fails silently, and the unopened handle reports itself.
-    QCOMPARE(w.notifier.take(), (QStringList{Events::Warning, Events::NotOpen}));
+    // Something is there, so no new dictionary is offered: the open's failure is shown.
+    QCOMPARE(w.notifier.take(), QStringList{Events::AccessDenied});
     QCOMPARE(w.form.windowTitle(), QStringLiteral("TarloDictionary"));
     QVERIFY(QFileInfo("Dic.dat").isDir());
 }
