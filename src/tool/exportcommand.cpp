@@ -12,9 +12,11 @@
 #include "tool/toolerror.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -22,11 +24,66 @@ const QString FormatOption = QStringLiteral("format");
 const QString OutputOption = QStringLiteral("output");
 const QString ForceOption = QStringLiteral("force");
 
+// By device and inode: a symbolic link, a hard link or another path to the dictionary would
+// otherwise replace it with its own export.
+void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const QString &outputName)
+{
+    const std::string output = QFile::encodeName(outputName).toStdString();
+    if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
+        throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
+                            .arg(outputName, QString::fromStdString(dictionary.path())));
+}
+
+// A format for other readers is several files, named after the one -o names: NAME.ifo gives
+// NAME.idx and NAME.dict.dz beside it. They are written whole or not at all, each beside its
+// old version, and put in place with the one -o names last, so a reader that finds it finds
+// the others.
+void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QString &outputName,
+                   bool force)
+{
+    const QStringList suffixes = QString::fromLatin1(format.fileSet).split(u' ');
+    const QString named = u'.' + suffixes.front();
+    if (outputName.isEmpty() || outputName == u'-' || !outputName.endsWith(named) || outputName.size() == named.size()
+        || outputName.endsWith(u'/' + named))
+        throw ToolError(QStringLiteral("export: the %1 format writes several files: name the first with -o NAME%2")
+                            .arg(QLatin1String(format.name), named));
+    const QString base = outputName.chopped(named.size());
+    QStringList names;
+    for (const QString &suffix : suffixes) {
+        names.append(base + u'.' + suffix);
+        refuseDictionary(dictionary, file, names.back());
+    }
+
+    const std::vector<std::string> contents = format.writeFiles(
+        [&](const RecordVisitor &visit) {
+            onDictionaryFile(dictionary.path(), [&] {
+                DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+                    for (std::size_t i = 0; i < read; ++i)
+                        visit(run[i].word(), run[i].translation());
+                });
+                file.close();
+            });
+        },
+        QFileInfo(base).fileName());
+
+    std::vector<std::unique_ptr<OutputFile>> targets;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        targets.push_back(std::make_unique<OutputFile>(names[i], force));
+        targets.back()->write(contents[static_cast<std::size_t>(i)].data(),
+                              contents[static_cast<std::size_t>(i)].size());
+    }
+    for (std::size_t i = targets.size(); i-- > 0;)
+        targets[i]->commit();
+}
+
 class ExportCommand : public Command
 {
 public:
     const char *name() const override { return "export"; }
-    const char *summary() const override { return "Write every record as tsv, csv, json or an Anki text file."; }
+    const char *summary() const override
+    {
+        return "Write every record as tsv, csv, json, an Anki text file, or for StarDict or dictd readers.";
+    }
     const char *syntax() const override { return "export"; }
     QString description() const override
     {
@@ -39,7 +96,7 @@ public:
         return {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
                  QStringLiteral("FORMAT"), QStringLiteral("tsv")},
                 {{QStringLiteral("o"), OutputOption},
-                 QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output."),
+                 QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
                  QStringLiteral("FILE")},
                 {ForceOption, QStringLiteral("Replace <FILE> when it exists.")}};
     }
@@ -52,21 +109,21 @@ public:
         if (!format)
             throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
                                 .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
-        const FormatWriter &writer = *format->write;
         const Dictionary dictionary = invocation.dictionary(false);
 
         DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
         const QString outputName = invocation.value(OutputOption);
-        const std::string output = QFile::encodeName(outputName).toStdString();
+        if (invocation.isSet(OutputOption) && outputName.isEmpty())
+            throw ToolError(QStringLiteral("export: the output file name is empty"));
+        if (format->writeFiles) {
+            exportFileSet(*format, dictionary, file, outputName, invocation.isSet(ForceOption));
+            return Success;
+        }
+        const FormatWriter &writer = *format->write;
         std::optional<OutputFile> target;
-        if (invocation.isSet(OutputOption)) {
-            if (outputName.isEmpty())
-                throw ToolError(QStringLiteral("export: the output file name is empty"));
-            // By device and inode: a symbolic link, a hard link or another path to the
-            // dictionary would otherwise replace it with its own export.
-            if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
-                throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
-                                    .arg(outputName, QString::fromStdString(dictionary.path())));
+        // "-", as in other tools, is standard output.
+        if (invocation.isSet(OutputOption) && outputName != u'-') {
+            refuseDictionary(dictionary, file, outputName);
             target.emplace(outputName, invocation.isSet(ForceOption));
         }
         const auto flush = [&](std::string &chunk) {
