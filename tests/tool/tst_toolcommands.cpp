@@ -118,7 +118,7 @@ void TestToolCommands::usageErrors_data()
         "tarlodict: lookup: give either PREFIX or --translation WORD");
     row("import without file", {"import"}, "tarlodict: import: missing FILE");
     row("unknown export format", {"export", "--format", "xml"},
-        "tarlodict: export: unknown format 'xml' (tsv, csv, json or anki)");
+        "tarlodict: export: unknown format 'xml' (tsv, csv, json, anki, dictd or stardict)");
     row("unknown import format", {"import", "a.tsv", "--format", "xml"},
         "tarlodict: import: unknown format 'xml' (tsv, csv, json, dictd, stardict or dicdat)");
     row("format not from name", {"import", "words.xyz"},
