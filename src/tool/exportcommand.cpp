@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstdio>
 #include <memory>
@@ -23,6 +25,18 @@ namespace {
 const QString FormatOption = QStringLiteral("format");
 const QString OutputOption = QStringLiteral("output");
 const QString ForceOption = QStringLiteral("force");
+const QString NoteTypeOption = QStringLiteral("note-type");
+const QString DeckOption = QStringLiteral("deck");
+
+// A name for Anki's file headers: one line of them.
+std::string headerName(const Invocation &invocation, const QString &option)
+{
+    const QString name = invocation.value(option);
+    if (name.trimmed().isEmpty()
+        || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        throw ToolError(QStringLiteral("export: --%1 takes a name of one line, not '%2'").arg(option, name));
+    return name.toStdString();
+}
 
 // By device and inode: a symbolic link, a hard link or another path to the dictionary would
 // otherwise replace it with its own export.
@@ -35,25 +49,28 @@ void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const 
 }
 
 // A format for other readers is several files, named after the one -o names: NAME.ifo gives
-// NAME.idx and NAME.dict.dz beside it. They are written whole or not at all, each beside its
-// old version, and put in place with the one -o names last, so a reader that finds it finds
-// the others.
-void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QString &outputName,
-                   bool force)
+// NAME.idx and NAME.dict.dz beside it.
+QStringList fileSetNames(const Format &format, const QString &outputName)
 {
     const QStringList suffixes = QString::fromLatin1(format.fileSet).split(u' ');
     const QString named = u'.' + suffixes.front();
-    if (outputName.isEmpty() || outputName == u'-' || !outputName.endsWith(named) || outputName.size() == named.size()
-        || outputName.endsWith(u'/' + named))
+    const QString base = outputName.chopped(std::min(outputName.size(), named.size()));
+    if (!outputName.endsWith(named) || base.isEmpty() || base.endsWith(u'/'))
         throw ToolError(QStringLiteral("export: the %1 format writes several files: name the first with -o NAME%2")
                             .arg(QLatin1String(format.name), named));
-    const QString base = outputName.chopped(named.size());
     QStringList names;
-    for (const QString &suffix : suffixes) {
+    for (const QString &suffix : suffixes)
         names.append(base + u'.' + suffix);
-        refuseDictionary(dictionary, file, names.back());
-    }
+    return names;
+}
 
+// The files are written whole or not at all, each beside its old version, and put in place
+// with the one -o names last, so that a reader that finds it finds the others.
+void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
+                   bool force)
+{
+    for (const QString &name : names)
+        refuseDictionary(dictionary, file, name);
     const std::vector<std::string> contents = format.writeFiles(
         [&](const RecordVisitor &visit) {
             onDictionaryFile(dictionary.path(), [&] {
@@ -64,13 +81,13 @@ void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile 
                 file.close();
             });
         },
-        QFileInfo(base).fileName());
+        QFileInfo(names.front()).completeBaseName());
 
     std::vector<std::unique_ptr<OutputFile>> targets;
     for (qsizetype i = 0; i < names.size(); ++i) {
+        const std::string &content = contents[static_cast<std::size_t>(i)];
         targets.push_back(std::make_unique<OutputFile>(names[i], force));
-        targets.back()->write(contents[static_cast<std::size_t>(i)].data(),
-                              contents[static_cast<std::size_t>(i)].size());
+        targets.back()->write(content.data(), content.size());
     }
     for (std::size_t i = targets.size(); i-- > 0;)
         targets[i]->commit();
@@ -98,7 +115,11 @@ public:
                 {{QStringLiteral("o"), OutputOption},
                  QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
                  QStringLiteral("FILE")},
-                {ForceOption, QStringLiteral("Replace <FILE> when it exists.")}};
+                {ForceOption, QStringLiteral("Replace <FILE> when it exists.")},
+                {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),
+                 QStringLiteral("TYPE"), QStringLiteral("Basic")},
+                {DeckOption, QStringLiteral("anki: the deck the cards go to; TarloDictionary by default."),
+                 QStringLiteral("DECK"), QStringLiteral("TarloDictionary")}};
     }
 
     int run(const Invocation &invocation) const override
@@ -109,14 +130,16 @@ public:
         if (!format)
             throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
                                 .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
-        const Dictionary dictionary = invocation.dictionary(false);
-
-        DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
         const QString outputName = invocation.value(OutputOption);
         if (invocation.isSet(OutputOption) && outputName.isEmpty())
             throw ToolError(QStringLiteral("export: the output file name is empty"));
+        const QStringList fileSet = format->writeFiles ? fileSetNames(*format, outputName) : QStringList();
+        const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption)};
+        const Dictionary dictionary = invocation.dictionary(false);
+
+        DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
         if (format->writeFiles) {
-            exportFileSet(*format, dictionary, file, outputName, invocation.isSet(ForceOption));
+            exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption));
             return Success;
         }
         const FormatWriter &writer = *format->write;
@@ -135,7 +158,7 @@ public:
         };
 
         std::string chunk;
-        writer.begin(chunk);
+        writer.begin(options, chunk);
         bool first = true;
         onDictionaryFile(dictionary.path(), [&] {
             DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {

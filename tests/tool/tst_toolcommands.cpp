@@ -65,6 +65,7 @@ private slots:
     void lookup_data();
     void lookup();
     void lookupOfAMissingDictionary();
+    void exportAnkiNamesItsDeck();
     void exportToFile_data();
     void exportToFile();
     void outputIntoAPipe_data();
@@ -134,6 +135,14 @@ void TestToolCommands::usageErrors_data()
     row("help of an unknown command", {"help", "frob"}, "tarlodict: unknown command 'frob'");
     row("missing input", {"import", "missing.tsv"}, "tarlodict: missing.tsv: No such file or directory");
     row("missing dictionary", {"export"}, "tarlodict: Dic.dat: File not found");
+    row("stardict to standard output", {"export", "--format", "stardict"},
+        "tarlodict: export: the stardict format writes several files: name the first with -o NAME.ifo");
+    row("stardict named by another file", {"export", "--format", "stardict", "-o", "words.idx"},
+        "tarlodict: export: the stardict format writes several files: name the first with -o NAME.ifo");
+    row("dictd without a name", {"export", "--format", "dictd", "-o", "out/.index"},
+        "tarlodict: export: the dictd format writes several files: name the first with -o NAME.index");
+    row("anki deck of two lines", {"export", "--format", "anki", "--deck", "a\nb"},
+        "tarlodict: export: --deck takes a name of one line, not 'a\nb'");
 }
 
 void TestToolCommands::usageErrors()
@@ -263,6 +272,18 @@ void TestToolCommands::exportToFile_data()
     QTest::newRow("new file") << QStringList{} << false << 0 << true;
     QTest::newRow("existing file kept") << QStringList{} << true << 2 << false;
     QTest::newRow("existing file with --force") << QStringList{"--force"} << true << 0 << true;
+    QTest::newRow("- is standard output") << QStringList{"-o", "-"} << false << 0 << false;
+}
+
+void TestToolCommands::exportAnkiNamesItsDeck()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}));
+    const ToolRun run =
+        runTool({"export", "--format", "anki", "--deck", "Слова", "--note-type", "Basic (and reversed card)"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("#separator:tab\n#html:true\n#notetype:Basic (and reversed card)\n#deck:Слова\n"
+                                 "#columns:Front\tBack\ncat\tкот\n"));
 }
 
 void TestToolCommands::exportToFile()
@@ -275,8 +296,15 @@ void TestToolCommands::exportToFile()
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}) + "st");
     if (existing)
         Fixture::writeFile("old", "out.tsv");
-    const ToolRun run = runTool(QStringList{"export", "-o", "out.tsv"} + extra);
+    const bool toStandardOutput = extra.contains(QStringLiteral("-"));
+    const ToolRun run =
+        runTool(QStringList{"export"} + (toStandardOutput ? extra : QStringList{"-o", "out.tsv"} + extra));
     QCOMPARE(run.exitCode, exitCode);
+    if (toStandardOutput) {
+        QCOMPARE(run.out, QByteArray("cat\tкот\ndog\tпёс\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("-")));
+        return;
+    }
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(Fixture::readFile("out.tsv"), replaced ? QByteArray("cat\tкот\ndog\tпёс\n") : QByteArray("old"));
     if (!replaced)
