@@ -98,6 +98,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
     void concurrentAddsStoreTheWordOnce();
+    void syncConflictCopyMerged_data();
+    void syncConflictCopyMerged();
 };
 
 void TestToolCommands::usageErrors_data()
@@ -1034,3 +1036,33 @@ void TestToolCommands::concurrentAddsStoreTheWordOnce()
 
 QTEST_GUILESS_MAIN(TestToolCommands)
 #include "tst_toolcommands.moc"
+
+void TestToolCommands::syncConflictCopyMerged_data()
+{
+    QTest::addColumn<QStringList>("policy");
+    QTest::addColumn<QByteArray>("merged");
+    // This machine's Dic.dat: cat changed to кошка, dog deleted, owl added. The other's, kept by
+    // Syncthing as a conflict copy: cat as it was, dog, fox added.
+    QTest::newRow("skip keeps this side's translation")
+        << QStringList{} << QByteArray("cat\tкошка\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+    QTest::newRow("replace takes the other side's")
+        << QStringList{"--duplicates", "replace"} << QByteArray("cat\tкот\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+}
+
+// One dictionary on two machines: the copy that Syncthing keeps of the other side's Dic.dat when
+// both changed is merged with an import. What either side added is kept, and a word one side
+// deleted comes back from the other.
+void TestToolCommands::syncConflictCopyMerged()
+{
+    QFETCH(QStringList, policy);
+    QFETCH(QByteArray, merged);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кошка")}, {"owl", cp1251("сова")}}));
+    const char *conflict = "Dic.sync-conflict-20270102-101500-ABCDEFG.dat";
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}, {"fox", cp1251("лиса")}}),
+                       conflict);
+    const ToolRun run = runTool(QStringList{"import", QString::fromLatin1(conflict)} + policy);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(runTool({"export"}).out, merged);
+}
