@@ -113,9 +113,10 @@ void TestToolCommands::usageErrors_data()
         "tarlodict: missing COMMAND (lookup, search, add, change, delete, export, import, check or help); see "
         "'tarlodict --help'");
     row("unknown command", {"frobnicate"}, "tarlodict: unknown command 'frobnicate'; see 'tarlodict --help'");
-    row("unknown tool option", {"--frob", "check"}, "tarlodict: Unknown option 'frob'.");
-    row("unknown command option", {"export", "--colour"}, "tarlodict: Unknown option 'colour'.");
-    row("option value missing", {"export", "--format"}, "tarlodict: Missing value after '--format'.");
+    row("unknown tool option", {"--frob", "check"}, "tarlodict: unknown option 'frob'");
+    row("unknown command option", {"export", "--colour"}, "tarlodict: export: unknown option 'colour'");
+    row("unknown short option", {"lookup", "-x", "dog"}, "tarlodict: lookup: unknown option 'x'");
+    row("option value missing", {"export", "--format"}, "tarlodict: export: missing value after '--format'");
     row("lookup without prefix", {"lookup"}, "tarlodict: lookup: missing PREFIX");
     row("lookup prefix and word", {"lookup", "a", "--translation", "b"},
         "tarlodict: lookup: give either PREFIX or --translation WORD");
