@@ -21,7 +21,7 @@ if [ "${1:-}" = test ]; then
     packages+=(desktop-file-utils appstream lintian man-db openbox wmctrl imagemagick)
     packages+=(x11-xkb-utils python3-xlib dbus-daemon xclip weston qt6-wayland wl-clipboard)
     # The programs that read the exports for other readers.
-    packages+=(sdcv dictd dict dictzip python3-pyglossary)
+    packages+=(sdcv dictd dict dictzip python3-pyglossary bash-completion)
 fi
 
 if [ "${1:-}" = bench ]; then
