@@ -27,20 +27,20 @@ void readJson(const QString &path, const ReadOptions &options, const EntrySink &
 }
 
 // name, suffixes, description, reader, writer, what the progress counts, the files read beside,
-// the files an export writes and their writer
+// whether it is read from standard input too, the files an export writes and their writer
 constexpr Format Table[] = {
     {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines", "",
-     "", nullptr},
-    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", "", "", nullptr},
-    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", "", "",
+     true, "", nullptr},
+    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", "", true, "", nullptr},
+    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", "", true, "",
      nullptr},
-    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", "", "", nullptr},
+    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", "", false, "", nullptr},
     {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", OtherDictionaries::readDictd,
-     nullptr, "entries", "dict dict.dz", "index dict.dz", ReaderFiles::dictd},
+     nullptr, "entries", "dict dict.dz", false, "index dict.dz", ReaderFiles::dictd},
     {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
-     OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz", "ifo idx dict.dz",
+     OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz", false, "ifo idx dict.dz",
      ReaderFiles::starDict},
-    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", "", "", nullptr},
+    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", "", false, "", nullptr},
 };
 
 bool serves(const Format &format, Formats::Use use)

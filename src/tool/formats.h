@@ -44,6 +44,8 @@ struct Format
     // The files the reader reads beside the one named, by their suffixes without the dot,
     // space-separated, each in the place of the named file's own suffix.
     const char *besides;
+    // Whether the import reads it from standard input too, as "-".
+    bool readsStandardInput;
     // For a format exported as a set of files: their suffixes without the dot, space-separated,
     // that of the file -o names first; and what writes them.
     const char *fileSet;

@@ -98,6 +98,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
     void concurrentAddsStoreTheWordOnce();
+    void importFromStandardInput_data();
+    void importFromStandardInput();
     void syncConflictCopyMerged_data();
     void syncConflictCopyMerged();
 };
@@ -144,6 +146,10 @@ void TestToolCommands::usageErrors_data()
         "tarlodict: export: the stardict format writes several files: name the first with -o NAME.ifo");
     row("dictd without a name", {"export", "--format", "dictd", "-o", "out/.index"},
         "tarlodict: export: the dictd format writes several files: name the first with -o NAME.index");
+    row("standard input without a format", {"import", "-"},
+        "tarlodict: import: standard input (-) has no name to tell its format by; give --format");
+    row("standard input of a format of files", {"import", "-", "--format", "stardict"},
+        "tarlodict: import: stardict is read from its files, not from standard input");
     row("anki deck of two lines", {"export", "--format", "anki", "--deck", "a\nb"},
         "tarlodict: export: --deck takes a name of one line, not 'a\nb'");
 }
@@ -1066,4 +1072,39 @@ void TestToolCommands::syncConflictCopyMerged()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(runTool({"export"}).out, merged);
+}
+
+void TestToolCommands::importFromStandardInput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("tsv") << "tsv" << QByteArray("cat\tкот\ndog\tпёс\n") << 0 << QByteArray();
+    QTest::newRow("csv") << "csv" << QByteArray("cat,кот\r\ndog,пёс\r\n") << 0 << QByteArray();
+    QTest::newRow("json") << "json"
+                          << QByteArray("[{\"word\": \"cat\", \"translation\": \"кот\"},"
+                                        " {\"word\": \"dog\", \"translation\": \"пёс\"}]")
+                          << 0 << QByteArray();
+    QTest::newRow("a failure names standard input")
+        << "tsv" << QByteArray("cat\tкот\ndog\n") << 2
+        << QByteArray("tarlodict: standard input: line 2: no tab between the word and its translation\n");
+}
+
+// "-" is standard input, as in other tools: words piped in from another program.
+void TestToolCommands::importFromStandardInput()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, error);
+    ScratchDir dir;
+    const ToolRun run =
+        runTool({"import", "-", "--format", format}, QProcessEnvironment::systemEnvironment(), {}, input);
+    QCOMPARE(run.err, error);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(runTool({"export"}).out, QByteArray("cat\tкот\ndog\tпёс\n"));
+    else
+        QVERIFY(!QFile::exists(QStringLiteral("Dic.dat")));
 }
