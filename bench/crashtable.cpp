@@ -5,7 +5,9 @@
 // the file before and after the command and sorted into what it holds: unchanged, done, or
 // which part of the command was done. Every outcome is also checked for a record the user did
 // not delete that is no longer in the file whole, and for a new file the command left beside
-// it (a Delete writes one and renames it over Dic.dat), which the next command removes.
+// it (a Delete writes one and renames it over Dic.dat), which the next command removes. Run as
+// root, two more rows delete in place, as a member of the file's group who does not own it:
+// the window's Delete and the tool's.
 //
 // Not run by the tests: the kills take a minute or so. Usage: see --help.
 
@@ -44,9 +46,10 @@ constexpr std::size_t Stray = 100;
 
 const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N]\n"
                           "\n"
-                          "Kills Add, Change and Delete with SIGKILL at moments spread over their duration, on a\n"
-                          "Dic.dat of N records (100000) made in a temporary folder, at least --kills times each\n"
-                          "(200), and prints what the file holds afterwards, as a Markdown table.\n";
+                          "Kills Add, Change and Delete (as root, also two Deletes in place) with SIGKILL at moments\n"
+                          "spread over their duration, on a Dic.dat of N records (100000) made in a temporary folder,\n"
+                          "at least --kills times each (200), and prints what the file holds afterwards, as a\n"
+                          "Markdown table.\n";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -100,6 +103,9 @@ struct Command
 {
     const char *name;
     std::function<void(const Dictionary &)> run;
+    // Run as "nobody" in root's group, on root's file: the new file could not have the old
+    // one's owner, so the command writes in place.
+    bool asMember = false;
 };
 
 class NoSink : public LookupSink
@@ -171,6 +177,8 @@ double runChild(const Command &command, const Dictionary &dictionary, double kil
         // It runs on a processor of its own: left on the parent's, it would wait for the
         // parent's spinning to end, and every kill would come before the command.
         pinTo(ChildCpu);
+        if (command.asMember && ::setuid(65534) != 0)
+            ::_exit(5);
         ::close(report[0]);
         while (Clock::now() < start) {
         }
@@ -273,6 +281,11 @@ int main(int argc, char **argv)
     char folder[] = "/tmp/crashtable-XXXXXX";
     if (!::mkdtemp(folder) || ::chdir(folder) != 0)
         fail("cannot make a temporary folder");
+    // The commands run in place by "nobody" enter the folder and write root's file through its
+    // group.
+    const bool root = ::geteuid() == 0;
+    if (root && ::chmod(folder, 0755) != 0)
+        fail("cannot open the folder to nobody");
     const DictionaryMaker::Made made = DictionaryMaker(seed).write(Dictionary::FileName, records);
     {
         const int fd = ::open(Dictionary::FileName, O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -281,6 +294,8 @@ int main(int argc, char **argv)
             fail("cannot write the stray bytes");
         ::close(fd);
     }
+    if (root && ::chmod(Dictionary::FileName, 0664) != 0)
+        fail("cannot let the group write the dictionary");
     const std::string before = readAll(Dictionary::FileName);
     const std::size_t count = wholeRecords(before);
 
@@ -322,6 +337,29 @@ int main(int argc, char **argv)
                             file.close();
                         }});
 
+    const auto deleteInPlace = [&](const Dictionary &dictionary) {
+        DictFile file = dictionary.openExisting();
+        if (!dictionary.deleteFirst(file, made.firstWord))
+            throw std::runtime_error("the first word was not deleted");
+        file.count(); // the title
+        file.close();
+    };
+    if (root) {
+        commands.push_back({"Delete in place", deleteInPlace, true});
+        // The tool's delete: the records after the first, written in place by a rewrite.
+        commands.push_back({"Delete in place (tool)",
+                            [&](const Dictionary &dictionary) {
+                                dictionary.rewrite([&](DictFile *) -> std::optional<DictRewrite> {
+                                    DictRewrite content;
+                                    content.removed.push_back(std::int64_t(deletedPlace));
+                                    return content;
+                                });
+                            },
+                            true});
+    } else {
+        std::printf("Not root: the commands that write in place, as a member of the file's group, are left out.\n");
+    }
+
     const Dictionary dictionary;
     std::string late;
     std::string left;
@@ -357,7 +395,7 @@ int main(int argc, char **argv)
                 const std::size_t written = sameStart(record, recordAt(after, changedPlace));
                 return format("the changed record torn: %zu of its bytes rewritten", written);
             }
-            if (name == "Delete" && file.size() == before.size()) {
+            if (name.rfind("Delete", 0) == 0 && file.size() == before.size()) {
                 // Places from the deleted one on hold the next record (moved) until `edge`.
                 std::size_t edge = deletedPlace;
                 while (edge + 1 < count && recordAt(file, edge) == recordAt(before, edge + 1))
@@ -397,7 +435,9 @@ int main(int argc, char **argv)
             ++outcome.kills;
             outcome.firstMoment = std::min(outcome.firstMoment, moment);
             outcome.lastMoment = std::max(outcome.lastMoment, moment);
-            const std::size_t skip = name == "Delete" ? deletedPlace : name == "Change" ? changedPlace : count;
+            const std::size_t skip = name.rfind("Delete", 0) == 0 ? deletedPlace
+                                     : name == "Change"           ? changedPlace
+                                                                  : count;
             // The file as it was before or after the command loses no record but the deleted one.
             if (what != "unchanged" && what != "done")
                 outcome.lost = std::max(outcome.lost, lostRecords(before, file, skip));

@@ -9,7 +9,7 @@ set -euo pipefail
 # comparison with sdcv on a real dictionary takes.
 packages=(
     cmake ninja-build g++ pkg-config scdoc
-    qt6-base-dev libgl-dev zlib1g-dev
+    qt6-base-dev libgl-dev zlib1g-dev libacl1-dev libattr1-dev
     libxkbcommon-dev xkb-data clang-format
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )

@@ -1,10 +1,18 @@
 #include "dict/dictioerror.h"
 
 #include <cerrno>
+#include <utility>
 
 DictIoError::DictIoError(int code)
     : m_code(code)
     , m_message(messageFor(code))
+{
+}
+
+DictIoError::DictIoError(int code, std::string detail)
+    : m_code(code)
+    , m_message(messageFor(code))
+    , m_detail(std::move(detail))
 {
 }
 

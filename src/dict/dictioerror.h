@@ -27,6 +27,9 @@ public:
     static constexpr int UnmappedErrnoBase = 1000;
 
     explicit DictIoError(int code);
+    // With the figures behind the failure, for a front end that has room to tell them: the
+    // message stays the code's own.
+    DictIoError(int code, std::string detail);
 
     // The code for an operating-system error number.
     static int codeForErrno(int err);
@@ -36,9 +39,12 @@ public:
 
     int code() const { return m_code; }
     const std::string &message() const { return m_message; }
+    // Empty for most failures; for a refused replacement, the room it needs and the room free.
+    const std::string &detail() const { return m_detail; }
     const char *what() const noexcept override { return m_message.c_str(); }
 
 private:
     int m_code;
     std::string m_message;
+    std::string m_detail;
 };

@@ -167,13 +167,24 @@ public:
 
 // Writes every record of `from` to `to`, in order, each with the translation `translations`
 // gives its place, without those whose places `removed` holds; both are in ascending places.
+// Written in place, the records before the first that changes or goes are kept as they are,
+// and every later one is written at or before its own place, after its run has been read.
 void copyRecords(DictFile &from, FileReplacement &to,
                  const std::vector<std::pair<std::int64_t, std::string>> &translations,
                  const std::vector<std::int64_t> &removed)
 {
+    std::int64_t start = 0;
+    if (to.isInPlace()) {
+        start = from.count();
+        if (!translations.empty())
+            start = std::min(start, translations.front().first);
+        if (!removed.empty())
+            start = std::min(start, removed.front());
+        to.keep(start * static_cast<std::int64_t>(DictEntry::RecordSize));
+    }
     auto next = translations.begin();
     auto nextRemoved = removed.begin();
-    DictSearch::forEachRun(from, [&](std::int64_t first, DictEntry *run, std::size_t read) {
+    DictSearch::forEachRunFrom(from, start, [&](std::int64_t first, DictEntry *run, std::size_t read) {
         const std::int64_t end = first + static_cast<std::int64_t>(read);
         for (; next != translations.end() && next->first < end; ++next)
             run[next->first - first].setTranslation(next->second);
@@ -185,6 +196,16 @@ void copyRecords(DictFile &from, FileReplacement &to,
         }
         to.write(run + (kept - first), static_cast<std::size_t>(end - kept) * DictEntry::RecordSize);
     });
+}
+
+// The bytes of a rewrite's new content, for the room check.
+std::int64_t rewrittenSize(const DictFile *current, const DictRewrite &content, std::int64_t strayBytes)
+{
+    const auto record = static_cast<std::int64_t>(DictEntry::RecordSize);
+    std::int64_t records = static_cast<std::int64_t>(content.appended.size()) + content.streamedCount;
+    if (current)
+        records += current->count() - static_cast<std::int64_t>(content.removed.size());
+    return records * record + strayBytes;
 }
 } // namespace
 
@@ -236,22 +257,21 @@ bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
     if (!findFirst(file, word))
         return false;
     const std::int64_t deleted = file.position() - 1;
-    std::optional<FileReplacement> replacement;
-    try {
-        replacement.emplace(m_path);
-    } catch (const DictIoError &failure) {
-        if (failure.code() != DictIoError::AccessDenied)
-            throw;
-        // A folder this program may not write in, beside a file it may: the records are moved
-        // up in place, as far as they get if the program is stopped.
+    const std::int64_t kept = file.count() - 1;
+    const auto record = static_cast<std::int64_t>(DictEntry::RecordSize);
+    FileReplacement replacement(m_path, FileReplacement::InPlace::WhereNeeded, kept * record);
+    if (replacement.isInPlace()) {
+        // The records after the deleted one move up a place each, in ascending order, so that
+        // a stop part-way leaves every record before it in its new place and none lost.
+        file.seek(deleted + 1);
         DictSearch::moveUp(file);
-        file.seek(file.count() - 1);
-        file.truncateHere();
+        replacement.keep(kept * record);
+        replacement.commit();
         return true;
     }
     // Every record but the deleted one, in order, without the stray bytes after the last.
-    copyRecords(file, *replacement, {}, {deleted});
-    replacement->commit();
+    copyRecords(file, replacement, {}, {deleted});
+    replacement.commit();
     // The handle goes on with the file the name names now, which the caller counts.
     file = openExisting();
     return true;
@@ -321,13 +341,16 @@ bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile
     if (!content || content->changesNothing())
         return false;
 
-    FileReplacement replacement(m_path);
+    // The stray bytes after the last record stay only where no record goes or comes.
+    const bool keepsStray =
+        !made && content->appended.empty() && content->streamedCount == 0 && content->removed.empty();
+    const std::string stray = keepsStray ? current.readStrayBytes() : std::string();
+    FileReplacement replacement(
+        m_path, FileReplacement::InPlace::WhereNeeded,
+        rewrittenSize(made ? nullptr : &current, *content, static_cast<std::int64_t>(stray.size())));
     if (!made) {
         copyRecords(current, replacement, content->translations, content->removed);
-        if (content->appended.empty() && content->streamedCount == 0 && content->removed.empty()) {
-            const std::string stray = current.readStrayBytes();
-            replacement.write(stray.data(), stray.size());
-        }
+        replacement.write(stray.data(), stray.size());
     }
     replacement.write(content->appended.data(), content->appended.size() * DictEntry::RecordSize);
     if (content->streamed)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace DictSearch {
 // Records read per system call: 256 records are 77 KB, which stays in the processor's cache.
@@ -22,19 +23,26 @@ inline bool beginsWith(std::string_view word, std::string_view prefix)
     return prefix.empty() || (word.size() >= prefix.size() && word[0] == prefix[0] && word.starts_with(prefix));
 }
 
-// Reads every record from the first, a run at a time, and hands each run to `take` with the
-// place of its first record (counted from 0): take(first, records, count). The records may be
-// changed there; they are not written back.
+// Reads every record from the place `from` (counted from 0) on, a run at a time, and hands
+// each run to `take` with the place of its first record: take(first, records, count). The
+// records may be changed there; they are not written back.
 template <typename Take>
-void forEachRun(DictFile &file, Take &&take)
+void forEachRunFrom(DictFile &file, std::int64_t from, Take &&take)
 {
     std::array<DictEntry, RunLength> run;
-    file.seek(0);
+    file.seek(from);
     while (!file.atEnd()) {
         const std::int64_t first = file.position();
         const std::size_t read = file.readEntries(run.data(), run.size());
         take(first, run.data(), read);
     }
+}
+
+// The same from the first record.
+template <typename Take>
+void forEachRun(DictFile &file, Take &&take)
+{
+    forEachRunFrom(file, 0, std::forward<Take>(take));
 }
 
 // Reads from the position, each record before it is tested, until one whose word equals

@@ -1,12 +1,17 @@
-// The temporary file beside the target, its lock and permissions, the rename that replaces
-// the target with it, and the removal of those that writers left behind.
+// The temporary file beside the target, its lock, owner, mode, ACL and attributes, the rename
+// that replaces the target with it, the writing in place where it cannot, and the removal of
+// the new files that writers left behind.
 
 #include "dict/filereplacement.h"
 
 #include "dict/dictioerror.h"
 #include "dict/fullio.h"
 
+#include <acl/libacl.h>
+#include <algorithm>
 #include <atomic>
+#include <attr/error_context.h>
+#include <attr/libattr.h>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -14,7 +19,9 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // The target of `path` through every symbolic link; `path` itself when it names nothing yet.
@@ -105,6 +112,35 @@ void forEachLeftover(const std::string &target, Found &&found)
     ::closedir(listing);
 }
 
+// Failures that mean the writer may not give the new file what the old one has, rather than
+// that something broke.
+bool isRefusal(int err)
+{
+    return err == EPERM || err == EACCES || err == ENOTSUP || err == EOPNOTSUPP;
+}
+
+// Where libacl and libattr report a failure: the error number of the first one, taken as the
+// report comes, before anything else can change errno.
+struct CopyFailure
+{
+    error_context context{&CopyFailure::note, nullptr, nullptr};
+    int err = 0;
+
+    static void note(error_context *context, const char *, ...)
+    {
+        auto *failure = reinterpret_cast<CopyFailure *>(context);
+        if (failure->err == 0)
+            failure->err = errno;
+    }
+};
+
+constexpr std::int64_t Megabyte = 1000 * 1000;
+
+std::int64_t megabytesUp(std::int64_t bytes)
+{
+    return (bytes + Megabyte - 1) / Megabyte;
+}
+
 void fsyncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -116,10 +152,42 @@ void fsyncFolder(const std::string &folder)
 }
 } // namespace
 
-FileReplacement::FileReplacement(const std::string &path)
+FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::int64_t size)
     : m_target(resolvedTarget(path))
 {
-    removeLeftovers(m_target);
+    struct stat old;
+    const bool hasOld = ::stat(m_target.c_str(), &old) == 0;
+    const bool wherePossible = hasOld && S_ISREG(old.st_mode) && inPlace == InPlace::WhereNeeded;
+    // The destructor does not run for a constructor that fails.
+    try {
+        if (wherePossible && ::geteuid() != 0 && old.st_uid != ::geteuid()) {
+            // Only root may give a file to another owner: a new file would be the writer's.
+            openInPlace(old);
+        } else {
+            removeLeftovers(m_target);
+            try {
+                makeNewFile();
+            } catch (const DictIoError &failure) {
+                // A folder the writer may not make a file in, beside a file it may write.
+                if (!wherePossible || failure.code() != DictIoError::AccessDenied)
+                    throw;
+            }
+            if (m_fd < 0)
+                openInPlace(old);
+            else if (hasOld && !carryAccess(old, inPlace)) {
+                abandon();
+                openInPlace(old);
+            }
+        }
+        checkRoom(size, m_inPlace ? m_oldSize : 0);
+    } catch (...) {
+        abandon();
+        throw;
+    }
+}
+
+void FileReplacement::makeNewFile()
+{
     static std::atomic<unsigned> serial{0};
     const std::string folder = folderOf(m_target);
     const std::string stem =
@@ -144,39 +212,128 @@ FileReplacement::FileReplacement(const std::string &path)
         // and remove it; once the lock is held, the name must still name it, or it is made
         // again under the next name. A file system without locks leaves it unlocked.
         if (lockWaiting(m_fd) != 0 || isNamed(AT_FDCWD, m_temporary.c_str(), m_fd))
-            break;
+            return;
         m_removal.reset();
         ::close(m_fd);
         m_fd = -1;
     }
-    struct stat old;
-    if (::stat(m_target.c_str(), &old) == 0) {
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            // A writer that may not give the file away keeps it as its own: it can still read
-            // and write it, which is all its user needs.
-            const int given = ::fchown(m_fd, old.st_uid, old.st_gid);
-            static_cast<void>(given);
-        }
-        if (::fchmod(m_fd, old.st_mode & 07777) != 0) {
-            const int err = errno;
-            ::unlink(m_temporary.c_str());
-            ::close(m_fd);
-            throw DictIoError::fromErrno(err);
+}
+
+bool FileReplacement::carryAccess(const struct stat &old, InPlace inPlace)
+{
+    const bool mustCarry = inPlace == InPlace::WhereNeeded;
+    struct stat made;
+    if (::fstat(m_fd, &made) != 0)
+        throw DictIoError::fromErrno(errno);
+    // The owner first: a change of owner or group clears the set-user-ID and set-group-ID
+    // bits, which the mode then sets again.
+    if (made.st_uid != old.st_uid || made.st_gid != old.st_gid) {
+        const uid_t owner = ::geteuid() == 0 ? old.st_uid : static_cast<uid_t>(-1);
+        // Where it may not, an output file keeps the writer's group.
+        if (::fchown(m_fd, owner, old.st_gid) != 0) {
+            if (!isRefusal(errno))
+                throw DictIoError::fromErrno(errno);
+            if (mustCarry)
+                return false;
         }
     }
+    if (::fchmod(m_fd, old.st_mode & 07777) != 0)
+        throw DictIoError::fromErrno(errno);
+    const int source = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (source < 0)
+        throw DictIoError::fromErrno(errno);
+    CopyFailure failure;
+    const bool copied =
+        ::perm_copy_fd(m_target.c_str(), source, m_temporary.c_str(), m_fd, &failure.context) == 0
+        && ::attr_copy_fd(m_target.c_str(), source, m_temporary.c_str(), m_fd, nullptr, &failure.context) == 0;
+    ::close(source);
+    if (copied || !mustCarry)
+        return true;
+    if (!isRefusal(failure.err))
+        throw DictIoError::fromErrno(failure.err != 0 ? failure.err : EIO);
+    return false;
+}
+
+void FileReplacement::openInPlace(const struct stat &old)
+{
+    // Non-blocking, so that a FIFO put in the file's place since it was looked at cannot hold
+    // the writer; anything but the regular file looked at is refused.
+    m_fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (m_fd < 0)
+        throw DictIoError::fromErrno(errno);
+    struct stat opened;
+    if (::fstat(m_fd, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != old.st_dev
+        || opened.st_ino != old.st_ino) {
+        ::close(m_fd);
+        m_fd = -1;
+        throw DictIoError(DictIoError::AccessDenied);
+    }
+    m_inPlace = true;
+    m_oldSize = static_cast<std::int64_t>(opened.st_size);
+    m_signalsHeld.emplace();
+}
+
+void FileReplacement::checkRoom(std::int64_t size, std::int64_t oldSize) const
+{
+    if (size == UnknownSize)
+        return;
+    struct statvfs room;
+    if (::fstatvfs(m_fd, &room) != 0 || room.f_frsize == 0)
+        return;
+    // A file takes whole blocks; in place only what it grows by is new. The free room is what
+    // an ordinary user's write gets, without the blocks kept for root.
+    const auto block = static_cast<std::int64_t>(room.f_frsize);
+    const std::int64_t blocks = (size + block - 1) / block - (oldSize + block - 1) / block;
+    if (blocks <= 0 || static_cast<std::uint64_t>(blocks) <= room.f_bavail)
+        return;
+    const std::int64_t needed = blocks * block;
+    const auto free = static_cast<std::int64_t>(room.f_bavail) * block;
+    throw DictIoError(DictIoError::DiskFull, "this needs " + std::to_string(megabytesUp(needed))
+                                                 + " MB free beside the dictionary, " + std::to_string(free / Megabyte)
+                                                 + " MB are free");
+}
+
+void FileReplacement::abandon()
+{
+    if (m_fd < 0)
+        return;
+    if (!m_inPlace)
+        ::unlink(m_temporary.c_str());
+    m_removal.reset();
+    m_signalsHeld.reset();
+    m_inPlace = false;
+    ::close(m_fd);
+    m_fd = -1;
 }
 
 FileReplacement::~FileReplacement()
 {
-    // Removed before it is closed, so that its lock covers it to the end.
-    if (!m_committed)
+    if (m_inPlace) {
+        // A failure that wrote only past the old end leaves the old content whole.
+        if (!m_committed && m_fd >= 0 && m_firstWritten >= m_oldSize) {
+            const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_oldSize));
+            static_cast<void>(cut);
+        }
+    } else if (!m_committed) {
+        // Removed before it is closed, so that its lock covers it to the end.
         ::unlink(m_temporary.c_str());
+    }
     if (m_fd >= 0)
         ::close(m_fd);
 }
 
+void FileReplacement::keep(std::int64_t bytes)
+{
+    if (!m_inPlace || bytes < m_offset)
+        throw DictIoError(DictIoError::NotOpen);
+    m_offset = bytes;
+}
+
 void FileReplacement::write(const void *bytes, std::size_t size)
 {
+    if (size == 0)
+        return;
+    m_firstWritten = std::min(m_firstWritten, m_offset);
     std::size_t written = 0;
     FullIo::writeFully(m_fd, bytes, size, m_offset, written);
     m_offset += static_cast<std::int64_t>(size);
@@ -184,6 +341,16 @@ void FileReplacement::write(const void *bytes, std::size_t size)
 
 void FileReplacement::commit()
 {
+    if (m_inPlace) {
+        if (::ftruncate(m_fd, static_cast<off_t>(m_offset)) != 0 || ::fsync(m_fd) != 0)
+            throw DictIoError::fromErrno(errno);
+        m_committed = true;
+        const int fd = std::exchange(m_fd, -1);
+        if (::close(fd) != 0 && errno != EINTR)
+            throw DictIoError::fromErrno(errno);
+        m_signalsHeld.reset();
+        return;
+    }
     // A disk that runs full while the new file is flushed fails here, before the rename.
     if (::fsync(m_fd) != 0)
         throw DictIoError::fromErrno(errno);

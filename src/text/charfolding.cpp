@@ -72,6 +72,23 @@ char16_t lookUp(const std::array<std::pair<char16_t, char16_t>, N> &table, char1
     return it == table.end() ? char16_t(0) : it->second;
 }
 
+constexpr char16_t NoBreakSpace = 0x00A0;
+constexpr char16_t SoftHyphen = 0x00AD;
+
+// Characters that show nothing and only steer a line break or a joining: the zero-width
+// space, non-joiner and joiner, the word joiner and the zero-width no-break space (a byte
+// order mark inside a text).
+bool isInvisible(char16_t u)
+{
+    return u == SoftHyphen || (u >= 0x200B && u <= 0x200D) || u == 0x2060 || u == 0xFEFF;
+}
+
+// The code page holds both, but a word typed on a keyboard holds neither.
+bool foldedThoughHeld(QChar ch)
+{
+    return ch.unicode() == NoBreakSpace || ch.unicode() == SoftHyphen;
+}
+
 // The one character the code page holds for `base` followed by `mark` (е and U+0308 is ё),
 // or nothing.
 QChar composed(QChar base, QChar mark)
@@ -83,29 +100,100 @@ QChar composed(QChar base, QChar mark)
 }
 } // namespace
 
+// Appends the compatibility form `form` (ﬁ, Ａ, ①) as NFKC writes it out, and what that gives
+// folded in turn (ǆ is dž, which is dz), when the code page holds all of that; otherwise
+// appends nothing and returns false, so that the form stays one character for the caller to
+// refuse or replace (½ would be 1⁄2, whose fraction slash the code page lacks). NFKC gives
+// what is already in that form back as it is, so this goes no deeper than once.
+bool CharFolding::writeOut(const QString &form, QString &out, Counts &found)
+{
+    const QString written = form.normalized(QString::NormalizationForm_KC);
+    if (written == form)
+        return false;
+    Counts inner;
+    const QString folded = fold(written, &inner);
+    if (!Cp1251::canEncode(folded))
+        return false;
+    out.append(folded);
+    found += inner;
+    ++found.formsWritten;
+    return true;
+}
+
+QString CharFolding::lowerStressCapitals(const QString &text, Counts *counts)
+{
+    static const QString vowels = QStringLiteral("АЕЁИОУЫЭЮЯ");
+    const auto isRussianLetter = [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF && c.isLetter(); };
+    QString out = text;
+    int lowered = 0;
+    for (qsizetype at = 0; at < out.size();) {
+        if (!isRussianLetter(out.at(at))) {
+            ++at;
+            continue;
+        }
+        qsizetype end = at;
+        qsizetype capital = -1;
+        int capitals = 0;
+        for (; end < out.size() && isRussianLetter(out.at(end)); ++end) {
+            if (out.at(end).isUpper()) {
+                ++capitals;
+                capital = end;
+            }
+        }
+        if (capitals == 1 && capital > at && vowels.contains(out.at(capital))) {
+            out[capital] = out.at(capital).toLower();
+            ++lowered;
+        }
+        at = end;
+    }
+    if (counts)
+        counts->marksDropped += lowered;
+    return lowered > 0 ? out : text;
+}
+
 CharFolding::Counts &CharFolding::Counts::operator+=(const Counts &other)
 {
     marksDropped += other.marksDropped;
     lettersFolded += other.lettersFolded;
     dashesReplaced += other.dashesReplaced;
+    spacesMade += other.spacesMade;
+    invisiblesDropped += other.invisiblesDropped;
+    formsWritten += other.formsWritten;
     return *this;
 }
 
-QString CharFolding::fold(const QString &text, Counts *counts)
+QString CharFolding::fold(const QString &text, Counts *counts, Untypeable untypeable)
 {
-    if (Cp1251::canEncode(text))
+    const bool keepHeld = untypeable == Untypeable::Kept;
+    if (Cp1251::canEncode(text) && (keepHeld || std::none_of(text.begin(), text.end(), foldedThoughHeld)))
         return text;
     Counts found;
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text.at(i);
+        if (keepHeld && foldedThoughHeld(ch)) {
+            out.append(ch);
+            continue;
+        }
+        if (isInvisible(ch.unicode())) {
+            ++found.invisiblesDropped;
+            continue;
+        }
+        if (ch.category() == QChar::Separator_Space && ch != u' ') {
+            out.append(u' ');
+            ++found.spacesMade;
+            continue;
+        }
         if (Cp1251::canEncode(ch)) {
             out.append(ch);
             continue;
         }
         if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            out.append(ch).append(text.at(++i));
+            // Mathematical and other letters outside the BMP have compatibility forms too.
+            const QString pair = text.sliced(i++, 2);
+            if (!writeOut(pair, out, found))
+                out.append(pair);
             continue;
         }
         if (isCombiningMark(ch)) {
@@ -127,6 +215,12 @@ QString CharFolding::fold(const QString &text, Counts *counts)
             ++found.lettersFolded;
             continue;
         }
+        // NFKC leaves the sharp s as it is: German writes it out as ss.
+        if (ch.unicode() == 0x00DF || ch.unicode() == 0x1E9E) {
+            out.append(ch.unicode() == 0x00DF ? QLatin1String("ss") : QLatin1String("SS"));
+            ++found.formsWritten;
+            continue;
+        }
         // A precomposed letter: a Latin one loses its diacritics; any other keeps its base
         // only where what it loses is a stress mark (Cyrillic ѐ, ѝ).
         const QString parts = QString(ch).normalized(QString::NormalizationForm_D);
@@ -135,13 +229,16 @@ QString CharFolding::fold(const QString &text, Counts *counts)
         if (allMarks && isAsciiLetter(parts.at(0))) {
             out.append(parts.at(0));
             ++found.lettersFolded;
-        } else if (allMarks && Cp1251::canEncode(parts.at(0))
-                   && std::all_of(parts.begin() + 1, parts.end(), [](QChar c) { return isStressMark(c); })) {
+            continue;
+        }
+        if (allMarks && Cp1251::canEncode(parts.at(0))
+            && std::all_of(parts.begin() + 1, parts.end(), [](QChar c) { return isStressMark(c); })) {
             out.append(parts.at(0));
             found.marksDropped += int(parts.size() - 1);
-        } else {
-            out.append(ch);
+            continue;
         }
+        if (!writeOut(QString(ch), out, found))
+            out.append(ch);
     }
     if (counts)
         *counts += found;

@@ -6,6 +6,10 @@
 // every other character the code page has stay as they are, and a letter written as a base
 // letter and a combining mark that the code page holds as one character (е + U+0308) becomes
 // that character (ё), not the bare base letter.
+//
+// A few characters the code page holds are folded too, as a typed or pasted word would not
+// hold them: a no-break space becomes a space and a soft hyphen is dropped, so that a word
+// copied from a web page is the word a user types.
 
 #include <QString>
 
@@ -14,16 +18,37 @@ class CharFolding
 public:
     struct Counts
     {
-        int marksDropped = 0;   // combining marks (stress marks above all) taken off their letter
-        int lettersFolded = 0;  // Latin letters with a diacritic made into their base letter
-        int dashesReplaced = 0; // hyphens and dashes made into the nearest the code page has
+        int marksDropped = 0;      // combining marks (stress marks above all) taken off their letter
+        int lettersFolded = 0;     // Latin letters with a diacritic made into their base letter
+        int dashesReplaced = 0;    // hyphens and dashes made into the nearest the code page has
+        int spacesMade = 0;        // no-break, thin and other spaces made a plain space
+        int invisiblesDropped = 0; // soft hyphens and zero-width characters taken out
+        int formsWritten = 0;      // ß, ligatures, fullwidth letters and other compatibility forms written out
 
-        int total() const { return marksDropped + lettersFolded + dashesReplaced; }
+        int total() const
+        {
+            return marksDropped + lettersFolded + dashesReplaced + spacesMade + invisiblesDropped + formsWritten;
+        }
         Counts &operator+=(const Counts &other);
     };
 
     // `text` with every character the code page lacks folded where a fold is known; a character
     // without one (中, α, an emoji) is left as it is for the caller to refuse or replace. Adds
-    // what it changed to `counts` when given.
-    static QString fold(const QString &text, Counts *counts = nullptr);
+    // what it changed to `counts` when given. A compatibility form is written out as Unicode's
+    // NFKC writes it (ﬁ is fi, Ａ is A, ① is 1), and what that gives folded in turn; what the
+    // code page holds (…, №, ™) is never written out.
+    //
+    // With `Untypeable::Kept` the no-break space and the soft hyphen stay, as the code page
+    // holds them: a dictionary's own export read back is then the dictionary as it was.
+    enum class Untypeable { Folded, Kept };
+    static QString fold(const QString &text, Counts *counts = nullptr, Untypeable untypeable = Untypeable::Folded);
+
+    // `text` with each stress written as a capital vowel inside an otherwise lower-case
+    // Russian word (крЕпость, as some dictionaries mark the stress) made lower-case, each
+    // counted as a stress mark dropped. A word in capitals (СССР), one with a capital first
+    // letter (Москва) and one with more than one capital are left as they are.
+    static QString lowerStressCapitals(const QString &text, Counts *counts = nullptr);
+
+private:
+    static bool writeOut(const QString &form, QString &out, Counts &found);
 };

@@ -107,6 +107,29 @@ qsizetype markerLength(QStringView text)
     return 0;
 }
 
+// The length of a WordNet sense label that `text` begins with ("n 1:", "adj 2:", "3:"), and
+// the spaces after it, or 0.
+qsizetype senseLabelLength(QStringView text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && isAsciiLetter(text[at]))
+        ++at;
+    if (at > 0) {
+        if (at > 4 || at == text.size() || text[at] != u' ')
+            return 0;
+        ++at;
+    }
+    const qsizetype digits = at;
+    while (at < text.size() && text[at].isDigit())
+        ++at;
+    if (at == digits || at == text.size() || text[at] != u':')
+        return 0;
+    ++at;
+    while (at < text.size() && text[at] == u' ')
+        ++at;
+    return at;
+}
+
 qsizetype indentation(QStringView line)
 {
     qsizetype width = 0;
@@ -121,6 +144,22 @@ qsizetype indentation(QStringView line)
     return width;
 }
 
+// Where the text after the marker or sense label that `line` begins with stands ("   1. The"
+// and "    n 1: the" hang their wrapped lines there), or -1.
+qsizetype hangingIndentation(QStringView line)
+{
+    const qsizetype indent = indentation(line);
+    const QStringView text = QStringView(line).trimmed();
+    qsizetype label = markerLength(text);
+    if (label > 0) {
+        while (label < text.size() && text[label] == u' ')
+            ++label;
+    } else {
+        label = senseLabelLength(text);
+    }
+    return label > 0 && label < text.size() ? indent + label : -1;
+}
+
 // Whether `line` begins a block of its own, so that the line break before it is the author's:
 // a marker, a bullet, a label such as "Synonyms:", an example with its translation, or a line
 // set in further than the one before (examples under a translation). A wrap keeps a paragraph's indentation, or sets
@@ -130,7 +169,9 @@ bool beginsBlock(QStringView line, QStringView previous)
     const QStringView text = QStringView(line).trimmed();
     if (text.isEmpty())
         return false;
-    if (markerLength(text) > 0 || indentation(line) >= indentation(previous) + 2)
+    if (markerLength(text) > 0 || senseLabelLength(text) > 0)
+        return true;
+    if (indentation(line) >= indentation(previous) + 2 && indentation(line) != hangingIndentation(previous))
         return true;
     if (text[0] == QChar(0x25CA) || text[0] == QChar(0x2022)) // ◊ •
         return true;
@@ -155,17 +196,20 @@ qsizetype columns(QStringView line)
     return width;
 }
 
-// Whether the break after `line` is where a wrap at a terminal's width put it: the line no
-// wider than a terminal and too full for the next line's first word.
-bool wrapped(QStringView line, QStringView next)
+// Whether the break after `line` is where a wrap put it: the line no wider than a terminal
+// and too full for the next line's first word. Dictionaries wrap at different widths (Mueller
+// at 80 columns, WordNet at 70, gcide at 66): a definition wraps at least as wide as its
+// widest line, `widest`, so a line is full when the next word would not fit within that,
+// within 70 columns at most and 55 at least.
+bool wrapped(QStringView line, QStringView next, qsizetype widest)
 {
-    constexpr qsizetype Fill = 70, Terminal = 80;
+    constexpr qsizetype Fill = 70, Narrowest = 55, Terminal = 80;
     const QStringView trimmed = QStringView(next).trimmed();
     qsizetype word = 0;
     while (word < trimmed.size() && !trimmed[word].isSpace())
         ++word;
     const qsizetype width = columns(line);
-    return width <= Terminal && width + 1 + word > Fill;
+    return width <= Terminal && width + 1 + word > std::clamp(widest, Narrowest, Fill);
 }
 
 // `line` with the text between `start` and `end` (a transcription) taken out, and the spaces
@@ -397,6 +441,11 @@ Definitions::Counts &Definitions::Counts::operator+=(const Counts &other)
     return *this;
 }
 
+bool Definitions::sameWord(QStringView first, QStringView second)
+{
+    return loose(first) == loose(second);
+}
+
 bool Definitions::isMetadata(QStringView word)
 {
     return word.startsWith(u"00-database-") || word.startsWith(u"00database");
@@ -418,8 +467,12 @@ QString bodyOf(QStringView first, QStringView text, bool keepTranscriptions, Def
     out.reserve(first.size() + text.size());
     bool lineOpen = false; // whether `out` ends inside a line
     bool previousBlank = true;
+    qsizetype widest = 0;
+    for (const QStringView line : lines)
+        widest = std::max(widest, columns(line));
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool join = !previousBlank && !beginsBlock(lines[i], lines[i - 1]) && wrapped(lines[i - 1], lines[i]);
+        const bool join =
+            !previousBlank && !beginsBlock(lines[i], lines[i - 1]) && wrapped(lines[i - 1], lines[i], widest);
         // White space made single first: what follows needs no runs of it.
         QString line = simplifiedLine(lines[i]);
         previousBlank = line.isEmpty();

@@ -56,6 +56,10 @@ QString body(QStringView text, bool keepTranscriptions, Counts &counts);
 // decoded. With `newlinesAreSpace` (HTML) a line break in the source is white space.
 QString markupToText(QStringView markup, bool newlinesAreSpace);
 
+// Whether two spellings are one word, case, punctuation, spaces and diacritics aside
+// ("Adam's apple" and "adams apple"), as an index key and its headword are.
+bool sameWord(QStringView first, QStringView second);
+
 // Whether a word names the dictionary's own data rather than an entry (00-database-info,
 // 00databaseshort), which the readers leave out.
 bool isMetadata(QStringView word);

@@ -55,15 +55,17 @@ void Importer::take(SourceEntry &&entry)
     m_summary.cleanup += entry.cleanup;
     const QString read = entry.word; // shared, not copied
     // Folded before anything is dropped: what folding mends is no reason to skip an entry.
-    CharFolding::Counts folded;
+    // What the code page holds is kept as it is: the readers of other dictionaries fold their
+    // no-break spaces and soft hyphens themselves, and the tool's own export reads back whole.
+    CharFolding::Counts folded = entry.folding;
     StoredText::Encoded word = StoredText::encode(entry.word);
     if (word.unencodable > 0) {
-        entry.word = CharFolding::fold(entry.word, &folded);
+        entry.word = CharFolding::fold(entry.word, &folded, CharFolding::Untypeable::Kept);
         word = StoredText::encode(entry.word);
     }
     StoredText::Encoded translation = StoredText::encode(entry.translation);
     if (translation.unencodable > 0) {
-        entry.translation = CharFolding::fold(entry.translation, &folded);
+        entry.translation = CharFolding::fold(entry.translation, &folded, CharFolding::Untypeable::Kept);
         translation = StoredText::encode(entry.translation);
     }
     m_summary.folding += folded;
@@ -200,7 +202,7 @@ QString ImportSummary::text(qsizetype listed) const
     const auto line = [&out](const char *what, qint64 count) {
         out += QStringLiteral("%1: %2\n").arg(QLatin1String(what)).arg(count);
     };
-    line("entries read", read + input.damaged);
+    line("entries read", read + input.damaged + input.badWords);
     line("added", added);
     line("replaced", replaced);
     line("records whose translation was replaced", recordsReplaced);
@@ -208,6 +210,12 @@ QString ImportSummary::text(qsizetype listed) const
         line("skipped as damaged (length bytes above 50 or 250)", input.damaged);
     if (input.strayBytes > 0)
         line("stray bytes after the last record, left out", input.strayBytes);
+    if (input.windows1252 > 0)
+        line("bytes not UTF-8, read as Windows-1252", input.windows1252);
+    if (input.metadata > 0)
+        line("lines about the dictionary itself, left out", input.metadata);
+    if (input.badWords > 0)
+        line("skipped as words empty or beginning with a space", input.badWords);
     line("skipped as duplicates", duplicates);
     line("skipped as too long", tooLong);
     line("skipped as empty", empty);
@@ -221,6 +229,13 @@ QString ImportSummary::text(qsizetype listed) const
     line("stress and other combining marks dropped", folding.marksDropped);
     line("letters with a diacritic made plain", folding.lettersFolded);
     line("hyphens and dashes made ones Windows-1251 has", folding.dashesReplaced);
+    // Rarer folds, told only when there are any.
+    if (folding.spacesMade > 0)
+        line("no-break and other spaces made plain spaces", folding.spacesMade);
+    if (folding.invisiblesDropped > 0)
+        line("soft hyphens and zero-width characters dropped", folding.invisiblesDropped);
+    if (folding.formsWritten > 0)
+        line("sharp s, ligatures and other compatibility forms written out", folding.formsWritten);
     const auto list = [&](const char *title, const QStringList &words, qint64 count) {
         if (words.isEmpty())
             return;

@@ -6,6 +6,7 @@
 
 #include "tool/toolerror.h"
 
+#include "text/charfolding.h"
 #include "tool/definitions.h"
 
 #include <QString>
@@ -25,6 +26,7 @@ struct SourceEntry
     QString word;
     QString translation;
     Definitions::Counts cleanup; // what the clean-up of a dictd or StarDict definition changed
+    CharFolding::Counts folding; // what the reader folded already (a stress written as a capital)
     // A translation far longer than a record holds is held only in part: `translation` is
     // its beginning, and of the rest only the characters the code page cannot hold, after
     // folding, are counted, as they still decide whether the entry can be stored.
@@ -40,8 +42,11 @@ using ProgressReport = std::function<void(qint64 done, qint64 total)>;
 // What a reader found wrong in its input and left out, for the summary.
 struct InputFindings
 {
-    qint64 damaged = 0;    // another Dic.dat's records whose length bytes are above their capacity
-    qint64 strayBytes = 0; // bytes after another Dic.dat's last whole record
+    qint64 damaged = 0;     // another Dic.dat's records whose length bytes are above their capacity
+    qint64 strayBytes = 0;  // bytes after another Dic.dat's last whole record
+    qint64 windows1252 = 0; // bytes of a dictd definition that are not UTF-8, read as Windows-1252
+    qint64 badWords = 0;    // tsv, csv and json words empty after trimming or beginning with a space
+    qint64 metadata = 0;    // a converted dictionary's lines or members about itself (##name)
 };
 
 // Where an entry that is skipped or changed is told: the reason, and the word or what else

@@ -2,6 +2,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "tool/definitions.h"
 #include "tool/dictcheck.h"
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <utility>
 
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
@@ -63,7 +66,110 @@ QString textOf(const QByteArray &data, qsizetype offset, qsizetype length, const
     return QString::fromUtf8(bytes);
 }
 
+// The text of a dictd definition. Old dictd files (gcide) hold a stray Windows-1252 byte here
+// and there in UTF-8 text: such bytes are read as Windows-1252, counted and told, and never
+// refuse the dictionary.
+QString dictdTextOf(const QByteArray &data, qsizetype offset, qsizetype length, const QString &key,
+                    const ReadOptions &options)
+{
+    const QByteArrayView bytes = QByteArrayView(data).sliced(offset, length);
+    if (!Utf8Input::invalidLine(bytes))
+        return QString::fromUtf8(bytes);
+    qint64 stray = 0;
+    QString text = Utf8Input::decodeWithWindows1252(bytes, stray);
+    if (options.findings)
+        options.findings->windows1252 += stray;
+    if (options.report)
+        options.report("bytes not UTF-8 read as Windows-1252", key);
+    return text;
+}
+
+bool isCyrillicLetter(QChar c)
+{
+    return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF && c.isLetter();
+}
+
+bool isLatinLetter(QChar c)
+{
+    return c.unicode() < 0x80 && c.isLetter();
+}
+
+// pyglossary writes a dictd cross-reference that a line break parts ({см.\nconvivial}) as a
+// link whose text has lost the break (см.convivial): in a link's text, a full stop between a
+// Cyrillic and a Latin letter gets its space back.
+QString withLinkSpaces(QStringView html)
+{
+    QString out = html.toString();
+    for (qsizetype open = out.indexOf(u"<a ", 0, Qt::CaseInsensitive); open >= 0;
+         open = out.indexOf(u"<a ", open + 1, Qt::CaseInsensitive)) {
+        const qsizetype start = out.indexOf(u'>', open);
+        const qsizetype end = start < 0 ? -1 : out.indexOf(u"</a>", start, Qt::CaseInsensitive);
+        if (end < 0)
+            break;
+        for (qsizetype dot = end - 2; dot > start + 1; --dot) {
+            if (out[dot] == u'.' && isCyrillicLetter(out[dot - 1]) && isLatinLetter(out[dot + 1]))
+                out.insert(dot + 1, u' ');
+        }
+    }
+    return out;
+}
+
+// The pieces of `html` between its <hr> tags (<hr>, <hr/>, <hr />), each the entry of one
+// homonym where a converter joined several under one word.
+QList<QStringView> ruledParts(QStringView html)
+{
+    QList<QStringView> parts;
+    qsizetype start = 0;
+    for (qsizetype at = html.indexOf(u"<hr", 0, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(u"<hr", at + 1, Qt::CaseInsensitive)) {
+        const qsizetype close = html.indexOf(u'>', at);
+        if (close < 0)
+            break;
+        const QStringView inside = html.sliced(at + 3, close - at - 3).trimmed();
+        if (!inside.isEmpty() && inside != u"/")
+            continue;
+        parts.append(html.sliced(start, at - start));
+        start = close + 1;
+    }
+    parts.append(html.sliced(start));
+    return parts;
+}
+
+// The entry of one definition, plain text, stored under `word`.
+SourceEntry definitionEntry(const QString &text, const QString &word, const ReadOptions &options)
+{
+    SourceEntry entry;
+    // The blank lines a rule leaves before the next entry's headword line.
+    qsizetype start = 0;
+    while (start < text.size() && text[start].isSpace())
+        ++start;
+    const QString lowered = CharFolding::lowerStressCapitals(text.sliced(start), &entry.folding);
+    Definitions::Counts counts;
+    Definitions::Entry cleaned = Definitions::dictdEntry(lowered, word, options.keepTranscriptions, counts);
+    if (Definitions::sameWord(cleaned.word, word)) {
+        entry.cleanup = counts;
+    } else {
+        cleaned.translation = Definitions::translationOf(lowered, word, options.keepTranscriptions, entry.cleanup);
+        cleaned.word = word.simplified();
+    }
+    entry.word = CharFolding::fold(cleaned.word, &entry.folding);
+    entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+    return entry;
+}
 } // namespace
+
+void OtherDictionaries::htmlEntries(QStringView html, const QString &word, bool newlinesAreSpace,
+                                    const ReadOptions &options, const EntrySink &sink)
+{
+    const QList<QStringView> ruled = ruledParts(html);
+    for (const QStringView part : ruled) {
+        const QString text = Definitions::markupToText(withLinkSpaces(part), newlinesAreSpace);
+        // What comes before the first rule or after the last one may be nothing but breaks.
+        if (ruled.size() > 1 && text.trimmed().isEmpty())
+            continue;
+        sink(definitionEntry(text, word, options));
+    }
+}
 
 qint64 OtherDictionaries::dictdNumber(QByteArrayView digits)
 {
@@ -124,10 +230,11 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
         if (taken.size() == before)
             continue;
         SourceEntry entry;
-        Definitions::Entry cleaned = Definitions::dictdEntry(textOf(data, offset, length, dataPath), key,
-                                                             options.keepTranscriptions, entry.cleanup);
-        entry.word = std::move(cleaned.word);
-        entry.translation = std::move(cleaned.translation);
+        const QString text =
+            CharFolding::lowerStressCapitals(dictdTextOf(data, offset, length, key, options), &entry.folding);
+        Definitions::Entry cleaned = Definitions::dictdEntry(text, key, options.keepTranscriptions, entry.cleanup);
+        entry.word = CharFolding::fold(cleaned.word, &entry.folding);
+        entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
         sink(std::move(entry));
     }
 }
@@ -151,12 +258,14 @@ bool isText(char type)
     return type == 'm' || type == 'l' || type == 'y' || type == 'w' || type == 't' || isMarkup(type);
 }
 
-// The text of one StarDict entry's fields.
-QString starDictDefinition(const QByteArray &data, qsizetype offset, qsizetype size, const QByteArray &types,
-                           const QString &dataPath, const QString &word)
+// The texts of one StarDict entry's fields: one, or one for each part of an HTML field that
+// rules part.
+QStringList starDictDefinitions(const QByteArray &data, qsizetype offset, qsizetype size, const QByteArray &types,
+                                const QString &dataPath, const QString &word)
 {
     QString transcription;
     QStringList parts;
+    QStringList definitions;
     qsizetype at = offset;
     const qsizetype end = offset + size;
     const auto malformed = [&] { refuse(dataPath, QStringLiteral("the entry for \"%1\" is cut short").arg(word)); };
@@ -188,10 +297,21 @@ QString starDictDefinition(const QByteArray &data, qsizetype offset, qsizetype s
                 malformed();
             next = at + length;
         }
-        if (isText(type)) {
+        if (type == 'h') {
+            const QString html = textOf(data, at, length, dataPath);
+            const QList<QStringView> ruled = ruledParts(html);
+            for (qsizetype i = 0; i < ruled.size(); ++i) {
+                const QString text = Definitions::markupToText(withLinkSpaces(ruled[i]), true);
+                if (ruled.size() > 1 && text.trimmed().isEmpty())
+                    continue;
+                if (i > 0 && !parts.isEmpty())
+                    definitions.append(std::exchange(parts, {}).join(u'\n'));
+                parts.append(text);
+            }
+        } else if (isText(type)) {
             QString text = textOf(data, at, length, dataPath);
             if (isMarkup(type))
-                text = Definitions::markupToText(text, type == 'h');
+                text = Definitions::markupToText(text, false);
             if (type == 't')
                 transcription = QStringLiteral("[%1]").arg(text.trimmed());
             else
@@ -201,9 +321,11 @@ QString starDictDefinition(const QByteArray &data, qsizetype offset, qsizetype s
         if (at > end)
             malformed();
     }
+    if (!parts.isEmpty() || definitions.isEmpty())
+        definitions.append(parts.join(u'\n'));
     if (!transcription.isEmpty())
-        parts.prepend(transcription);
-    return parts.join(u'\n');
+        definitions.front().prepend(transcription + u'\n');
+    return definitions;
 }
 } // namespace
 
@@ -265,12 +387,9 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
             refuse(idxPath,
                    QStringLiteral("entry %1 (\"%2\") lies beyond the end of %3").arg(done).arg(word, dataPath));
         if (!Definitions::isMetadata(word)) {
-            const QString definition = starDictDefinition(data, static_cast<qsizetype>(offset),
-                                                          static_cast<qsizetype>(size), types, dataPath, word);
-            SourceEntry entry;
-            entry.translation = Definitions::translationOf(definition, word, options.keepTranscriptions, entry.cleanup);
-            entry.word = word.simplified();
-            sink(std::move(entry));
+            for (const QString &definition : starDictDefinitions(data, static_cast<qsizetype>(offset),
+                                                                 static_cast<qsizetype>(size), types, dataPath, word))
+                sink(definitionEntry(definition, word, options));
         }
         if (options.progress && (done & 1023) == 0)
             options.progress(done, total);

@@ -14,6 +14,11 @@
 // field (t) as a transcription in brackets before the rest; resources and binary fields are
 // left out.
 //
+// Several entries under one word, as converters write the homonyms of a dictd source (Colt and
+// colt under colt), are parted at the <hr> between them, and each is an entry of its own.
+// The word of an entry is its definition's headword line where that is the stored word
+// written another way (Adam's apple under adams apple), as for dictd; else the stored word.
+//
 // Another Dic.dat: its records in file order, stray bytes at its end left out.
 
 #include "tool/importsource.h"
@@ -22,6 +27,14 @@ namespace OtherDictionaries {
 void readDictd(const QString &indexPath, const ReadOptions &options, const EntrySink &sink);
 void readStarDict(const QString &ifoPath, const ReadOptions &options, const EntrySink &sink);
 void readDicDat(const QString &path, const ReadOptions &options, const EntrySink &sink);
+
+// The entries of one HTML definition stored under `word`, as StarDict with sametypesequence=h
+// and the tab, csv and json files that pyglossary makes hold them: parted at each <hr>, <br>
+// a line break, other tags taken off, entities decoded, each part then cleaned as a dictd
+// definition is. With `newlinesAreSpace` a line break in the HTML is white space, as in a
+// StarDict; a converter's tab file writes only the source's own line breaks as \n.
+void htmlEntries(QStringView html, const QString &word, bool newlinesAreSpace, const ReadOptions &options,
+                 const EntrySink &sink);
 
 // A dictd base 64 number, or -1 when it is not one.
 qint64 dictdNumber(QByteArrayView digits);

@@ -2,6 +2,7 @@
 
 #include "text/charfolding.h"
 #include "tool/inputfile.h"
+#include "tool/otherdictionaries.h"
 #include "tool/storedtext.h"
 #include "tool/utf8input.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace {
 [[noreturn]] void refuse(const QString &name, qsizetype line, const QString &cause)
@@ -105,14 +107,58 @@ SourceEntry entryOf(QString word, QByteArrayView translation, qsizetype held, Te
     entry.unencodableBeyond = unencodableIn(translation.sliced(held));
     return entry;
 }
+// Whether a word is one `add` refuses for its spaces: nothing but white space, or white space
+// first. An empty word is left for the import to count as empty.
+bool spacedWord(const QString &word)
+{
+    return !word.isEmpty() && word.front().isSpace();
+}
+
+// Hands `entry` on, or counts and tells why it is left out. The entries of a converted
+// dictionary (pyglossary's tab, csv and json) hold its HTML definitions, each made entries as
+// the dictionary's own reader would make them.
+void hand(SourceEntry &&entry, bool converted, const ReadOptions &options, const EntrySink &sink)
+{
+    if (spacedWord(entry.word)) {
+        if (options.findings)
+            ++options.findings->badWords;
+        if (options.report)
+            options.report("skipped as empty or beginning with a space", entry.word);
+        return;
+    }
+    if (converted && !entry.heldInPart) {
+        OtherDictionaries::htmlEntries(entry.translation, entry.word, false, options, sink);
+        return;
+    }
+    sink(std::move(entry));
+}
+
+// A converted dictionary's line or member about the dictionary itself (##name, ##author in
+// pyglossary's tab and json files, #name in its csv), which is counted and left out.
+bool isMetadataWord(QByteArrayView word, QByteArrayView mark)
+{
+    return word.startsWith(mark);
+}
+
+void countMetadata(const ReadOptions &options)
+{
+    if (options.findings)
+        ++options.findings->metadata;
+}
 } // namespace
 
 namespace {
 // The lines of `text`, the first of them line `firstLine` of the input of `total` lines (0
 // when not known).
+//
+// A file whose first line begins with ## is a converted dictionary: its lines beginning with
+// ## say what the dictionary is, and its translations are HTML. `converted` is found at the
+// first line and kept for the lines after it.
 void readTsvLines(QByteArrayView text, qsizetype firstLine, qsizetype total, const QString &name,
-                  const ReadOptions &options, const EntrySink &sink)
+                  const ReadOptions &options, const EntrySink &sink, bool &converted)
 {
+    if (firstLine == 1)
+        converted = text.startsWith("##");
     qsizetype line = firstLine - 1;
     for (qsizetype start = 0; start < text.size();) {
         qsizetype end = text.indexOf('\n', start);
@@ -126,6 +172,10 @@ void readTsvLines(QByteArrayView text, qsizetype firstLine, qsizetype total, con
             row.chop(1);
         if (row.isEmpty())
             continue;
+        if (converted && isMetadataWord(row, "##")) {
+            countMetadata(options);
+            continue;
+        }
         const qsizetype tab = row.indexOf('\t');
         if (tab < 0)
             refuse(name, line, QStringLiteral("no tab between the word and its translation"));
@@ -148,16 +198,20 @@ void readTsvLines(QByteArrayView text, qsizetype firstLine, qsizetype total, con
                 }
             }
         }
-        sink(entryOf(unescapeTsv(row.first(tab), name, line), translation, held,
-                     [&](QByteArrayView part) { return unescapeTsv(part, name, line); }));
+        hand(entryOf(unescapeTsv(row.first(tab), name, line), translation, held,
+                     [&](QByteArrayView part) { return unescapeTsv(part, name, line); }),
+             converted, options, sink);
     }
 }
 
 // The records of `text`, which begins at line `firstLine` of the input of `total` lines (0
 // when not known) and ends where a record ends.
+//
+// A file whose first record's word begins with # is a converted dictionary, as for tsv.
 void readCsvRecords(QByteArrayView text, qsizetype firstLine, qsizetype total, const QString &name,
-                    const ReadOptions &options, const EntrySink &sink)
+                    const ReadOptions &options, const EntrySink &sink, bool &converted)
 {
+    bool first = firstLine == 1;
     qsizetype line = firstLine;
     qsizetype at = 0;
     const qsizetype size = text.size();
@@ -209,8 +263,15 @@ void readCsvRecords(QByteArrayView text, qsizetype firstLine, qsizetype total, c
             continue;
         if (fields.size() != 2)
             refuse(name, recordLine, QStringLiteral("%1 fields where a record has two").arg(fields.size()));
-        sink(entryOf(QString::fromUtf8(fields[0]), fields[1], wholeCharacters(fields[1], HeldBytes),
-                     [](QByteArrayView part) { return QString::fromUtf8(part); }));
+        if (std::exchange(first, false))
+            converted = isMetadataWord(fields[0], "#");
+        if (converted && isMetadataWord(fields[0], "#")) {
+            countMetadata(options);
+            continue;
+        }
+        hand(entryOf(QString::fromUtf8(fields[0]), fields[1], wholeCharacters(fields[1], HeldBytes),
+                     [](QByteArrayView part) { return QString::fromUtf8(part); }),
+             converted, options, sink);
     }
 }
 
@@ -291,25 +352,29 @@ void readInPieces(const QString &path, const std::function<void(QByteArrayView p
 
 void TextFormats::readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
 {
-    readTsvLines(text, 1, lineCount(text), name, options, sink);
+    bool converted = false;
+    readTsvLines(text, 1, lineCount(text), name, options, sink, converted);
 }
 
 void TextFormats::readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
 {
-    readCsvRecords(text, 1, lineCount(text), name, options, sink);
+    bool converted = false;
+    readCsvRecords(text, 1, lineCount(text), name, options, sink, converted);
 }
 
 void TextFormats::readTsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
+    bool converted = false;
     readInPieces<TsvEnds>(path, [&](QByteArrayView piece, qsizetype firstLine) {
-        readTsvLines(piece, firstLine, 0, path, options, sink);
+        readTsvLines(piece, firstLine, 0, path, options, sink, converted);
     });
 }
 
 void TextFormats::readCsvFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
+    bool converted = false;
     readInPieces<CsvEnds>(path, [&](QByteArrayView piece, qsizetype firstLine) {
-        readCsvRecords(piece, firstLine, 0, path, options, sink);
+        readCsvRecords(piece, firstLine, 0, path, options, sink, converted);
     });
 }
 
@@ -531,10 +596,43 @@ private:
 } // namespace
 
 namespace {
+// pyglossary's json: an object of each word and its HTML definition, its members whose name
+// begins with ## about the dictionary itself.
+void readJsonObject(JsonReader &reader, qsizetype total, const ReadOptions &options, const EntrySink &sink)
+{
+    reader.expect('{', "an object");
+    if (reader.peek() != '}') {
+        for (;;) {
+            const QString word = reader.string();
+            reader.expect(':', "a colon");
+            if (reader.peek() != '"')
+                reader.fail(QStringLiteral("the definition of \"%1\" is not a string").arg(word));
+            const QString definition = reader.string();
+            reader.release();
+            if (word.startsWith(u"##"))
+                countMetadata(options);
+            else
+                hand(SourceEntry{word, definition}, true, options, sink);
+            if (options.progress)
+                options.progress(reader.line(), total);
+            if (reader.peek() != ',')
+                break;
+            reader.expect(',', "a comma");
+        }
+    }
+    reader.expect('}', "a comma or }");
+    if (!reader.atEnd())
+        reader.fail(QStringLiteral("text after the object"));
+}
+
 void readJsonEntries(JsonReader &reader, qsizetype total, const QString &name, const ReadOptions &options,
                      const EntrySink &sink)
 {
-    reader.expect('[', "an array of entries");
+    if (reader.peek() == '{') {
+        readJsonObject(reader, total, options, sink);
+        return;
+    }
+    reader.expect('[', "an array of entries, or an object of words and definitions");
     bool first = true;
     for (;;) {
         if (first && reader.peek() == ']')
@@ -566,7 +664,7 @@ void readJsonEntries(JsonReader &reader, qsizetype total, const QString &name, c
         if (!word)
             refuse(name, objectLine, QStringLiteral("an entry without \"word\""));
         reader.release();
-        sink(SourceEntry{*word, translation});
+        hand(SourceEntry{*word, translation}, false, options, sink);
         if (options.progress)
             options.progress(reader.line(), total);
         if (reader.peek() == ',') {

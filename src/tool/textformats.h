@@ -11,6 +11,13 @@
 //       out; no header line
 // json  an array of objects with the string "word" and, when there is one, the string
 //       "translation"; other members are left out
+//
+// A word that begins with white space, as `add` refuses it, is counted and left out.
+//
+// pyglossary's conversions of other dictionaries are read as that dictionary: a tsv whose
+// first line begins with ## (its lines about the dictionary), a csv whose first record's word
+// begins with #, and a json object of each word and its definition (members named ##... about
+// the dictionary). Their definitions are HTML, read as a StarDict's are (otherdictionaries.h).
 
 #include "tool/importsource.h"
 

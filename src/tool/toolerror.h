@@ -39,7 +39,10 @@ public:
         const QString name = QString::fromStdString(path);
         if (failure.code() == DictIoError::AccessDenied && QFileInfo(name).isDir())
             return ToolError(QStringLiteral("%1: is a folder, not a dictionary file").arg(name));
-        return ToolError(QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message())));
+        QString message = QString::fromStdString(failure.message());
+        if (!failure.detail().empty())
+            message += QStringLiteral(": ") + QString::fromStdString(failure.detail());
+        return ToolError(QStringLiteral("%1: %2").arg(name, message));
     }
 
     // A failed write to standard output (its errno), in the words the dictionary's own

@@ -20,4 +20,10 @@ std::optional<qsizetype> invalidLine(QByteArrayView bytes);
 
 // The text of valid UTF-8 bytes, or nothing when they are not valid.
 std::optional<QString> decode(QByteArrayView bytes);
+
+// The text of bytes that are UTF-8 but for a few stray bytes of an older file: each byte
+// that does not belong to a valid UTF-8 sequence is read as Windows-1252 (0x92 is ’, 0xE7
+// is ç), whose five unassigned bytes as the C1 controls of their values. Adds the stray
+// bytes to `stray`.
+QString decodeWithWindows1252(QByteArrayView bytes, qint64 &stray);
 } // namespace Utf8Input

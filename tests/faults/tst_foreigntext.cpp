@@ -66,6 +66,8 @@ void TestForeignText::refusedAndNeverStored_data()
     // Ctrl of Ctrl+V selects all of the search box, so a paste replaces its text.
     QTest::newRow("search box, pasted mixed text") << true << Input::Pasted << QStringLiteral("s日s") << "cat";
     QTest::newRow("search box, pasted storable text") << true << Input::Pasted << QStringLiteral("s€") << "s€";
+    QTest::newRow("search box, pasted sharp s and no-break space")
+        << true << Input::Pasted << QStringLiteral("Stra\u00DFe\u00A0x") << "Strasse x";
     QTest::newRow("search box, input method") << true << Input::InputMethod << QStringLiteral("日本") << "cat";
     QTest::newRow("translation box, typed Euro sign and ideograph")
         << false << Input::Typed << QStringLiteral("€日") << QStringLiteral("кот€");
@@ -75,9 +77,10 @@ void TestForeignText::refusedAndNeverStored_data()
         << false << Input::Pasted << QStringLiteral("ок 日本") << QStringLiteral("кот");
     QTest::newRow("translation box, pasted storable text")
         << false << Input::Pasted << QStringLiteral("ок\nёж") << QStringLiteral("коток\nёж");
-    QTest::newRow("translation box, pasted no-break space")
-        << false << Input::Pasted << noBreakSpace + QStringLiteral("ёж")
-        << QStringLiteral("кот") + noBreakSpace + QStringLiteral("ёж");
+    QTest::newRow("translation box, pasted no-break space becomes a space")
+        << false << Input::Pasted << noBreakSpace + QStringLiteral("ёж") << QStringLiteral("кот ёж");
+    QTest::newRow("translation box, pasted soft hyphen, zero-width space and ligature")
+        << false << Input::Pasted << QStringLiteral("ёж\u00AD\u200B \uFB01") << QStringLiteral("котёж fi");
     QTest::newRow("translation box, input method")
         << false << Input::InputMethod << QStringLiteral("ёж日") << QStringLiteral("кот");
     QTest::newRow("translation box, input method storable")

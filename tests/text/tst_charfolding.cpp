@@ -13,6 +13,8 @@ class TestCharFolding : public QObject
 private slots:
     void folds_data();
     void folds();
+    void writesOutAndDrops_data();
+    void writesOutAndDrops();
     void leavesWhatTheCodePageHolds();
     void addsToTheCountsGiven();
 };
@@ -65,7 +67,7 @@ void TestCharFolding::folds_data()
     QTest::newRow("every kind at once") << (QStringLiteral("кафе") + acute + QStringLiteral("\u2010café"))
                                         << QStringLiteral("кафе-cafe") << 1 << 1 << 1;
     QTest::newRow("no fold known: left for the caller")
-        << QStringLiteral("中 α ß æ") << QStringLiteral("中 α ß æ") << 0 << 0 << 0;
+        << QStringLiteral("中 α æ") << QStringLiteral("中 α æ") << 0 << 0 << 0;
     QTest::newRow("a character outside the BMP stays whole")
         << QStringLiteral("😀é") << QStringLiteral("😀e") << 0 << 1 << 0;
     QTest::newRow("Cyrillic letters of other languages are not Russian ones")
@@ -89,10 +91,66 @@ void TestCharFolding::folds()
     QCOMPARE(CharFolding::fold(folded), folded);
 }
 
+void TestCharFolding::writesOutAndDrops_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("folded");
+    QTest::addColumn<int>("spaces");
+    QTest::addColumn<int>("invisibles");
+    QTest::addColumn<int>("forms");
+    QTest::addColumn<int>("total");
+
+    QTest::newRow("sharp s") << QStringLiteral("Straße") << QStringLiteral("Strasse") << 0 << 0 << 1 << 1;
+    QTest::newRow("capital sharp s") << QStringLiteral("STRAẞE") << QStringLiteral("STRASSE") << 0 << 0 << 1 << 1;
+    QTest::newRow("no-break space") << QStringLiteral("100\u00A0км") << QStringLiteral("100 км") << 1 << 0 << 0 << 1;
+    QTest::newRow("narrow no-break, thin and ideographic spaces")
+        << QStringLiteral("a\u202Fb\u2009c\u3000d") << QStringLiteral("a b c d") << 3 << 0 << 0 << 3;
+    QTest::newRow("soft hyphen") << QStringLiteral("крас\u00ADный") << QStringLiteral("красный") << 0 << 1 << 0 << 1;
+    QTest::newRow("zero-width characters")
+        << QStringLiteral("\uFEFFa\u200Bb\u200Cc\u200Dd\u2060e") << QStringLiteral("abcde") << 0 << 5 << 0 << 5;
+    QTest::newRow("nothing but invisibles") << QStringLiteral("\u200B\u00AD") << QString() << 0 << 2 << 0 << 2;
+    QTest::newRow("ligatures") << QStringLiteral("\uFB01le \uFB00 \uFB06") << QStringLiteral("file ff st") << 0 << 0
+                               << 3 << 3;
+    QTest::newRow("fullwidth letters and digits")
+        << QStringLiteral("\uFF21\uFF42\uFF43\uFF11") << QStringLiteral("Abc1") << 0 << 0 << 4 << 4;
+    QTest::newRow("a mathematical letter outside the BMP")
+        << QStringLiteral("\U0001D400x") << QStringLiteral("Ax") << 0 << 0 << 1 << 1;
+    QTest::newRow("written out, then folded: dž is dz")
+        << QStringLiteral("\u01C6") << QStringLiteral("dz") << 0 << 0 << 1 << 2;
+    QTest::newRow("a circled digit") << QStringLiteral("\u2460") << QStringLiteral("1") << 0 << 0 << 1 << 1;
+    QTest::newRow("a form whose writing the code page lacks stays one character")
+        << QStringLiteral("\u00BD") << QStringLiteral("\u00BD") << 0 << 0 << 0 << 0;
+    QTest::newRow("what the code page holds is not written out")
+        << QStringLiteral("… № ™ µ") << QStringLiteral("… № ™ µ") << 0 << 0 << 0 << 0;
+    QTest::newRow("a paste with every kind") << QStringLiteral("Stra\u00DFe\u00A0\uFB01x\u200B\u00AD-\u2010caf\u00E9")
+                                             << QStringLiteral("Strasse fix--cafe") << 1 << 2 << 2 << 7;
+}
+
+void TestCharFolding::writesOutAndDrops()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, folded);
+    QFETCH(int, spaces);
+    QFETCH(int, invisibles);
+    QFETCH(int, forms);
+    QFETCH(int, total);
+
+    CharFolding::Counts counts;
+    QCOMPARE(CharFolding::fold(text, &counts), folded);
+    QCOMPARE(counts.spacesMade, spaces);
+    QCOMPARE(counts.invisiblesDropped, invisibles);
+    QCOMPARE(counts.formsWritten, forms);
+    QCOMPARE(counts.total(), total);
+    QCOMPARE(CharFolding::fold(folded), folded);
+}
+
 void TestCharFolding::leavesWhatTheCodePageHolds()
 {
-    // Every one of the 256 characters of the code page, alone and between folded ones.
+    // Every one of the 256 characters of the code page, alone and between folded ones, but
+    // the no-break space and the soft hyphen, which are folded though it holds them.
     for (int b = 0; b < 256; ++b) {
+        if (b == 0xA0 || b == 0xAD)
+            continue;
         const QChar ch = Cp1251::decode(static_cast<unsigned char>(b));
         CharFolding::Counts counts;
         QCOMPARE(CharFolding::fold(QString(ch), &counts), QString(ch));

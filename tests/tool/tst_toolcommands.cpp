@@ -81,6 +81,8 @@ private slots:
     void importOfADamagedDicDat();
     void replaceReachesEveryRecordOfTheWord();
     void importReport();
+    void importTellsWhatTheReaderLeftOut_data();
+    void importTellsWhatTheReaderLeftOut();
     void dryRunOnlyReads_data();
     void dryRunOnlyReads();
     void importReportRefusals_data();
@@ -601,6 +603,58 @@ void TestToolCommands::importReport()
     Fixture::writeFile("a\tb\nbroken line\n", "bad.tsv");
     QCOMPARE(runTool({"import", "bad.tsv", "--report", "bad.txt"}).exitCode, 2);
     QVERIFY(!QFileInfo::exists(QStringLiteral("bad.txt")));
+}
+
+void TestToolCommands::importTellsWhatTheReaderLeftOut_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("summaryLines"); // the summary's lines that are not "...: 0"
+    QTest::addColumn<QByteArray>("report");
+    QTest::addColumn<QByteArray>("stored");
+
+    QTest::newRow("a pyglossary tab file with a word that begins with a space")
+        << QStringLiteral("in.txt")
+        << QByteArray("##name\tmini\n##date\t2024\n  \tspaces\n lead\tspace\nStra\xc3\x9f"
+                      "e\tStra\xc3\x9f"
+                      "e<br />street\xc2\xa0road\n")
+        << QByteArray("entries read: 3\nadded: 1\nlines about the dictionary itself, left out: 2\nskipped as words "
+                      "empty or beginning with a space: 2\nsharp s, "
+                      "ligatures and other compatibility forms written out: 1\nwritten: Dic.dat\n")
+        << QByteArray("skipped as empty or beginning with a space:   \nskipped as empty or beginning with a space:  "
+                      "lead\ncharacters folded: Strasse\n")
+        << Fixture::records({{"Strasse", "street road"}});
+    QTest::newRow("a dictd file with stray Windows-1252 bytes")
+        << QStringLiteral("mini.index") << QByteArray()
+        << QByteArray("entries read: 1\nadded: 1\nbytes not UTF-8, read as Windows-1252: 1\nwritten: Dic.dat\n")
+        << QByteArray("bytes not UTF-8 read as Windows-1252: drop\n")
+        << Fixture::records({{"drop", "market\x92s drop"}});
+}
+
+void TestToolCommands::importTellsWhatTheReaderLeftOut()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, summaryLines);
+    QFETCH(QByteArray, report);
+    QFETCH(QByteArray, stored);
+    ScratchDir dir;
+    if (file.endsWith(u".index")) {
+        Fixture::writeFile("drop\n   market\x92s drop\n", "mini.dict");
+        Fixture::writeFile("drop\tA\tW\n", "mini.index");
+    } else {
+        Fixture::writeFile(bytes, qPrintable(file));
+    }
+    const ToolRun run = runTool({"import", file, "--report", "report.txt"});
+    QCOMPARE(run.exitCode, 0);
+    QByteArray lines;
+    for (const QByteArray &line : run.out.split('\n')) {
+        if (!line.isEmpty() && !line.endsWith(": 0"))
+            lines += line + '\n';
+    }
+    QCOMPARE(lines, summaryLines);
+    QCOMPARE(Fixture::readFile("report.txt"), report);
+    QCOMPARE(Fixture::readFile(), stored);
 }
 
 void TestToolCommands::dryRunOnlyReads_data()

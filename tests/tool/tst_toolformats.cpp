@@ -86,7 +86,7 @@ Entries hardEntries()
     entries.emplace_back("empty", "");
     entries.emplace_back(std::string("nul\0inside", 10), std::string("\0\0", 2));
     entries.emplace_back("breaks", "one\r\ntwo\nthree\rfour\r\n");
-    entries.emplace_back(" spaced ", "  ");
+    entries.emplace_back("spaced ", "  ");
     entries.emplace_back("\"quoted\"", "a, b; \"c\"\t\\d\\");
     entries.emplace_back(cp1251("ёлка"), cp1251("ЁЛКА — €‰") + "\x98");
     entries.emplace_back("cat", "first");
@@ -233,7 +233,33 @@ void TestToolFormats::importReadsOtherWriters_data()
         << &Export::Tsv << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
     QTest::newRow("csv lf lines, no last line end")
         << &Export::Csv << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
-    QTest::newRow("csv spaces kept") << &Export::Csv << QByteArray(" a , 1 \r\n") << Entries{{" a ", " 1 "}};
+    QTest::newRow("csv spaces kept") << &Export::Csv << QByteArray("a , 1 \r\n") << Entries{{"a ", " 1 "}};
+    // add refuses a word that begins with a space, so the import skips it.
+    QTest::newRow("tsv words of spaces or with a space first skipped")
+        << &Export::Tsv << QByteArray("  \tx\n a\ty\n\\t\tz\nb \tw\n") << Entries{{"b ", "w"}};
+    QTest::newRow("csv words of spaces or with a space first skipped")
+        << &Export::Csv << QByteArray("\"  \",x\n a,y\nb ,w\n") << Entries{{"b ", "w"}};
+    QTest::newRow("json words of spaces or with a space first skipped")
+        << &Export::Json << QByteArray("[{\"word\": \" \"}, {\"word\": \"\\ta\"}, {\"word\": \"b \"}]")
+        << Entries{{"b ", ""}};
+    // pyglossary's conversions of a dictd dictionary, which read as the dictd source does.
+    QTest::newRow("tsv converted: ## lines left out, HTML, homonyms parted, \\n a line break")
+        << &Export::Tsv
+        << QByteArray("##name\tmueller7.index\n##author\tM\ncolt\tColt<br />   [k\xc9\x9c\xca\x8alt] _n. "
+                      "\xd0\xba\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x82<br /><br /><br /><hr><br /><br />colt<br />   "
+                      "_n. foal &amp; colt<br />\n'd\t'd<br />   [-d] _abbr. had\\nand so on<br />\n")
+        << Entries{{"Colt", cp1251("n. кольт")}, {"colt", "n. foal & colt"}, {"'d", "abbr. had\r\nand so on"}};
+    QTest::newRow("tsv with ## later is not converted")
+        << &Export::Tsv << QByteArray("a\t<b>x</b>\n##b\tc\n") << Entries{{"a", "<b>x</b>"}, {"##b", "c"}};
+    QTest::newRow("csv converted: # lines left out, HTML")
+        << &Export::Csv << QByteArray("\"#name\",\"m\"\n\"colt\",\"colt<br />   _n. foal<br />\"\n")
+        << Entries{{"colt", "n. foal"}};
+    QTest::newRow("json object converted: ## members left out, HTML")
+        << &Export::Json
+        << QByteArray("{\n\t\"##name\": \"m\",\n\t\"colt\": \"colt<br />   _n. foal<br />\",\n\t\"cat\": \"cat<br "
+                      "/>_n. a&nbsp;cat\"\n}")
+        << Entries{{"colt", "n. foal"}, {"cat", "n. a cat"}};
+    QTest::newRow("json empty object") << &Export::Json << QByteArray("{ }") << Entries{};
     QTest::newRow("json other members, no translation, spacing")
         << &Export::Json
         << QByteArray(
@@ -277,7 +303,10 @@ void TestToolFormats::importRefusesBadLines_data()
         "in: line 2: text after the closing quote of a field");
     row("csv one field", &Export::Csv, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
     row("csv three fields", &Export::Csv, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
-    row("json not an array", &Export::Json, "{}", "in: line 1: expected an array of entries");
+    row("json neither an array nor an object", &Export::Json, "5",
+        "in: line 1: expected an array of entries, or an object of words and definitions");
+    row("json object of other values", &Export::Json, "{\"a\": \"x\",\n\"b\": 1}",
+        "in: line 2: the definition of \"b\" is not a string");
     row("json no word", &Export::Json, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
         "in: line 3: an entry without \"word\"");
     row("json word not a string", &Export::Json, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
@@ -509,6 +538,32 @@ void TestToolFormats::definitionBody_data()
 
     using C = QList<qint64>;
     const QString filled = QStringLiteral("   1) кругом, вокруг; везде, повсюду; to look about оглянуться вокруг;");
+    // WordNet wraps at 70 columns and hangs the wrapped lines under the text after its label.
+    QTest::newRow("WordNet: wrapped lines hung under the sense label joined")
+        << QStringLiteral("    n 1: the trait of lacking restraint or control; reckless freedom\n"
+                          "         from inhibition or worry; \"she danced with abandon\"\n"
+                          "    2: a feeling of extreme emotional intensity\n"
+                          "    v 1: forsake, leave behind; \"We abandoned the old car in the\n"
+                          "         empty parking lot\"")
+        << QStringLiteral("n 1: the trait of lacking restraint or control; reckless freedom from inhibition or "
+                          "worry; \"she danced with abandon\"\r\n2: a feeling of extreme emotional intensity\r\n"
+                          "v 1: forsake, leave behind; \"We abandoned the old car in the empty parking lot\"")
+        << C{0, 2, 0, 0};
+    // gcide wraps at 66 columns, and hangs a numbered sense's lines under its text.
+    QTest::newRow("gcide: lines of 57 to 62 columns joined, a numbered sense hung")
+        << QStringLiteral("   The act of abdicating; the renunciation of a high office,\n"
+                          "   renunciation of sovereign power; as, abdication of the\n"
+                          "   throne, government, power, authority.\n"
+                          "   [1913 Webster]\n"
+                          "   1. (Anat.) The belly, or that part of the body between the\n"
+                          "      thorax and the pelvis.")
+        << QStringLiteral("The act of abdicating; the renunciation of a high office, renunciation of sovereign "
+                          "power; as, abdication of the throne, government, power, authority.\r\n[1913 Webster]\r\n"
+                          "1. (Anat.) The belly, or that part of the body between the thorax and the pelvis.")
+        << C{0, 3, 0, 0};
+    QTest::newRow("a short definition's break is kept")
+        << QStringLiteral("   a cat of the kind that lives in houses and barns,\n   a mouser")
+        << QStringLiteral("a cat of the kind that lives in houses and barns,\r\na mouser") << C{0, 0, 0, 0};
     QTest::newRow("white space runs, empty lines")
         << QStringLiteral("\n\n a \t  b \r\n\n\n  c  ") << QStringLiteral("a b\r\nc") << C{0, 0, 0, 0};
     QTest::newRow("transcription on a line of its own")

@@ -169,6 +169,8 @@ private slots:
     void dictdKeepsTranscriptionsWhenAsked();
     void dictdRefusals_data();
     void dictdRefusals();
+    void dictdFoldsAndCounts_data();
+    void dictdFoldsAndCounts();
     void starDictEntries_data();
     void starDictEntries();
     void starDictRefusals_data();
@@ -229,9 +231,6 @@ void TestToolImport::dictdRefusals_data()
                                     << QStringLiteral("mini.index: line 1: the entry lies beyond the end of mini.dict");
     QTest::newRow("no data file") << QByteArray("a\tA\tB\n") << QByteArray() << QString()
                                   << QStringLiteral("mini.index: no mini.dict or mini.dict.dz beside it");
-    QTest::newRow("data not UTF-8") << QByteArray("a\tA\tJ\n") << QByteArray("a\nb\ncaf\xe9\nd\n")
-                                    << QStringLiteral("mini.dict")
-                                    << QStringLiteral("mini.dict: line 3: not valid UTF-8");
     QTest::newRow("index not UTF-8") << QByteArray("a\tA\tB\n\xff\tA\tB\n") << QByteArray("xy")
                                      << QStringLiteral("mini.dict")
                                      << QStringLiteral("mini.index: line 2: not valid UTF-8");
@@ -261,6 +260,74 @@ void TestToolImport::dictdRefusals()
     QCOMPARE(refusalOf(OtherDictionaries::readDictd, QStringLiteral("mini.index")), message);
 }
 
+void TestToolImport::dictdFoldsAndCounts_data()
+{
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<QByteArray>("definition");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<qint64>("windows1252");
+    QTest::addColumn<int>("marks");
+    QTest::addColumn<int>("forms");
+    QTest::addColumn<QStringList>("reported");
+
+    // gcide's few bytes of Windows-1252 in UTF-8 text; ’ is one the code page holds, ç is folded.
+    QTest::newRow("bytes not UTF-8 read as Windows-1252")
+        << QByteArray("w")
+        << QByteArray("w\n   The market\x92s fa\xe7"
+                      "ade, \xc3\xa0 la\n")
+        << QStringLiteral("w") << QStringLiteral("The market’s facade, a la") << qint64(2) << 0 << 0
+        << QStringList{QStringLiteral("bytes not UTF-8 read as Windows-1252: w")};
+    QTest::newRow("a byte that cannot begin UTF-8 at the end")
+        << QByteArray("w") << QByteArray("w\n   end\xff") << QStringLiteral("w") << QStringLiteral("endy") << qint64(1)
+        << 0 << 0 << QStringList{QStringLiteral("bytes not UTF-8 read as Windows-1252: w")};
+    // mueller7accent writes the stress as a capital vowel.
+    QTest::newRow("stress capitals") << QByteArray("w")
+                                     << QByteArray("w\n   _n. крЕпость; замОк, мВт, СССР, Москва, ОН\n")
+                                     << QStringLiteral("w")
+                                     << QStringLiteral("n. крепость; замок, мВт, СССР, Москва, ОН") << qint64(0) << 2
+                                     << 0 << QStringList();
+    QTest::newRow("sharp s, no-break space and soft hyphen in a word and its translation")
+        << QByteArray("strasse")
+        << QByteArray("Stra\xc3\x9f"
+                      "e\n   street,\xc2\xa0road; Stra\xc3\x9f"
+                      "en\xc2\xad"
+                      "bahn\n")
+        << QStringLiteral("Strasse") << QStringLiteral("street, road; Strassenbahn") << qint64(0) << 0 << 2
+        << QStringList();
+}
+
+void TestToolImport::dictdFoldsAndCounts()
+{
+    QFETCH(QByteArray, key);
+    QFETCH(QByteArray, definition);
+    QFETCH(QString, word);
+    QFETCH(QString, translation);
+    QFETCH(qint64, windows1252);
+    QFETCH(int, marks);
+    QFETCH(int, forms);
+    QFETCH(QStringList, reported);
+    ScratchDir dir;
+    writeDictd({{key, definition}}, false);
+    InputFindings findings;
+    QStringList lines;
+    ReadOptions options;
+    options.findings = &findings;
+    options.report = [&](const char *reason, QStringView what) {
+        lines.append(QLatin1String(reason) + QStringLiteral(": ") + what.toString());
+    };
+    QList<SourceEntry> entries;
+    OtherDictionaries::readDictd(QStringLiteral("mini.index"), options,
+                                 [&](SourceEntry &&entry) { entries.append(std::move(entry)); });
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].word, word);
+    QCOMPARE(entries[0].translation, translation);
+    QCOMPARE(findings.windows1252, windows1252);
+    QCOMPARE(entries[0].folding.marksDropped, marks);
+    QCOMPARE(entries[0].folding.formsWritten, forms);
+    QCOMPARE(lines, reported);
+}
+
 void TestToolImport::starDictEntries_data()
 {
     QTest::addColumn<int>("bits");
@@ -280,14 +347,30 @@ void TestToolImport::starDictEntries_data()
         << 64 << QByteArray("tm") << false << Sources{{"cat", joined("kæt", "кот")}, {"tea", joined("ti:", "чай")}}
         << Reads{{QStringLiteral("cat"), QStringLiteral("кот"), true},
                  {QStringLiteral("tea"), QStringLiteral("чай"), true}};
-    QTest::newRow("converted from dictd: metadata left out, headword line dropped")
+    QTest::newRow("converted from dictd: metadata left out, the headword line's spelling")
         << 32 << QByteArray("h") << false
         << Sources{{"00-database-info", "about this dictionary"},
                    {"00databaseshort", "Mueller"},
                    {"abc", "ABC /eibiːsiː/<br />азбука, алфавит<br />"},
                    {"about", "about<br />   _I  [ɜ↗baʊt]<br />      1. _adv.<br />         1) кругом<br />"}}
-        << Reads{{QStringLiteral("abc"), QStringLiteral("азбука, алфавит"), true},
+        << Reads{{QStringLiteral("ABC"), QStringLiteral("азбука, алфавит"), true},
                  {QStringLiteral("about"), QStringLiteral("I\r\n1. adv.\r\n1) кругом"), true}};
+    // pyglossary joins the entries of one index key, and writes a cross-reference as a link.
+    QTest::newRow("converted from dictd: homonyms under one word parted at the rule")
+        << 32 << QByteArray("h") << false
+        << Sources{{"colt", "Colt<br />   [kɜʊlt] _n. кольт<br /><br /><br /><hr><br /><br />colt<br />   [kɜʊlt] "
+                            "_n. жеребёнок<br />"}}
+        << Reads{{QStringLiteral("Colt"), QStringLiteral("n. кольт"), true},
+                 {QStringLiteral("colt"), QStringLiteral("n. жеребёнок"), true}};
+    QTest::newRow("converted from dictd: a link that lost its line break")
+        << 32 << QByteArray("h") << false
+        << Sources{{"conviviality",
+                    "conviviality<br />   _n. весёлость <a href=\"bword://см.convivial\">см.convivial</a>"
+                    ", т.е.<a href=\"bword://x\">x</a><br />"}}
+        << Reads{{QStringLiteral("conviviality"), QStringLiteral("n. весёлость см. convivial, т.е.x"), false}};
+    QTest::newRow("a headword line that is another word keeps the stored word")
+        << 32 << QByteArray("h") << false << Sources{{"cat", "dog<br />собака"}}
+        << Reads{{QStringLiteral("cat"), QStringLiteral("dog\r\nсобака"), false}};
     QTest::newRow("own type bytes, binary left out")
         << 32 << QByteArray() << false
         << Sources{{"cat", joined("mкот", "W") + bigEndian(3, 4) + "\x01\x02\x03" + joined("g<i>кошка</i>", "")}}
@@ -402,9 +485,9 @@ void TestToolImport::realShapedEntries_data()
     QTest::newRow("one entry under two keys is one entry")
         << false << Sources{{"inch", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}, {"in", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}}
         << Records{{"inch", cp1251("(in)\r\nдюйм")}};
-    QTest::newRow("StarDict: the word as stored, the headword line dropped")
+    QTest::newRow("StarDict: the headword line's spelling of the word, the line dropped")
         << true << Sources{{"adams apple", "Adam's apple\n  адамово\n  яблоко"}}
-        << Records{{"adams apple", cp1251("адамово\r\nяблоко")}};
+        << Records{{"Adam's apple", cp1251("адамово\r\nяблоко")}};
 }
 
 void TestToolImport::realShapedEntries()

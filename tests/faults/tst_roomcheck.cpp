@@ -1,0 +1,72 @@
+// A command that writes a new copy of Dic.dat beside it checks the room first: on a disk that
+// holds the dictionary once but not twice, the tool says how much it needs and how much is
+// free, the window says "Disk full.", and the file and its folder stay as they were.
+
+#include "dictfixture.h"
+#include "recordedevents.h"
+#include "smallfilesystem.h"
+#include "toolrun.h"
+#include "windowuser.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+// 8,000,000 bytes of tmpfs are 1953 pages; the dictionary takes 1180 of them, and a copy
+// without one record as many again, where 773 are free.
+constexpr std::int64_t FilesystemBytes = 8000000;
+constexpr int Records = 16000;
+const QByteArray Needs = "Disk full: this needs 5 MB free beside the dictionary, 3 MB are free";
+} // namespace
+
+class TestRoomCheck : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shortRoomIsToldBeforeWriting_data();
+    void shortRoomIsToldBeforeWriting();
+};
+
+void TestRoomCheck::shortRoomIsToldBeforeWriting_data()
+{
+    QTest::addColumn<QStringList>("command"); // the tool's arguments, or "window delete"
+    QTest::newRow("tool change") << QStringList{"change", "w1", "hound"};
+    QTest::newRow("tool delete") << QStringList{"delete", "w1"};
+    QTest::newRow("tool import of one word") << QStringList{"import", "in.tsv"};
+    QTest::newRow("tool add --duplicates replace") << QStringList{"add", "w1", "hound", "--duplicates", "replace"};
+    QTest::newRow("window Delete") << QStringList{"window delete"};
+}
+
+void TestRoomCheck::shortRoomIsToldBeforeWriting()
+{
+    QFETCH(QStringList, command);
+    ScratchDir dir;
+    SmallFilesystem small(QStringLiteral("small"), FilesystemBytes);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.reason()));
+    Fixture::writeFile("owl\tsova\n", "in.tsv");
+    const QByteArray before = Fixture::records(Fixture::numbered(Records));
+    Fixture::writeFile(before, "small/Dic.dat");
+
+    if (command == QStringList{"window delete"}) {
+        QVERIFY(QDir::setCurrent(QStringLiteral("small")));
+        {
+            WindowUser user;
+            user.prepare(WindowUser::Command::Delete, QStringLiteral("w1"));
+            user.notifier.take();
+            user.carryOut(WindowUser::Command::Delete);
+            QCOMPARE(user.notifier.take(), QStringList{Events::DiskFull});
+        }
+        QVERIFY(QDir::setCurrent(QStringLiteral("..")));
+    } else {
+        const ToolRun run = runTool(QStringList{"--dictionary-folder", "small"} + command);
+        QCOMPARE(run.err, "tarlodict: small/Dic.dat: " + Needs + "\n");
+        QCOMPARE(run.exitCode, 2);
+    }
+    QVERIFY(Fixture::readFile("small/Dic.dat") == before);
+    QCOMPARE(QDir(QStringLiteral("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"Dic.dat"});
+}
+
+QTEST_MAIN(TestRoomCheck)
+#include "tst_roomcheck.moc"
