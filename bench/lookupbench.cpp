@@ -269,8 +269,8 @@ int measure(int argc, char **argv, int runs, const QString &first, const QString
             const std::vector<std::string> found = matchesOf(key);
             WordListModel::Batch batch;
             collects[i].push_back(timed([&] {
-                for (const std::string &word : found)
-                    batch.append(word);
+                for (std::size_t place = 0; place < found.size(); ++place)
+                    batch.append(found[place], static_cast<std::int64_t>(place));
             }));
             WordListModel model;
             fills[i].push_back(timed([&] { model.addWords(std::move(batch)); }));

@@ -146,15 +146,17 @@ double limitMs(const QStringList &inputs, qint64 outputBytes, const QString &out
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
 }
 
-// One sequential read of the file, from the page cache, a megabyte at a time.
+// One sequential read of the file, from the page cache, as cat reads it: 128 KiB at a time
+// into one buffer that stays in the core's cache. A megabyte at a time takes about twice as
+// long, since each read then copies into memory the cache cannot hold.
 double readMs(const QString &path)
 {
+    static std::vector<char> buffer(128 * 1024);
     QElapsedTimer clock;
     clock.start();
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
     if (fd < 0)
         qFatal("cannot read %s", qPrintable(path));
-    std::vector<char> buffer(1 << 20);
     while (::read(fd, buffer.data(), buffer.size()) > 0) {
     }
     ::close(fd);

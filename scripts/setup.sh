@@ -6,7 +6,8 @@ set -euo pipefail
 
 # What building and running takes; `setup.sh package` adds what building the Debian package
 # takes, `setup.sh test` that and what the tests take, `setup.sh bench` what the benchmarks'
-# comparison with sdcv on a real dictionary takes.
+# comparisons on a real dictionary take: the tool beside sdcv (and hyperfine, which times
+# whole commands), the window beside GoldenDict under Xvfb.
 packages=(
     cmake ninja-build g++ pkg-config scdoc
     qt6-base-dev libgl-dev zlib1g-dev libacl1-dev libattr1-dev
@@ -25,7 +26,8 @@ if [ "${1:-}" = test ]; then
 fi
 
 if [ "${1:-}" = bench ]; then
-    packages+=(mueller7-dict sdcv python3-pyglossary)
+    packages+=(mueller7-dict sdcv python3-pyglossary hyperfine)
+    packages+=(goldendict xvfb xdotool python3-xlib)
 fi
 
 missing=()

@@ -24,11 +24,18 @@ void LookupSink::matchedPrepared(std::string_view word, std::uint64_t)
 {
     matched(word);
 }
+
+void LookupSink::matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t)
+{
+    if (prepares())
+        matchedPrepared(word, prepared);
+    else
+        matched(word);
+}
 WriterWait::~WriterWait() = default;
 
 Dictionary::Dictionary(std::string path)
     : m_path(std::move(path))
-    , m_poolFrom(2 * LookupScan::MinPartRecords)
 {
 }
 
@@ -62,6 +69,11 @@ DictFile Dictionary::openForReading() const
 
 ScanRule::~ScanRule() = default;
 
+std::int64_t ScanRule::partRecords() const
+{
+    return LookupScan::MinPartRecords;
+}
+
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
 {
     scan(file, PrefixRule(std::string(prefix)), sink);
@@ -72,10 +84,11 @@ void Dictionary::scan(DictFile &file, const ScanRule &rule, LookupSink &sink) co
     // A small file is scanned on this thread alone, and starts no pool; so is one of a single
     // part.
     const std::int64_t records = file.count() - file.position();
-    if (records >= m_poolFrom) {
+    const std::int64_t partRecords = rule.partRecords();
+    if (records >= (m_poolFrom > 0 ? m_poolFrom : 2 * partRecords)) {
         ScanPool &pool = ScanPool::shared();
         const std::int64_t window = m_scanWindow > 0 ? m_scanWindow : records;
-        if (const int parts = LookupScan::partsFor(std::min(records, window), pool.threads()); parts > 1) {
+        if (const int parts = LookupScan::partsFor(std::min(records, window), pool.threads(), partRecords); parts > 1) {
             do {
                 LookupScan::scanInParts(file, rule, sink, pool, parts, window);
             } while (m_scanWindow > 0 && !file.atEnd());
@@ -89,6 +102,40 @@ std::optional<DictEntry> Dictionary::findFirst(DictFile &file, std::string_view 
 {
     file.seek(0);
     return DictSearch::findFirst(file, word);
+}
+
+namespace {
+// The record at `place`, or nothing when the file ends before it.
+std::optional<DictEntry> recordAt(const DictFile &file, std::int64_t place)
+{
+    DictEntry entry;
+    if (place < 0 || file.readEntriesAt(place, &entry, 1) == 0)
+        return std::nullopt;
+    return entry;
+}
+
+std::optional<SeenRecord> firstSeen(const Dictionary &dictionary, DictFile &file, std::string_view word)
+{
+    const std::optional<DictEntry> found = dictionary.findFirst(file, word);
+    if (!found)
+        return std::nullopt;
+    return SeenRecord{file.position() - 1, *found};
+}
+} // namespace
+
+std::optional<SeenRecord> Dictionary::findAt(DictFile &file, std::int64_t place, std::string_view word) const
+{
+    if (const std::optional<DictEntry> there = recordAt(file, place); there && there->word() == word)
+        return SeenRecord{place, *there};
+    return firstSeen(*this, file, word);
+}
+
+std::optional<SeenRecord> Dictionary::findAgain(DictFile &file, const SeenRecord &seen) const
+{
+    if (const std::optional<DictEntry> there = recordAt(file, seen.place);
+        there && there->word() == seen.entry.word() && there->translation() == seen.entry.translation())
+        return SeenRecord{seen.place, *there};
+    return firstSeen(*this, file, seen.entry.word());
 }
 
 Dictionary::WriteTurn::WriteTurn(WriteTurn &&other) noexcept
@@ -249,6 +296,16 @@ std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file,
     return FoundRecord(file, std::move(turn), file.position() - 1, *found);
 }
 
+std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file, const SeenRecord &seen) const
+{
+    // From finding the record again to the rewrite, as above.
+    WriteTurn turn = takeTurn(file);
+    const std::optional<SeenRecord> found = findAgain(file, seen);
+    if (!found)
+        return std::nullopt;
+    return FoundRecord(file, std::move(turn), found->place, found->entry);
+}
+
 bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
 {
     // From the search to the rename: another writer's append or delete in between would be
@@ -256,7 +313,23 @@ bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
     const WriteTurn turn = takeTurn(file);
     if (!findFirst(file, word))
         return false;
-    const std::int64_t deleted = file.position() - 1;
+    deleteAt(file, file.position() - 1);
+    return true;
+}
+
+bool Dictionary::deleteSeen(DictFile &file, const SeenRecord &seen) const
+{
+    // From finding the record again to the rename, as above.
+    const WriteTurn turn = takeTurn(file);
+    const std::optional<SeenRecord> found = findAgain(file, seen);
+    if (!found)
+        return false;
+    deleteAt(file, found->place);
+    return true;
+}
+
+void Dictionary::deleteAt(DictFile &file, std::int64_t deleted) const
+{
     const std::int64_t kept = file.count() - 1;
     const auto record = static_cast<std::int64_t>(DictEntry::RecordSize);
     FileReplacement replacement(m_path, FileReplacement::InPlace::WhereNeeded, kept * record);
@@ -267,14 +340,13 @@ bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const
         DictSearch::moveUp(file);
         replacement.keep(kept * record);
         replacement.commit();
-        return true;
+        return;
     }
     // Every record but the deleted one, in order, without the stray bytes after the last.
     copyRecords(file, replacement, {}, {deleted});
     replacement.commit();
     // The handle goes on with the file the name names now, which the caller counts.
     file = openExisting();
-    return true;
 }
 
 namespace {

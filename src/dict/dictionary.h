@@ -46,6 +46,12 @@ public:
     virtual bool prepares() const { return false; }
     virtual std::uint64_t prepare(std::string_view word) const;
     virtual void matchedPrepared(std::string_view word, std::uint64_t prepared);
+
+    // What the scans call for every match, with the record's place (counted from 0) and what
+    // `prepare` gave for its word (0 for a sink that does not prepare). A sink that keeps the
+    // places takes them here; by default the word goes on to `matchedPrepared`, or to
+    // `matched` for a sink that does not prepare.
+    virtual void matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t place);
 };
 
 // Told when a writer finds another program's turn and waits for it, and when that wait ends,
@@ -79,6 +85,16 @@ struct DictRewrite
     }
 };
 
+// A record as a front end read it: its place (counted from 0) and its content then. The
+// commands given one act on the record at that place while it still holds what was read; the
+// file is shared, so another program may have moved the record (a delete before it, an
+// import that rewrote the file) or changed it since.
+struct SeenRecord
+{
+    std::int64_t place = 0;
+    DictEntry entry;
+};
+
 class Dictionary
 {
 public:
@@ -92,7 +108,7 @@ public:
 
     void setTurnWait(std::chrono::milliseconds wait) { m_turnWait = wait; }
     // A scan of fewer records than this runs on the calling thread alone and starts no scan
-    // pool. By default a scan of two parts' worth of records uses the pool, which a program
+    // pool. By default a scan of two parts' worth of records (ScanRule::partRecords) uses the pool, which a program
     // that keeps running starts once; a program that ends after one command pays for starting
     // and ending the pool's threads each time, more than they save on a file of tens of
     // thousands of records, and sets it higher.
@@ -130,6 +146,12 @@ public:
     // it from the first; nothing when the last record read did not match. With no whole record
     // in the file the first read fails with ReadBeyondEnd.
     std::optional<DictEntry> findFirst(DictFile &file, std::string_view word) const;
+    // The record at `place` when its word is `word`; otherwise, the file having changed since
+    // the place was taken, the first record with the word, as findFirst finds it (and fails).
+    std::optional<SeenRecord> findAt(DictFile &file, std::int64_t place, std::string_view word) const;
+    // The record `seen` stands for: the one at its place while that holds the word and the
+    // translation seen there; once it does not, the first record with the word, as findFirst.
+    std::optional<SeenRecord> findAgain(DictFile &file, const SeenRecord &seen) const;
 
     // A writer's turn: the exclusive advisory lock on the open file, held until the turn is
     // released or ends. Only writers that take turns are held back; readers never are.
@@ -192,6 +214,8 @@ public:
     // The turn is taken before the search and lasts until the record is rewritten (or the
     // found record is dropped), so that no other writer moves the record in between.
     std::optional<FoundRecord> findForChange(DictFile &file, std::string_view word) const;
+    // The same for the record `seen` stands for, found again (findAgain) in the turn.
+    std::optional<FoundRecord> findForChange(DictFile &file, const SeenRecord &seen) const;
 
     // Deletes the first record whose word is `word`, found as findFirst does: every later record
     // moves up one place and the last place is cut off, stray bytes after it too. False, with
@@ -204,6 +228,8 @@ public:
     // where a failure part-way leaves every move before it done. The search and the writes
     // are one turn.
     bool deleteFirst(DictFile &file, std::string_view word) const;
+    // The same for the record `seen` stands for, found again (findAgain) in the turn.
+    bool deleteSeen(DictFile &file, const SeenRecord &seen) const;
 
     // A writing command that replaces the whole file at once. `plan` is handed the file open as
     // it is now, or nothing when there is no file, and returns the new content, or nothing to
@@ -223,9 +249,12 @@ public:
     bool rewrite(const std::function<std::optional<DictRewrite>(DictFile *current)> &plan) const;
 
 private:
+    // Deletes the record at `place` as deleteFirst does, in the turn the caller holds.
+    void deleteAt(DictFile &file, std::int64_t place) const;
+
     std::string m_path;
     std::chrono::milliseconds m_turnWait = DefaultTurnWait;
-    std::int64_t m_poolFrom;
+    std::int64_t m_poolFrom = 0; // 0: two parts' worth of the rule's records
     std::int64_t m_scanWindow = 0;
     WriterWait *m_writerWait = nullptr;
 };

@@ -100,15 +100,18 @@ void scanPart(const DictFile &file, const ScanRule &rule, const LookupSink &sink
 }
 } // namespace
 
-int LookupScan::partsFor(std::int64_t records, unsigned threads)
+int LookupScan::partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords)
 {
-    return static_cast<int>(std::clamp<std::int64_t>(records / MinPartRecords, 1, std::max(1u, threads)));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(records / std::max<std::int64_t>(partRecords, 1), 1, std::max(1u, threads)));
 }
 
 void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink)
 {
+    const bool prepares = sink.prepares();
     std::array<DictEntry, DictSearch::RunLength> run;
     while (!file.atEnd()) {
+        const std::int64_t first = file.position();
         const std::size_t read = file.readEntries(run.data(), run.size());
         for (std::size_t i = 0; i < read; ++i) {
             const ScanRule::Match match = rule.test(run[i]);
@@ -117,10 +120,7 @@ void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &s
             const std::string_view word = run[i].word();
             if (match == ScanRule::Match::Record)
                 sink.exactMatch(run[i]);
-            if (sink.prepares())
-                sink.matchedPrepared(word, sink.prepare(word));
-            else
-                sink.matched(word);
+            sink.matchedAt(word, prepares ? sink.prepare(word) : 0, first + static_cast<std::int64_t>(i));
         }
     }
 }
@@ -175,10 +175,7 @@ void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &s
             if (match.exact)
                 sink.exactMatch(part.exacts[exact++]);
             const std::string_view matched = std::string_view(part.words).substr(word, match.length);
-            if (prepares)
-                sink.matchedPrepared(matched, part.prepared[index]);
-            else
-                sink.matched(matched);
+            sink.matchedAt(matched, prepares ? part.prepared[index] : 0, record);
             word += match.length;
             ++index;
         }

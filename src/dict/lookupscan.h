@@ -15,12 +15,15 @@ class ScanPool;
 class ScanRule;
 
 namespace LookupScan {
-// Parts are at least this many records (about 512 KB of file): below that, starting a part
-// costs more than reading it on one thread saves.
-constexpr std::int64_t MinPartRecords = 1736;
+// Parts are at least this many records (about 8 MB of file). One thread reads and tests a
+// megabyte of records from the page cache in well under a tenth of a millisecond, so a part
+// smaller than this saves the keystroke less time than waking a thread for it costs in CPU:
+// a dictionary of 46,000 records (14 MB) is scanned on one thread.
+constexpr std::int64_t MinPartRecords = 27776;
 
-// How many parts a scan of `records` records is cut into with `threads` threads.
-int partsFor(std::int64_t records, unsigned threads);
+// How many parts a scan of `records` records is cut into with `threads` threads, each part
+// `partRecords` records at least.
+int partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords = MinPartRecords);
 
 // The scan of the records from the position on, as one thread does it: a run of records at a
 // time, testing for the end before each run, so a file that shrinks ends the scan there.

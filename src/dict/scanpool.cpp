@@ -1,10 +1,21 @@
 #include "dict/scanpool.h"
 
 #include <algorithm>
+#include <sched.h>
+
+unsigned ScanPool::usableCores()
+{
+    // hardware_concurrency counts the machine's cores, also those the process may not use.
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    if (sched_getaffinity(0, sizeof cores, &cores) == 0)
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&cores)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
 
 ScanPool &ScanPool::shared()
 {
-    static ScanPool pool(std::clamp(std::thread::hardware_concurrency(), 1u, MaxThreads));
+    static ScanPool pool(std::min(usableCores(), MaxThreads));
     return pool;
 }
 
@@ -36,7 +47,11 @@ void ScanPool::run(std::size_t count, const std::function<void(std::size_t)> &ta
     m_next = 0;
     m_done = 0;
     ++m_generation;
-    m_started.notify_all();
+    // Only as many workers as there are tasks besides the caller's are woken: the others
+    // would wake to find nothing left, at a cost in CPU to every keystroke.
+    const std::size_t helpers = std::min(count - 1, m_workers.size());
+    for (std::size_t i = 0; i < helpers; ++i)
+        m_started.notify_one();
     runTasks(lock);
     m_finished.wait(lock, [this] { return m_done == m_count; });
     m_task = nullptr;

@@ -14,10 +14,12 @@
 class ScanPool
 {
 public:
-    // The program's pool: one thread for each core, the calling thread counted, at most
-    // MaxThreads.
+    // The program's pool: one thread for each core the process may run on (its CPU affinity,
+    // as taskset sets it), the calling thread counted, at most MaxThreads.
     static ScanPool &shared();
     static constexpr unsigned MaxThreads = 8;
+    // The cores the process may run on, at least one.
+    static unsigned usableCores();
 
     explicit ScanPool(unsigned threads);
     ~ScanPool();

@@ -21,6 +21,10 @@ public:
 
     virtual ~ScanRule();
     virtual Match test(const DictEntry &entry) const = 0;
+    // The fewest records worth a thread of their own (LookupScan::partsFor). A rule that
+    // costs more a record than comparing a word's first bytes (a search through every
+    // translation, a distance between words) is worth smaller parts.
+    virtual std::int64_t partRecords() const;
 };
 
 // The look-up's rule: every word that begins with the prefix, byte for byte, and whole the

@@ -11,12 +11,18 @@
 #include <string_view>
 
 // The records whose translation, or word, holds `text`; each whole.
+// The parts of a scan by a rule that reads a whole translation, or works out a distance, for
+// each record (about 512 KB of file): such a rule takes several times a look-up's time a
+// record, so a file of half a million records is worth every core in windows of 65,536.
+constexpr std::int64_t HeavyPartRecords = 1736;
+
 class ContainsRule final : public ScanRule
 {
 public:
     enum class Field { Translation, Word };
     ContainsRule(std::string_view text, Field field);
     Match test(const DictEntry &entry) const override;
+    std::int64_t partRecords() const override { return HeavyPartRecords; }
     // Where `field` first holds the text, or npos.
     std::size_t find(std::string_view field) const;
 
@@ -50,6 +56,7 @@ public:
     static constexpr int MaxDistance = 2;
     explicit NearWordRule(std::string_view word);
     Match test(const DictEntry &entry) const override;
+    std::int64_t partRecords() const override { return HeavyPartRecords; }
     // The distance of `word` from the rule's word: up to MaxDistance, or MaxDistance + 1.
     int distance(std::string_view word) const;
 

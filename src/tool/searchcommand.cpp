@@ -138,12 +138,23 @@ public:
         if (matches.found.empty())
             return NothingFound;
         std::vector<Matches::Found> &found = matches.found;
-        // The word list's order; stable, so that equal words keep the file's order.
-        std::stable_sort(found.begin(), found.end(), [&](const Matches::Found &a, const Matches::Found &b) {
-            return a.key != b.key ? a.key < b.key : WordOrder::lessThan(matches.word(a), matches.word(b));
-        });
-        if (limit > 0 && static_cast<std::size_t>(limit) < found.size())
+        // The word list's order, equal words in the file's order: the matches are kept in file
+        // order, so their place in the buffer decides between equal words, and the order is
+        // total. With a limit below the matches, only the first `limit` are put in order.
+        const auto before = [&](const Matches::Found &a, const Matches::Found &b) {
+            if (a.key != b.key)
+                return a.key < b.key;
+            const std::string_view wordA = matches.word(a), wordB = matches.word(b);
+            if (WordOrder::lessThan(wordA, wordB))
+                return true;
+            return !WordOrder::lessThan(wordB, wordA) && a.word < b.word;
+        };
+        if (limit > 0 && static_cast<std::size_t>(limit) < found.size()) {
+            std::partial_sort(found.begin(), found.begin() + limit, found.end(), before);
             found.resize(static_cast<std::size_t>(limit));
+        } else {
+            std::sort(found.begin(), found.end(), before);
+        }
         std::string out;
         out.reserve(matches.bytes.size() * 2);
         for (const Matches::Found &f : found) {

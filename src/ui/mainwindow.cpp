@@ -55,8 +55,8 @@ QString titleFor(std::int64_t count)
 
 // Takes a look-up's finds into the window: the translation box gets the translation of each
 // record whose word equals the search text, so it ends with the last one's; the words go to
-// the list in one batch, also when a failure ends the look-up, so the words found until then
-// are listed.
+// the list with their records' places in one batch, also when a failure ends the look-up, so
+// the words found until then are listed.
 class ListFill : public LookupSink
 {
 public:
@@ -67,11 +67,15 @@ public:
     }
     ~ListFill() override { flush(); }
     void exactMatch(const DictEntry &entry) override { m_translationBox.setText(EntryText::translation(entry)); }
-    void matched(std::string_view word) override { m_words.append(word); }
+    // Every match comes with its place, to matchedAt.
+    void matched(std::string_view) override {}
     // The list's sort keys are worked out on the scan's threads.
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
-    void matchedPrepared(std::string_view word, std::uint64_t quickKey) override { m_words.append(word, quickKey); }
+    void matchedAt(std::string_view word, std::uint64_t quickKey, std::int64_t place) override
+    {
+        m_words.append(word, place, quickKey);
+    }
     void flush()
     {
         m_list.addWords(std::move(m_words));
@@ -237,6 +241,7 @@ void MainWindow::lookUp()
 {
     m_language.set(InputLanguage::English);
     m_wordList->clear();
+    m_shownRecord.reset();
     m_translationBox->clear();
     const QString search = m_searchBox->text();
     if (!search.isEmpty()) {
@@ -309,7 +314,9 @@ void MainWindow::refuseLeadingSpace(char &typed)
 
 void MainWindow::showSelectedTranslation()
 {
-    const QString selected = m_wordList->selectedText();
+    const int row = m_wordList->selectedRow();
+    const std::string selected = storedBytes(EntryText::wordBytes(m_wordList->selectedText()));
+    m_shownRecord.reset();
     DictFile file;
     try {
         file = m_dictionary.openExisting();
@@ -317,12 +324,30 @@ void MainWindow::showSelectedTranslation()
         // Ignored: the first read on the handle that is not open reports it.
     }
     m_translationBox->clear();
-    const std::optional<DictEntry> found = m_dictionary.findFirst(file, storedBytes(EntryText::wordBytes(selected)));
+    // A row shows its own record, or, when another program has moved it since the list was
+    // filled, the first record with the row's word. With no row selected, the first record
+    // with the empty word.
+    std::optional<SeenRecord> found;
+    if (row >= 0) {
+        found = m_dictionary.findAt(file, m_wordList->placeOf(row), selected);
+    } else if (const std::optional<DictEntry> first = m_dictionary.findFirst(file, selected)) {
+        found = SeenRecord{file.position() - 1, *first};
+    }
     // There is no end test: the read after the last record is the one that fails.
     if (!found)
         throw DictIoError(DictIoError::ReadBeyondEnd);
-    m_translationBox->setText(EntryText::translation(*found));
+    if (row >= 0)
+        m_shownRecord = ShownRecord{row, *found};
+    m_translationBox->setText(EntryText::translation(found->entry));
     file.close();
+}
+
+std::optional<SeenRecord> MainWindow::selectedRecord() const
+{
+    if (!m_shownRecord || m_wordList->selectedRow() != m_shownRecord->row
+        || m_searchBox->text() != m_wordList->selectedText())
+        return std::nullopt;
+    return m_shownRecord->record;
 }
 
 void MainWindow::searchSelectedWord()
@@ -374,6 +399,7 @@ void MainWindow::addOrChange()
 
     const std::string search = storedBytes(EntryText::wordBytes(m_searchBox->text()));
     const std::string translation = storedBytes(EntryText::translationBytes(m_translationBox->text()));
+    const std::optional<SeenRecord> selected = selectedRecord();
 
     DictFile file = openOrCreate();
     if (m_action == Action::Add) {
@@ -383,7 +409,8 @@ void MainWindow::addOrChange()
         m_dictionary.append(file, entry);
         m_notifier.message(Added);
         setWindowTitle(titleFor(file.count()));
-    } else if (std::optional<Dictionary::FoundRecord> found = m_dictionary.findForChange(file, search)) {
+    } else if (std::optional<Dictionary::FoundRecord> found =
+                   selected ? m_dictionary.findForChange(file, *selected) : m_dictionary.findForChange(file, search)) {
         m_notifier.beep();
         // The search box shows the record's number, which runs a look-up of it, nested, on a
         // handle of its own, before the record is written.
@@ -399,8 +426,10 @@ void MainWindow::addOrChange()
 
 void MainWindow::deleteWord()
 {
+    const std::string search = storedBytes(EntryText::wordBytes(m_searchBox->text()));
+    const std::optional<SeenRecord> selected = selectedRecord();
     DictFile file = openOrCreate();
-    if (m_dictionary.deleteFirst(file, storedBytes(EntryText::wordBytes(m_searchBox->text())))) {
+    if (selected ? m_dictionary.deleteSeen(file, *selected) : m_dictionary.deleteFirst(file, search)) {
         m_notifier.message(Deleted);
         setWindowTitle(titleFor(file.count()));
     }

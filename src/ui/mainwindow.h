@@ -70,8 +70,12 @@ private:
     void switchToRussian();
     void navigateFromSearchBox(int key);
     void refuseLeadingSpace(char &typed);
-    // A word of the list was selected: show the translation of its first record.
+    // A word of the list was selected: show the translation of the record its row stands for.
     void showSelectedTranslation();
+    // The record the selected row showed, while that row is selected and the search box holds
+    // its word: what Change and Delete act on. Otherwise nothing, and they act on the first
+    // record whose word is the search text.
+    std::optional<SeenRecord> selectedRecord() const;
     // A word of the list was double-clicked: search for it.
     void searchSelectedWord();
     void navigateFromWordList(int key);
@@ -98,6 +102,13 @@ private:
     Action m_action = Action::None;
     int m_commandsRunning = 0;
     std::optional<QString> m_waitingHandOver;
+    // The row last selected and the record it showed, as read then.
+    struct ShownRecord
+    {
+        int row;
+        SeenRecord record;
+    };
+    std::optional<ShownRecord> m_shownRecord;
 
     SearchBox *m_searchBox;
     WordList *m_wordList;

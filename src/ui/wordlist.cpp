@@ -50,6 +50,11 @@ QString WordList::item(int row) const
     return m_model->word(row);
 }
 
+std::int64_t WordList::placeOf(int row) const
+{
+    return m_model->place(row);
+}
+
 int WordList::selectedRow() const
 {
     const QModelIndexList rows = selectionModel()->selectedRows();

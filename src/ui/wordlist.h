@@ -20,6 +20,8 @@ public:
     void addWords(WordListModel::Batch words);
     int count() const;
     QString item(int row) const;
+    // The place in the file of the record the row stands for.
+    std::int64_t placeOf(int row) const;
     // The text of the selected item, or the empty text when nothing is selected.
     QString selectedText() const;
     int selectedRow() const;

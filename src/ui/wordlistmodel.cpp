@@ -46,14 +46,14 @@ void sortRows(Rows &rows, Less less)
 }
 } // namespace
 
-void WordListModel::Batch::append(std::string_view storedWord)
+void WordListModel::Batch::append(std::string_view storedWord, std::int64_t place)
 {
-    append(storedWord, WordOrder::quickKey(storedWord));
+    append(storedWord, place, WordOrder::quickKey(storedWord));
 }
 
-void WordListModel::Batch::append(std::string_view storedWord, std::uint64_t quickKey)
+void WordListModel::Batch::append(std::string_view storedWord, std::int64_t place, std::uint64_t quickKey)
 {
-    m_rows.push_back({quickKey, m_bytes.size(), storedWord.size()});
+    m_rows.push_back({quickKey, m_bytes.size(), storedWord.size(), place});
     m_bytes.append(storedWord);
 }
 
@@ -75,6 +75,11 @@ QString WordListModel::word(int row) const
     return Cp1251::decode(std::string_view(m_bytes).substr(r.offset, r.length));
 }
 
+std::int64_t WordListModel::place(int row) const
+{
+    return m_rows.at(static_cast<std::size_t>(row)).place;
+}
+
 void WordListModel::clear()
 {
     if (m_rows.empty())
@@ -93,8 +98,12 @@ void WordListModel::addWords(Batch words)
         return [bytes](const Row &a, const Row &b) {
             if (a.key != b.key)
                 return a.key < b.key;
-            return WordOrder::lessThan(std::string_view(bytes + a.offset, a.length),
-                                       std::string_view(bytes + b.offset, b.length));
+            const std::string_view wordA(bytes + a.offset, a.length);
+            const std::string_view wordB(bytes + b.offset, b.length);
+            // The records of one word in file order, so that its n-th row is its n-th record.
+            if (wordA == wordB)
+                return a.place < b.place;
+            return WordOrder::lessThan(wordA, wordB);
         };
     };
     // Dictionaries are mostly appended in order, so a batch is often sorted already.

@@ -1,7 +1,8 @@
 #pragma once
 
 // The words of the word list, kept in ascending order without regard to case; equal words
-// are all kept. Words arrive in batches as the file stores them, each batch sorted once and
+// are all kept, in file order. Each row stands for its record and knows its place in the
+// file. Words arrive in batches as the file stores them, each batch sorted once and
 // merged in, so a list of thousands of words is never re-sorted word by word. The words stay
 // in their stored bytes, one block for the whole list, and are decoded only when the view
 // asks for one: a look-up that lists tens of thousands of words makes no string per word.
@@ -23,6 +24,7 @@ class WordListModel : public QAbstractListModel
         std::uint64_t key; // the word's first eight bytes in the list's order, for quick tests
         std::uint64_t offset : 56;
         std::uint64_t length : 8;
+        std::int64_t place; // the record's, counted from 0
     };
 
 public:
@@ -30,9 +32,10 @@ public:
     class Batch
     {
     public:
-        void append(std::string_view storedWord);
+        // The word of the record at `place`.
+        void append(std::string_view storedWord, std::int64_t place);
         // With its quick key (WordOrder::quickKey) worked out already.
-        void append(std::string_view storedWord, std::uint64_t quickKey);
+        void append(std::string_view storedWord, std::int64_t place, std::uint64_t quickKey);
         bool isEmpty() const { return m_rows.empty(); }
         qsizetype size() const { return static_cast<qsizetype>(m_rows.size()); }
 
@@ -50,6 +53,8 @@ public:
     void clear();
     void addWords(Batch words);
     QString word(int row) const;
+    // The place in the file of the row's record.
+    std::int64_t place(int row) const;
 
 private:
     std::string m_bytes;

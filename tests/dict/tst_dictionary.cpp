@@ -164,6 +164,8 @@ private slots:
     void changeInPlace();
     void deleteFirstMovesUp_data();
     void deleteFirstMovesUp();
+    void seenRecordIsFoundAgain_data();
+    void seenRecordIsFoundAgain();
     void openFailures_data();
     void openFailures();
     void pathIsTakenAtEachOpen();
@@ -603,6 +605,115 @@ void TestDictionary::deleteFirstMovesUp()
         QCOMPARE(after.size(), (count - 1) * Rec);
         QCOMPARE(after.left(place * Rec), file.left(place * Rec));
         QCOMPARE(after.mid(place * Rec), file.mid((place + 1) * Rec, (count - 1 - place) * Rec));
+    }
+}
+
+void TestDictionary::seenRecordIsFoundAgain_data()
+{
+    QTest::addColumn<QByteArray>("file"); // as it is when the command runs
+    QTest::addColumn<int>("place");       // where the record was seen
+    QTest::addColumn<QByteArray>("seen"); // the record as it was seen there
+    QTest::addColumn<int>("foundAt");     // what findAt finds for its place and word; -1: nothing
+    QTest::addColumn<int>("actedOn");     // what findAgain, the change and the delete find
+
+    const QByteArray birdSecond = untidy("bird", "second bird", '\x15');
+    const QByteArray two = fourWords() + birdSecond; // bird at 1 and at 4
+    QTest::newRow("the later of two, still in its place") << two << 4 << birdSecond << 4 << 4;
+    QTest::newRow("the earlier of two, still in its place") << two << 1 << bird() << 1 << 1;
+    QTest::newRow("the later of two, stray bytes after it")
+        << two + QByteArray(40, '\x7f') << 4 << birdSecond << 4 << 4;
+    // Another program deleted apple: every record moved up one place.
+    const QByteArray moved = two.mid(Rec);
+    QTest::newRow("moved up by a delete before it: the first with the word") << moved << 4 << birdSecond << 0 << 0;
+    QTest::newRow("moved up, and the next record of the word moved into its place")
+        << moved + untidy("bird", "third bird", '\x16') << 4 << birdSecond << 4 << 0;
+    QTest::newRow("its translation changed by another program: the first with the word")
+        << fourWords() + untidy("bird", "changed", '\x15') << 4 << birdSecond << 4 << 1;
+    QTest::newRow("only the bytes after its texts differ: still the record")
+        << fourWords() + untidy("bird", "second bird", '\x44') << 4 << birdSecond << 4 << 4;
+    QTest::newRow("the file ends before its place: the first with the word")
+        << fourWords() << 4 << birdSecond << 1 << 1;
+    QTest::newRow("only stray bytes at its place: the first with the word")
+        << fourWords() + birdSecond.left(Rec - 1) << 4 << birdSecond << 1 << 1;
+    QTest::newRow("the file rewritten without the word: nothing")
+        << untidy("apple", "1") + untidy("cat", "2") + untidy("dog", "3") + untidy("eel", "4") + untidy("fox", "5") << 4
+        << birdSecond << -1 << -1;
+    QTest::newRow("a place after the first run")
+        << withRecordAt(withRecordAt(numbered(2 * Run), 3, bird()), Run + 7, birdSecond) << Run + 7 << birdSecond
+        << Run + 7 << Run + 7;
+}
+
+void TestDictionary::seenRecordIsFoundAgain()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, place);
+    QFETCH(QByteArray, seen);
+    QFETCH(int, foundAt);
+    QFETCH(int, actedOn);
+
+    const SeenRecord record{place, entryOf(seen)};
+    const std::string word(record.entry.word());
+    const Dictionary dictionary;
+    const auto placeFound = [](const std::optional<SeenRecord> &found) {
+        return found ? static_cast<int>(found->place) : -1;
+    };
+    {
+        ScratchDir dir;
+        Fixture::writeFile(file);
+        DictFile handle = dictionary.openExisting();
+        const std::optional<SeenRecord> shown = dictionary.findAt(handle, place, word);
+        QCOMPARE(placeFound(shown), foundAt);
+        if (shown)
+            QCOMPARE(recordBytes(shown->entry), file.mid(foundAt * Rec, Rec));
+        QCOMPARE(placeFound(dictionary.findAgain(handle, record)), actedOn);
+    }
+    {
+        ScratchDir dir;
+        Fixture::writeFile(file);
+        DictFile handle = dictionary.openExisting();
+        std::int64_t number = 0;
+        const Failure failure = Failure::of([&] {
+            if (std::optional<Dictionary::FoundRecord> found = dictionary.findForChange(handle, record)) {
+                number = found->number();
+                found->rewriteTranslation("new");
+            }
+        });
+        QCOMPARE(failure.message, QString());
+        QCOMPARE(number, qint64(actedOn) + 1);
+        QByteArray expected = file;
+        if (actedOn >= 0)
+            expected.replace(actedOn * Rec + 51, 4, "\x03new");
+        handle.close();
+        QCOMPARE(Fixture::readFile(), expected);
+    }
+    // The delete replaces the file, or, in a folder the program may not write in, moves the
+    // records up in place (deleteFirstMovesUp).
+    for (const bool folderWritable : {true, false}) {
+        ScratchDir dir;
+        Fixture::writeFile(file);
+        QCOMPARE(::chmod("Dic.dat", 0666), 0);
+        if (!folderWritable)
+            QCOMPARE(::chmod(".", 0555), 0);
+        bool deleted = false;
+        Failure failure;
+        {
+            std::optional<OtherUser> other;
+            if (!folderWritable)
+                other.emplace();
+            QVERIFY(!other || other->ok());
+            DictFile handle = dictionary.openExisting();
+            failure = Failure::of([&] {
+                deleted = dictionary.deleteSeen(handle, record);
+                handle.close();
+            });
+        }
+        QCOMPARE(::chmod(".", 0755), 0);
+        QCOMPARE(failure.message, QString());
+        QCOMPARE(deleted, actedOn >= 0);
+        const qsizetype count = file.size() / Rec;
+        QCOMPARE(Fixture::readFile(),
+                 actedOn < 0 ? file
+                             : file.left(actedOn * Rec) + file.mid((actedOn + 1) * Rec, (count - 1 - actedOn) * Rec));
     }
 }
 

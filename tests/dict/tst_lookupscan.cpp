@@ -1,5 +1,5 @@
 // The look-up's scan in parallel parts hands the sink exactly what a plain scan of the file
-// from the first record to the last gives: every match in file order, each exact match's
+// from the first record to the last gives: every match in file order with its place, each exact match's
 // whole record before its word, nothing past a new end when the file shrinks under the
 // scan, and on a read failure the matches before the failing record and then the failure.
 
@@ -46,8 +46,9 @@ extern "C" ssize_t pread(int fd, void *buffer, size_t size, off_t offset)
 namespace {
 constexpr std::int64_t Record = DictEntry::RecordSize;
 
-// What a sink was handed, in order: "=" and the whole record for an exact match, "+" and the
-// word for every match.
+// What a sink was handed, in order: "=" and the whole record for an exact match, "+", the
+// word, "@" and the record's place for every match. The place comes to matchedAt, which hands
+// the word on as a sink that keeps no places gets it.
 class RecordingSink : public LookupSink
 {
 public:
@@ -57,10 +58,21 @@ public:
         if (onExact)
             onExact();
     }
-    void matched(std::string_view word) override { events.push_back(std::string("+").append(word)); }
+    void matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t place) override
+    {
+        m_place = place;
+        LookupSink::matchedAt(word, prepared, place);
+    }
+    void matched(std::string_view word) override
+    {
+        events.push_back(std::string("+").append(word).append("@").append(std::to_string(m_place)));
+    }
 
     std::vector<std::string> events;
     std::function<void()> onExact;
+
+private:
+    std::int64_t m_place = -1;
 };
 
 // A sink that prepares each word where it is read, as the window's list does its sort keys:
@@ -94,10 +106,13 @@ std::vector<std::string> referenceScan(const QByteArray &file, const std::string
             continue;
         if (word.size() == prefix.size())
             events.push_back(std::string("=").append(file.mid(at, Record).toStdString()));
-        events.push_back("+" + word);
+        events.push_back("+" + word + "@" + std::to_string(at / Record));
     }
     return events;
 }
+
+// A file that the look-up cuts into two parts or more, with a part's worth and some over.
+constexpr int PartedRecords = static_cast<int>(2 * LookupScan::MinPartRecords) + 1000;
 
 // `count` records whose words come from `wordAt`, each translation naming its place.
 QByteArray recordsWith(int count, const std::function<std::string(int)> &wordAt)
@@ -192,7 +207,9 @@ void TestLookupScan::partsFollowTheFileSize_data()
     QTest::newRow("a small dictionary") << 1000LL << 8u << 1;
     QTest::newRow("just under two parts") << qint64(2 * LookupScan::MinPartRecords - 1) << 8u << 1;
     QTest::newRow("two parts") << qint64(2 * LookupScan::MinPartRecords) << 8u << 2;
-    QTest::newRow("46,000 records") << 46000LL << 8u << 8;
+    QTest::newRow("46,000 records") << 46000LL << 8u << 1;
+    QTest::newRow("508,000 records") << 508000LL << 8u << 8;
+    QTest::newRow("508,000 records on two cores") << 508000LL << 2u << 2;
     QTest::newRow("one thread") << 500000LL << 1u << 1;
 }
 
@@ -300,9 +317,9 @@ void TestLookupScan::theWindowsScanIsTheSame()
 {
     // Dictionary::lookUp, as the window and the tool call it, on a file that it cuts in parts.
     ScratchDir dir;
-    const QByteArray file = recordsWith(20000, [](int i) { return catsEvery(i, 31); });
+    const QByteArray file = recordsWith(PartedRecords, [](int i) { return catsEvery(i, 31); });
     Fixture::writeFile(file);
-    QVERIFY(LookupScan::partsFor(20000, ScanPool::shared().threads()) > 1 || ScanPool::shared().threads() == 1);
+    QVERIFY(LookupScan::partsFor(PartedRecords, ScanPool::shared().threads()) > 1 || ScanPool::shared().threads() == 1);
 
     for (const char *prefix : {"c", "cat", "category", "w1999", "x"}) {
         DictFile handle = openFixture();
@@ -317,8 +334,8 @@ void TestLookupScan::aScanInWindowsIsTheSame_data()
     QTest::addColumn<qint64>("window");
     QTest::newRow("a window of a few runs") << qint64(4 * 256);
     QTest::newRow("a window that ends inside a run") << qint64(3001);
-    QTest::newRow("a window as big as the file") << qint64(20000);
-    QTest::newRow("a window of one part's worth") << qint64(LookupScan::MinPartRecords);
+    QTest::newRow("a window as big as the file") << qint64(PartedRecords);
+    QTest::newRow("a window of two parts' worth") << qint64(2 * LookupScan::MinPartRecords);
 }
 
 void TestLookupScan::aScanInWindowsIsTheSame()
@@ -327,7 +344,7 @@ void TestLookupScan::aScanInWindowsIsTheSame()
     // scan from the first record to the last, and the scan ends at the file's end.
     QFETCH(qint64, window);
     ScratchDir dir;
-    const QByteArray file = recordsWith(20000, [](int i) { return catsEvery(i, 31); });
+    const QByteArray file = recordsWith(PartedRecords, [](int i) { return catsEvery(i, 31); });
     Fixture::writeFile(file);
     for (const char *prefix : {"c", "cat", "w1999"}) {
         DictFile handle = openFixture();

@@ -88,7 +88,11 @@ struct Model
     QByteArray file;
     QString search;
     QStringList list;
+    QList<qsizetype> places; // of each row's record
     int selected = -1;
+    // The row whose record the last click showed: Change and Delete act on that record while
+    // the row is selected and the search box holds its word.
+    int shown = -1;
     QString translation;
     QString caption;
     QString title = QStringLiteral("TarloDictionary");
@@ -114,23 +118,32 @@ struct Model
 
     // The search text changed: every word that begins with it, byte for byte, in the list's
     // order, the translation of the last record whose word equals it, and the count.
+    // The records of one word are listed in file order, each row standing for its record.
     void lookUp()
     {
         list.clear();
+        places.clear();
         selected = -1;
+        shown = -1;
         translation.clear();
         if (!search.isEmpty()) {
             title = QString::number(count() + 1);
             const QByteArray prefix = encode(search);
+            QList<std::pair<QString, qsizetype>> rows;
             for (qsizetype place = 0; place < count(); ++place) {
                 const QByteArray word = wordOf(record(place));
                 if (!word.startsWith(prefix))
                     continue;
                 if (word.size() == prefix.size())
                     translation = boxText(translationOf(record(place)));
-                list << decode(word);
+                rows.append({decode(word), place});
             }
-            std::stable_sort(list.begin(), list.end(), textOrder);
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const auto &a, const auto &b) { return textOrder(a.first, b.first); });
+            for (const auto &[word, place] : rows) {
+                list << word;
+                places << place;
+            }
         }
         caption = !search.isEmpty() && !translation.isEmpty() ? Change : QString();
     }
@@ -189,14 +202,22 @@ struct Model
         lookUp();
     }
 
+    // Only this window writes the file, so a row's record is still where the list found it.
     void clickRow(int row)
     {
         selected = row;
+        shown = row;
         translation.clear();
-        const qsizetype place = firstWith(encode(list[row]));
-        if (place < 0)
-            qFatal("the model lists a word the file does not hold");
-        setTranslation(boxText(translationOf(record(place))));
+        setTranslation(boxText(translationOf(record(places[row]))));
+    }
+
+    // The record Change and Delete act on: the selected row's, when it is the row shown and
+    // the search text is its word; otherwise the first whose word is the search text.
+    qsizetype target() const
+    {
+        if (selected >= 0 && selected == shown && search == selectedText())
+            return places[selected];
+        return firstWith(encode(search));
     }
 
     // What follows every command that reaches its end.
@@ -220,7 +241,7 @@ struct Model
                 events << Events::ReadBeyondEnd;
                 return;
             }
-            const qsizetype place = firstWith(word);
+            const qsizetype place = target();
             if (place >= 0) {
                 events << QStringLiteral("beep");
                 setSearch(QString::number(place + 1));
@@ -238,7 +259,7 @@ struct Model
             events << Events::ReadBeyondEnd;
             return;
         }
-        const qsizetype place = firstWith(encode(search));
+        const qsizetype place = target();
         if (place >= 0) {
             file = file.left(place * Rec) + file.mid((place + 1) * Rec, (count() - place - 1) * Rec);
             events << Events::Deleted;

@@ -970,6 +970,21 @@ void TestToolCommands::editAndSearch_data()
     search("search in the list's order", {"search", "о"}, 0, "apple\tяблоко\nelk\tлось\nhedgehog\tколючий ёжик\n");
     search("search with a limit", {"search", "о", "--limit", "2"}, 0, "apple\tяблоко\nelk\tлось\n");
     search("search the words, case aside", {"search", "--words", "AN"}, 0, "Ant\tмуравей\nant\tещё муравей\n");
+    // A word held many times keeps the file's order, also where a limit cuts among them.
+    std::vector<Fixture::Record> owlRecords{{"bat", cp1251("летучая мышь")}};
+    QByteArray owlsInOrder;
+    for (int i = 40; i > 0; --i) {
+        owlRecords.push_back({"owl", cp1251(QStringLiteral("сова %1").arg(i).toUtf8().constData())});
+        owlsInOrder += QStringLiteral("owl\tсова %1\n").arg(i).toUtf8();
+    }
+    const QByteArray owls = Fixture::records(owlRecords);
+    const auto searchOwls = [&](const char *name, QStringList arguments, const QByteArray &output) {
+        row(name, arguments, 0, output.constData(), "", owls, {}, owls);
+    };
+    searchOwls("search keeps equal words in the file's order", {"search", "сова"}, owlsInOrder);
+    searchOwls("search with a limit among equal words", {"search", "сова", "--limit", "25"},
+               owlsInOrder.left(owlsInOrder.indexOf("owl\tсова 15\n")));
+    searchOwls("search with a limit above the matches", {"search", "сова", "--limit", "99"}, owlsInOrder);
     search("search the words shows the first line", {"search", "--words", "dgeh"}, 0, "hedgehog\tЁЖ\n");
     search("search finds nothing", {"search", "кот"}, 1, "");
     row("search a text Windows-1251 cannot hold", {"search", "中"}, 1, "",

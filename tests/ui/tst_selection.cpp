@@ -61,7 +61,7 @@ private slots:
     void doubleClickWithNothingSelectedEmptiesSearchBox();
     void clickOnWordNoLongerReadable_data();
     void clickOnWordNoLongerReadable();
-    void duplicateWordsClickShowsTheEarlier();
+    void duplicateWordsClickShowsEachRecord();
     void captionPaths_data();
     void captionPaths();
 };
@@ -252,7 +252,7 @@ void TestSelection::clickOnWordNoLongerReadable()
     QCOMPARE(Fixture::readFile(), nowOnDisk);
 }
 
-void TestSelection::duplicateWordsClickShowsTheEarlier()
+void TestSelection::duplicateWordsClickShowsEachRecord()
 {
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"catalog", "x"}, {"cat", cp1251("кошка")}}));
@@ -261,9 +261,10 @@ void TestSelection::duplicateWordsClickShowsTheEarlier()
     QTest::keyClicks(w.form.searchBox(), "cat");
     QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кошка"));
 
-    for (int occurrence : {0, 1}) {
+    // Each row of the word shows its own record, the rows in file order.
+    for (const auto &[occurrence, translation] : {std::pair(0, "кот"), std::pair(1, "кошка"), std::pair(0, "кот")}) {
         QVERIFY(w.clickWord("cat", occurrence));
-        QCOMPARE(w.form.translationBox()->text(), QStringLiteral("кот"));
+        QCOMPARE(w.form.translationBox()->text(), QString::fromUtf8(translation));
         QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     }
     QCOMPARE(w.notifier.events, QStringList());

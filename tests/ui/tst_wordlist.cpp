@@ -28,11 +28,12 @@ bool textOrder(const QString &a, const QString &b)
     return folded != 0 ? folded < 0 : a < b;
 }
 
+// The words as the records of a file in that order.
 WordListModel::Batch batchOf(const QStringList &words)
 {
     WordListModel::Batch batch;
-    for (const QString &word : words)
-        batch.append(*Cp1251::encode(word));
+    for (qsizetype place = 0; place < words.size(); ++place)
+        batch.append(*Cp1251::encode(words[place]), place);
     return batch;
 }
 
@@ -53,6 +54,8 @@ private slots:
     void sortsCaseInsensitively_data();
     void sortsCaseInsensitively();
     void batchesMergeIntoOneOrder();
+    void rowsKeepTheirRecordsPlaces_data();
+    void rowsKeepTheirRecordsPlaces();
     void byteOrderIsTheOrderOfTheDecodedWords();
     void thousandsOfWordsComeInWithOneReset();
     void lookupFillsTheListInOneBatch();
@@ -121,6 +124,40 @@ void TestWordList::batchesMergeIntoOneOrder()
     QCOMPARE(MainWindowFixture::wordsOf(list), (QStringList{"a", "b"}));
 }
 
+void TestWordList::rowsKeepTheirRecordsPlaces_data()
+{
+    QTest::addColumn<QStringList>("inFileOrder");
+    QTest::addColumn<QStringList>("listed"); // each row as its word, "@" and its record's place
+
+    QTest::newRow("three records of one word among others: in file order")
+        << QStringList{"cat", "dog", "cat", "ant", "cat"} << QStringList{"ant@3", "cat@0", "cat@2", "cat@4", "dog@1"};
+    QTest::newRow("equal but for case: each word its own records")
+        << QStringList{"cat", "Cat", "cat", "CAT"} << QStringList{"CAT@3", "Cat@1", "cat@0", "cat@2"};
+    // Enough rows for the list's radix sort, whose rows of equal keys are then sorted again.
+    QStringList many;
+    QStringList manyListed;
+    for (int i = 0; i < 100; ++i)
+        many << (i % 2 ? "a" : "b");
+    for (int i = 1; i < 100; i += 2)
+        manyListed << QStringLiteral("a@%1").arg(i);
+    for (int i = 0; i < 100; i += 2)
+        manyListed << QStringLiteral("b@%1").arg(i);
+    QTest::newRow("a hundred records of two words") << many << manyListed;
+}
+
+void TestWordList::rowsKeepTheirRecordsPlaces()
+{
+    QFETCH(QStringList, inFileOrder);
+    QFETCH(QStringList, listed);
+
+    WordList list;
+    list.addWords(batchOf(inFileOrder));
+    QStringList rows;
+    for (int row = 0; row < list.count(); ++row)
+        rows << list.item(row) + u'@' + QString::number(list.placeOf(row));
+    QCOMPARE(rows, listed);
+}
+
 void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
 {
     // Every byte value alone, and two-byte words of characters where case folding and the
@@ -143,8 +180,8 @@ void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
     std::stable_sort(expected.begin(), expected.end(), textOrder);
 
     WordListModel::Batch batch;
-    for (const std::string &w : words)
-        batch.append(w);
+    for (std::size_t place = 0; place < words.size(); ++place)
+        batch.append(words[place], static_cast<std::int64_t>(place));
     WordList list;
     list.addWords(std::move(batch));
     QCOMPARE(list.count(), qsizetype(expected.size()));
