@@ -13,25 +13,6 @@
 #include <unistd.h>
 #include <utility>
 
-LookupSink::~LookupSink() = default;
-
-std::uint64_t LookupSink::prepare(std::string_view) const
-{
-    return 0;
-}
-
-void LookupSink::matchedPrepared(std::string_view word, std::uint64_t)
-{
-    matched(word);
-}
-
-void LookupSink::matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t)
-{
-    if (prepares())
-        matchedPrepared(word, prepared);
-    else
-        matched(word);
-}
 WriterWait::~WriterWait() = default;
 
 Dictionary::Dictionary(std::string path)
@@ -204,7 +185,7 @@ void Dictionary::append(DictFile &file, const DictEntry &entry) const
 
 namespace {
 // Notes whether a scan found anything.
-class Seen : public LookupSink
+class WordFoundSink : public LookupSink
 {
 public:
     void exactMatch(const DictEntry &) override { found = true; }
@@ -260,10 +241,10 @@ bool Dictionary::appendUnlessStored(DictFile &file, const DictEntry &entry) cons
 {
     // From the search to the write: another writer's record with the word would be stored twice.
     const WriteTurn turn = takeTurn(file);
-    Seen seen;
+    WordFoundSink stored;
     file.seek(0);
-    scan(file, WordRule(std::string(entry.word())), seen);
-    if (seen.found)
+    scan(file, WordRule(std::string(entry.word())), stored);
+    if (stored.found)
         return false;
     file.seek(file.count());
     file.writeEntry(entry);

@@ -1,7 +1,7 @@
 #include "dict/lookupscan.h"
 
-#include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "dict/lookupsink.h"
 #include "dict/scanpool.h"
 #include "dict/scanrule.h"
 
@@ -41,10 +41,10 @@ struct Part
 // The parts' storage, kept from one look-up to the next with the room it has grown to. The
 // workers fill it from heaps of their own, which keep what is freed; storage made afresh each
 // time would leave the program holding more memory after every look-up.
-class Spare
+class ReusedParts
 {
 public:
-    Spare()
+    ReusedParts()
     {
         const std::lock_guard lock(mutex);
         if (!kept.empty()) {
@@ -52,7 +52,7 @@ public:
             kept.pop_back();
         }
     }
-    ~Spare()
+    ~ReusedParts()
     {
         const std::lock_guard lock(mutex);
         kept.push_back(std::move(parts));
@@ -134,8 +134,8 @@ void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &s
     // the file's end is tested below at the same places as there.
     const std::int64_t runs = (end - start + RunLength - 1) / RunLength;
     const std::int64_t runsPerPart = (runs + parts - 1) / parts;
-    const Spare spare;
-    std::vector<Part> &found = spare.parts;
+    const ReusedParts reused;
+    std::vector<Part> &found = reused.parts;
     found.resize(static_cast<std::size_t>(parts));
     for (std::size_t p = 0; p < found.size(); ++p) {
         found[p].matches.clear();

@@ -43,7 +43,7 @@ int runTool(int argc, char **argv)
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions(Invocation::placeOptions());
+    parser.addOptions(Invocation::folderAndHelpOptions());
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOption(version);
     if (!parser.parse(arguments.first(at)))

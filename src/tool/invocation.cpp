@@ -42,7 +42,7 @@ void requireEnterable(const QString &folder)
 }
 } // namespace
 
-QList<QCommandLineOption> Invocation::placeOptions()
+QList<QCommandLineOption> Invocation::folderAndHelpOptions()
 {
     return {
         {FolderOption, QStringLiteral("Use Dic.dat in <DIR> instead of the current folder."), QStringLiteral("DIR")},
@@ -51,14 +51,14 @@ QList<QCommandLineOption> Invocation::placeOptions()
         {{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")}};
 }
 
-Invocation::Invocation(const Command &command, Place place)
+Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolders)
     : m_command(command)
-    , m_place(std::move(place))
+    , m_leadingFolders(std::move(leadingFolders))
 {
     m_parser.setApplicationDescription(command.description());
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     m_parser.addOptions(command.options());
-    m_parser.addOptions(placeOptions());
+    m_parser.addOptions(folderAndHelpOptions());
     for (const Command::Argument &argument : command.arguments())
         m_parser.addPositionalArgument(QLatin1String(argument.name), QLatin1String(argument.description));
 }
@@ -99,8 +99,8 @@ QString Invocation::help() const
 
 Dictionary Invocation::dictionary(bool writes) const
 {
-    const QStringList folders = m_place.folders + m_parser.values(FolderOption);
-    const bool user = m_place.user || m_parser.isSet(UserOption);
+    const QStringList folders = m_leadingFolders.folders + m_parser.values(FolderOption);
+    const bool user = m_leadingFolders.user || m_parser.isSet(UserOption);
     if (folders.size() > 1)
         throw ToolError(QStringLiteral("--dictionary-folder given more than once"));
     if (!folders.isEmpty() && user)

@@ -13,13 +13,13 @@ class Invocation
 {
 public:
     // The dictionary's folder as given before the command, for every command to add its own to.
-    struct Place
+    struct LeadingFolderOptions
     {
         QStringList folders;
         bool user = false;
     };
 
-    Invocation(const Command &command, Place place);
+    Invocation(const Command &command, LeadingFolderOptions leadingFolders);
 
     // Parses the command's arguments, the first being the program's name, or raises ToolError.
     void parse(const QStringList &arguments);
@@ -40,10 +40,10 @@ public:
     static QString parseFailure(const QCommandLineParser &parser, const QString &command);
 
     // The options that say where the dictionary is, as the tool's and every command's.
-    static QList<QCommandLineOption> placeOptions();
+    static QList<QCommandLineOption> folderAndHelpOptions();
 
 private:
     const Command &m_command;
-    Place m_place;
+    LeadingFolderOptions m_leadingFolders;
     QCommandLineParser m_parser;
 };

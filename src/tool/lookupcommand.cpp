@@ -27,10 +27,10 @@ constexpr std::size_t Suggestions = 5;
 // Collects a look-up's finds as the window does: every word that begins with the prefix, and
 // the translation of the last record whose word equals it; case aside, that of the last
 // record whose word equals it byte for byte, if one does, else of the last that equals it.
-class Finds : public LookupSink
+class FoundWordsSink : public LookupSink
 {
 public:
-    explicit Finds(std::string prefix)
+    explicit FoundWordsSink(std::string prefix)
         : m_prefix(std::move(prefix))
     {
     }
@@ -50,10 +50,10 @@ private:
 };
 
 // The words near the prefix, each with its distance from it, worked out on the scan's threads.
-class Near : public LookupSink
+class NearWordsSink : public LookupSink
 {
 public:
-    explicit Near(const NearWordRule &rule)
+    explicit NearWordsSink(const NearWordRule &rule)
         : m_rule(rule)
     {
     }
@@ -142,7 +142,7 @@ public:
                 QStringLiteral("\"%1\" holds a character the dictionary cannot store: nothing found").arg(prefix));
             return NothingFound;
         }
-        Finds finds(*stored);
+        FoundWordsSink finds(*stored);
         onDictionaryFile(dictionary.path(), [&] {
             DictFile file = dictionary.openForReading();
             if (invocation.isSet(IgnoreCaseOption))
@@ -180,7 +180,7 @@ private:
     static void suggest(const Dictionary &dictionary, const std::string &word)
     {
         const NearWordRule rule(word);
-        Near near(rule);
+        NearWordsSink near(rule);
         onDictionaryFile(dictionary.path(), [&] {
             DictFile file = dictionary.openForReading();
             dictionary.scan(file, rule, near);

@@ -33,7 +33,7 @@ std::string_view lineAround(std::string_view text, std::size_t at)
 
 // Each match's word and the line shown for it, kept one after another in one buffer, with
 // the word's sort key worked out on the scan's threads.
-class Matches : public LookupSink
+class MatchedLinesSink : public LookupSink
 {
 public:
     struct Found
@@ -46,7 +46,7 @@ public:
     };
 
     // The line that holds the text by `rule`, or with `firstLine` the first line.
-    Matches(const ContainsRule &rule, bool firstLine)
+    MatchedLinesSink(const ContainsRule &rule, bool firstLine)
         : m_rule(rule)
         , m_firstLine(firstLine)
     {
@@ -129,7 +129,7 @@ public:
             return NothingFound;
         }
         const ContainsRule rule(*stored, inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);
-        Matches matches(rule, inWords);
+        MatchedLinesSink matches(rule, inWords);
         onDictionaryFile(dictionary.path(), [&] {
             DictFile file = dictionary.openForReading();
             dictionary.scan(file, rule, matches);
@@ -137,11 +137,11 @@ public:
         });
         if (matches.found.empty())
             return NothingFound;
-        std::vector<Matches::Found> &found = matches.found;
+        std::vector<MatchedLinesSink::Found> &found = matches.found;
         // The word list's order, equal words in the file's order: the matches are kept in file
         // order, so their place in the buffer decides between equal words, and the order is
         // total. With a limit below the matches, only the first `limit` are put in order.
-        const auto before = [&](const Matches::Found &a, const Matches::Found &b) {
+        const auto before = [&](const MatchedLinesSink::Found &a, const MatchedLinesSink::Found &b) {
             if (a.key != b.key)
                 return a.key < b.key;
             const std::string_view wordA = matches.word(a), wordB = matches.word(b);
@@ -157,7 +157,7 @@ public:
         }
         std::string out;
         out.reserve(matches.bytes.size() * 2);
-        for (const Matches::Found &f : found) {
+        for (const MatchedLinesSink::Found &f : found) {
             ToolOutput::appendShown(matches.word(f), out);
             out += '\t';
             ToolOutput::appendShown(matches.line(f), out);

@@ -57,15 +57,15 @@ QString titleFor(std::int64_t count)
 // record whose word equals the search text, so it ends with the last one's; the words go to
 // the list with their records' places in one batch, also when a failure ends the look-up, so
 // the words found until then are listed.
-class ListFill : public LookupSink
+class WordListSink : public LookupSink
 {
 public:
-    ListFill(WordList &list, TranslationBox &translationBox)
+    WordListSink(WordList &list, TranslationBox &translationBox)
         : m_list(list)
         , m_translationBox(translationBox)
     {
     }
-    ~ListFill() override { flush(); }
+    ~WordListSink() override { flush(); }
     void exactMatch(const DictEntry &entry) override { m_translationBox.setText(EntryText::translation(entry)); }
     // Every match comes with its place, to matchedAt.
     void matched(std::string_view) override {}
@@ -261,7 +261,7 @@ void MainWindow::lookUp()
         }
         setWindowTitle(titleFor(file.count()));
 
-        ListFill fill(*m_wordList, *m_translationBox);
+        WordListSink fill(*m_wordList, *m_translationBox);
         m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
         fill.flush();
         file.close();

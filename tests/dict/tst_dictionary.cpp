@@ -6,6 +6,7 @@
 #include "dict/dictsearch.h"
 #include "dictfixture.h"
 #include "failure.h"
+#include "fourwords.h"
 #include "otheruser.h"
 #include "scopedlimit.h"
 
@@ -25,6 +26,8 @@
 #include <vector>
 
 using Fixture::cp1251;
+using FourWords::bird;
+using FourWords::birdChanged;
 
 namespace {
 constexpr qsizetype Rec = DictEntry::RecordSize;
@@ -117,30 +120,14 @@ private:
     }
 };
 
-// The record bird, and the same after its translation is changed to "пташка".
-QByteArray bird()
-{
-    return untidy("bird", cp1251("птица"), '\x11');
-}
-QByteArray birdChanged()
-{
-    QByteArray record = bird();
-    const std::string translation = cp1251("пташка");
-    record[51] = static_cast<char>(translation.size());
-    record.replace(52, qsizetype(translation.size()), translation.data(), qsizetype(translation.size()));
-    return record;
-}
-
 QByteArray eel()
 {
     return untidy("eel", cp1251("угорь"), '\x14');
 }
 
-// Four untidy records: apple, bird, cat, dog.
 QByteArray fourWords()
 {
-    return untidy("apple", cp1251("яблоко"), '\x10') + bird() + untidy("cat", cp1251("кот"), '\x12')
-           + untidy("dog", cp1251("собака"), '\x13');
+    return FourWords::records();
 }
 } // namespace
 

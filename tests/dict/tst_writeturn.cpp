@@ -7,6 +7,7 @@
 #include "dict/dictionary.h"
 #include "dictfixture.h"
 #include "failure.h"
+#include "fourwords.h"
 #include "otherwriter.h"
 
 #include <QTest>
@@ -21,6 +22,11 @@
 #include <unistd.h>
 
 using Fixture::cp1251;
+using FourWords::apple;
+using FourWords::bird;
+using FourWords::birdChanged;
+using FourWords::cat;
+using FourWords::dog;
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,31 +38,6 @@ QByteArray untidy(const std::string &word, const std::string &translation, char 
     return Fixture::untidyRecord(word, translation, filler);
 }
 
-QByteArray apple()
-{
-    return untidy("apple", cp1251("яблоко"), '\x10');
-}
-QByteArray bird()
-{
-    return untidy("bird", cp1251("птица"), '\x11');
-}
-QByteArray cat()
-{
-    return untidy("cat", cp1251("кот"), '\x12');
-}
-QByteArray dog()
-{
-    return untidy("dog", cp1251("собака"), '\x13');
-}
-// bird as a change to "пташка" leaves it: the new translation over the old one's place.
-QByteArray birdChanged()
-{
-    QByteArray record = bird();
-    const std::string translation = cp1251("пташка");
-    record[51] = static_cast<char>(translation.size());
-    record.replace(52, qsizetype(translation.size()), translation.data(), qsizetype(translation.size()));
-    return record;
-}
 QByteArray eel()
 {
     return Fixture::record("eel", cp1251("угорь"));
@@ -65,7 +46,7 @@ QByteArray eel()
 // apple, bird, cat, dog and stray bytes: what every command starts from.
 QByteArray fourWords()
 {
-    return apple() + bird() + cat() + dog() + Stray;
+    return FourWords::records() + Stray;
 }
 
 // What each command leaves of fourWords(): append eel, change bird, delete bird.

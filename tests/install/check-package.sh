@@ -18,6 +18,8 @@ echo "-- fields"
 [ "$(dpkg-deb -f "$deb" Architecture)" = "$(dpkg --print-architecture)" ] || fail "the package is not for this architecture"
 # Found by dpkg-shlibdeps from the program's libraries.
 dpkg-deb -f "$deb" Depends | grep -q 'libqt6widgets6' || fail "the package does not depend on Qt Widgets"
+# The dictionary the README's first steps import.
+[ "$(dpkg-deb -f "$deb" Suggests)" = mueller7-dict ] || fail "the package does not suggest mueller7-dict"
 
 echo "-- files"
 list_deb "$deb" | expect_files "the package"
