@@ -182,7 +182,7 @@ void TestToolCommands::help_data()
     QTest::newRow("import --help") << QStringList{"import", "--help"}
                                    << QStringLiteral("Usage: tarlodict import FILE [options]");
     QTest::newRow("lookup -h") << QStringList{"lookup", "-h"}
-                               << QStringLiteral("Usage: tarlodict lookup PREFIX [options]");
+                               << QStringLiteral("Usage: tarlodict lookup PREFIX... [options]");
     QTest::newRow("export --help") << QStringList{"export", "--help"}
                                    << QStringLiteral("Usage: tarlodict export [options]");
     QTest::newRow("check --help") << QStringList{"check", "--help"}
@@ -267,11 +267,16 @@ void TestToolCommands::lookupOfAMissingDictionary()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: File not found\n"));
     QVERIFY(!Fixture::exists());
-    // A prefix the file cannot hold finds nothing.
+    // A prefix is folded as add folds a word; one the file still cannot hold finds nothing.
     Fixture::writeFile(Fixture::records({{"cafe", "x"}}));
-    const ToolRun unencodable = runTool({"lookup", "café"});
+    const ToolRun folded = runTool({"lookup", "café"});
+    QCOMPARE(folded.exitCode, 0);
+    QCOMPARE(folded.out, QByteArray("cafe\n\nx\n"));
+    const ToolRun unencodable = runTool({"lookup", "caf中"});
     QCOMPARE(unencodable.exitCode, 1);
     QCOMPARE(unencodable.out, QByteArray());
+    QCOMPARE(unencodable.err,
+             QByteArray("tarlodict: lookup: \"caf中\" holds a character the dictionary cannot store: nothing found\n"));
 }
 
 void TestToolCommands::exportToFile_data()
@@ -988,7 +993,7 @@ void TestToolCommands::editAndSearch_data()
     search("search the words shows the first line", {"search", "--words", "dgeh"}, 0, "hedgehog\tЁЖ\n");
     search("search finds nothing", {"search", "кот"}, 1, "");
     row("search a text Windows-1251 cannot hold", {"search", "中"}, 1, "",
-        "tarlodict: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
+        "tarlodict: search: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
     row("search with a bad limit", {"search", "о", "--limit", "0"}, 2, "",
         "tarlodict: search: --limit takes a whole number above 0, not '0'\n", words, {}, words);
     row("search for an empty text", {"search", ""}, 2, "", "tarlodict: search: the text is empty\n", words, {}, words);
@@ -1054,6 +1059,9 @@ void TestToolCommands::suggestionsNearestFirstThenInListOrder_data()
                                   << "perhaps: a, ay, ab-, abc, b\n";
     QTest::newRow("Cyrillic, Ё as Е") << "ежи"
                                       << "perhaps: ёж, ёжик\n";
+    QTest::newRow("Cyrillic, offered no Latin words")
+        << "дом"
+        << "tarlodict: lookup: дом is Russian: try tarlodict search дом\n";
     QTest::newRow("nothing within two edits") << "zzzzzz" << QString();
 }
 
