@@ -100,6 +100,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
     void concurrentAddsStoreTheWordOnce();
+    void readingCommandsFromStandardInput_data();
+    void readingCommandsFromStandardInput();
     void importFromStandardInput_data();
     void importFromStandardInput();
     void syncConflictCopyMerged_data();
@@ -122,6 +124,8 @@ void TestToolCommands::usageErrors_data()
     row("unknown short option", {"lookup", "-x", "dog"}, "tarlodict: lookup: unknown option 'x'");
     row("option value missing", {"export", "--format"}, "tarlodict: export: missing value after '--format'");
     row("lookup without prefix", {"lookup"}, "tarlodict: lookup: missing PREFIX");
+    row("lookup an empty word", {"lookup", "--translation", ""}, "tarlodict: lookup: the word is empty");
+    row("lookup an empty prefix", {"lookup", "a", ""}, "tarlodict: lookup: the prefix is empty");
     row("lookup prefix and word", {"lookup", "a", "--translation", "b"},
         "tarlodict: lookup: give either PREFIX or --translation WORD");
     row("import without file", {"import"}, "tarlodict: import: missing FILE");
@@ -235,6 +239,23 @@ void TestToolCommands::lookup_data()
     row("ignoring case, Cyrillic capitals and Ё", {"lookup", "-i", "ЕЖ"}, 0, "ёжик\n");
     row("ignoring case, translation only", {"lookup", "-i", "--translation", "CATALOG"}, 0, "list\n");
     row("ignoring case, a miss", {"lookup", "-i", "dg"}, 1, "", "perhaps: dig, ca\n");
+    // Several prefixes, in one reading of the file: each answer under its prefix, no
+    // suggestions; exit 1 only when none is found.
+    row("several prefixes", {"lookup", "cat", "dig", "dog"}, 0,
+        "==> cat <==\ncat\ncat\ncatalog\n\nкошка\nкот\n\n==> dig <==\ndig\n\nx\n\n==> dog <==\n");
+    row("several prefixes, one within another", {"lookup", "cata", "ca"}, 0,
+        "==> cata <==\ncatalog\n\n==> ca <==\nca\ncat\ncat\ncatalog\ncaZ\n");
+    row("several prefixes, none found", {"lookup", "dog", "zebra"}, 1, "==> dog <==\n\n==> zebra <==\n");
+    row("several prefixes, case aside", {"lookup", "-i", "CATS", "DIG"}, 0,
+        "==> CATS <==\nCats\n\nmany\n\n==> DIG <==\ndig\n\nx\n");
+    row("json", {"lookup", "--json", "cat", "dog"}, 0,
+        "{\"query\": \"cat\", \"words\": [\"cat\", \"cat\", \"catalog\"], \"translation\": \"кошка\\nкот\"}\n"
+        "{\"query\": \"dog\", \"words\": [], \"translation\": null}\n");
+    row("json, a prefix without a translation and a word with a line break", {"lookup", "--json", "ca", "odd"}, 0,
+        "{\"query\": \"ca\", \"words\": [\"ca\", \"cat\", \"cat\", \"catalog\", \"caZ\"], \"translation\": null}\n"
+        "{\"query\": \"odd\", \"words\": [\"odd\uFFFDword\"], \"translation\": null}\n");
+    row("json, a miss suggests nothing", {"lookup", "--json", "dg"}, 1,
+        "{\"query\": \"dg\", \"words\": [], \"translation\": null}\n");
 }
 
 void TestToolCommands::lookup()
@@ -1184,4 +1205,40 @@ void TestToolCommands::importFromStandardInput()
         QCOMPARE(runTool({"export"}).out, QByteArray("cat\tкот\ndog\tпёс\n"));
     else
         QVERIFY(!QFile::exists(QStringLiteral("Dic.dat")));
+}
+
+void TestToolCommands::readingCommandsFromStandardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+    // One word a line, in any line ending; empty lines are no words.
+    QTest::newRow("lookup -") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\n\ndog\r\nёж") << 0
+                              << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
+                                            "\"кот\"}\n{\"query\": \"dog\", \"words\": [], \"translation\": null}\n"
+                                            "{\"query\": \"ёж\", \"words\": [], \"translation\": null}\n");
+    QTest::newRow("lookup - between words")
+        << QStringList{"lookup", "cats", "-", "cat"} << QByteArray("dog\n") << 0
+        << QByteArray("==> cats <==\ncats\n\nкоты\nмного\n\n==> dog <==\n\n==> cat <==\ncat\ncats\n\nкот\n");
+    QTest::newRow("lookup - of nothing") << QStringList{"lookup", "-"} << QByteArray() << 1 << QByteArray();
+    QTest::newRow("search --json") << QStringList{"search", "--json", "кот"} << QByteArray() << 0
+                                   << QByteArray("{\"word\": \"cat\", \"translation\": \"кот\"}\n"
+                                                 "{\"word\": \"cats\", \"translation\": \"коты\\nмного\"}\n");
+}
+
+// Words from another program, one a line, and output for another program, one JSON object a
+// line.
+void TestToolCommands::readingCommandsFromStandardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"cats", cp1251("коты\r\nмного")}}));
+    const ToolRun run = runTool(arguments, QProcessEnvironment::systemEnvironment(), {}, input);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, output);
 }
