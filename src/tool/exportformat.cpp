@@ -162,8 +162,17 @@ void appendAnki(std::string_view text, std::string &out)
 
 void Export::appendUtf8(std::string_view stored, std::string &out)
 {
-    for (const char c : stored)
-        appendChar(static_cast<unsigned char>(c), out);
+    // Runs of ASCII, most of an English word, go over whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(stored[i]);
+        if (byte < 0x80)
+            continue;
+        out.append(stored.data() + from, i - from);
+        appendChar(byte, out);
+        from = i + 1;
+    }
+    out.append(stored.data() + from, stored.size() - from);
 }
 
 namespace {

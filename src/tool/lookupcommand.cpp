@@ -11,8 +11,6 @@
 #include "tool/tooloutput.h"
 #include "tool/utf8input.h"
 
-#include <QFile>
-
 #include <cstdio>
 
 namespace {
@@ -21,20 +19,30 @@ const QString IgnoreCaseOption = QStringLiteral("ignore-case");
 const QString NoSuggestionsOption = QStringLiteral("no-suggestions");
 const QString JsonOption = QStringLiteral("json");
 
-// The words of standard input, one a line; empty lines are no words.
+// The words of standard input, one a line; empty lines are no words. Read whole with stdio:
+// QFile would ask the file's size and place at every line.
 QStringList wordsOfStandardInput()
 {
-    QFile input;
-    if (!input.open(stdin, QIODevice::ReadOnly))
+    QByteArray bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    if (std::ferror(stdin))
         throw ToolError(QStringLiteral("lookup: cannot read standard input"));
     QStringList words;
-    while (!input.atEnd()) {
-        QByteArray line = input.readLine();
-        while (line.endsWith('\n') || line.endsWith('\r'))
-            line.chop(1);
-        const std::optional<QString> word = Utf8Input::decode(line);
+    qsizetype line = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView text = QByteArrayView(bytes).sliced(at, end - at);
+        at = end + 1;
+        ++line;
+        if (text.endsWith('\r'))
+            text.chop(1);
+        const std::optional<QString> word = Utf8Input::decode(text);
         if (!word)
-            throw ToolError(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(words.size() + 1));
+            throw ToolError(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line));
         if (!word->isEmpty())
             words.append(*word);
     }

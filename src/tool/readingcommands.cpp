@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unordered_map>
 
 namespace {
 constexpr std::size_t Suggestions = 5;
@@ -51,62 +50,132 @@ private:
     Finds &m_finds;
 };
 
+// The words of a batch, for finding which of them a stored word begins with: each prefix of
+// the word is hashed as it grows a byte, so a word of n bytes costs n steps, not n hashes of
+// growing prefixes. Open addressing on the hash; equal words are one entry that names each
+// query they stand for.
+class BatchWords
+{
+public:
+    struct Entry
+    {
+        std::string_view word;
+        std::uint64_t hash;
+        std::vector<std::size_t> queries;
+    };
+
+    explicit BatchWords(const std::vector<ReadingCommands::Query> &queries)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * queries.size())
+            capacity *= 2;
+        m_slots.assign(capacity, Empty);
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            if (!queries[i].stored)
+                continue;
+            const std::string_view word = *queries[i].stored;
+            m_longest = std::max(m_longest, word.size());
+            std::uint64_t hash = Seed;
+            for (const char c : word)
+                hash = step(hash, c);
+            std::size_t slot = hash & (m_slots.size() - 1);
+            while (m_slots[slot] != Empty && m_entries[m_slots[slot]].word != word)
+                slot = (slot + 1) & (m_slots.size() - 1);
+            if (m_slots[slot] == Empty) {
+                m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
+                m_entries.push_back({word, hash, {}});
+            }
+            m_entries[m_slots[slot]].queries.push_back(i);
+        }
+    }
+
+    bool empty() const { return m_entries.empty(); }
+
+    // Calls `found` with each batch word that `word` begins with, shortest first.
+    template <typename Found>
+    void eachBeginning(std::string_view word, Found &&found) const
+    {
+        std::uint64_t hash = Seed;
+        const std::size_t longest = std::min(word.size(), m_longest);
+        for (std::size_t length = 1; length <= longest; ++length) {
+            hash = step(hash, word[length - 1]);
+            for (std::size_t slot = hash & (m_slots.size() - 1); m_slots[slot] != Empty;
+                 slot = (slot + 1) & (m_slots.size() - 1)) {
+                const Entry &entry = m_entries[m_slots[slot]];
+                if (entry.hash == hash && entry.word.size() == length && word.starts_with(entry.word)) {
+                    found(entry);
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    static constexpr std::uint64_t Seed = 0xcbf29ce484222325ULL;
+    // FNV-1a, a byte at a time.
+    static std::uint64_t step(std::uint64_t hash, char c)
+    {
+        return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    std::vector<Entry> m_entries;
+    std::size_t m_longest = 0;
+};
+
 // Several words looked up in one scan: the records whose word begins with any of them, a word
 // equal to one of them whole.
 class AnyPrefixRule final : public ScanRule
 {
 public:
-    explicit AnyPrefixRule(const std::unordered_map<std::string_view, std::vector<std::size_t>> &prefixes)
-        : m_prefixes(prefixes)
+    explicit AnyPrefixRule(const BatchWords &words)
+        : m_words(words)
     {
-        for (const auto &[prefix, queries] : prefixes)
-            m_longest = std::max(m_longest, prefix.size());
     }
     Match test(const DictEntry &entry) const override
     {
         const std::string_view word = entry.word();
-        bool begins = false;
-        for (std::size_t length = 1; length <= std::min(word.size(), m_longest); ++length) {
-            if (m_prefixes.count(word.substr(0, length)) != 0)
-                begins = true;
-        }
-        if (!begins)
-            return Match::None;
-        return m_prefixes.count(word) != 0 ? Match::Record : Match::Word;
+        Match match = Match::None;
+        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+            match = found.word.size() == word.size() ? Match::Record : Match::Word;
+        });
+        return match;
     }
 
 private:
-    const std::unordered_map<std::string_view, std::vector<std::size_t>> &m_prefixes;
-    std::size_t m_longest = 0;
+    const BatchWords &m_words;
 };
 
 // Hands each match of an AnyPrefixRule to the finds of every word it begins with.
 class BatchSink : public LookupSink
 {
 public:
-    BatchSink(const std::unordered_map<std::string_view, std::vector<std::size_t>> &prefixes, std::vector<Finds> &finds)
-        : m_prefixes(prefixes)
+    BatchSink(const BatchWords &words, std::vector<Finds> &finds)
+        : m_words(words)
         , m_finds(finds)
     {
     }
     void exactMatch(const DictEntry &entry) override
     {
-        for (const std::size_t query : m_prefixes.at(entry.word()))
-            m_finds[query].exact = std::string(entry.translation());
+        const std::string_view word = entry.word();
+        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+            if (found.word.size() != word.size())
+                return;
+            for (const std::size_t query : found.queries)
+                m_finds[query].exact = std::string(entry.translation());
+        });
     }
     void matched(std::string_view word) override
     {
-        for (std::size_t length = 1; length <= word.size(); ++length) {
-            const auto found = m_prefixes.find(word.substr(0, length));
-            if (found == m_prefixes.end())
-                continue;
-            for (const std::size_t query : found->second)
+        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+            for (const std::size_t query : found.queries)
                 m_finds[query].words.emplace_back(word);
-        }
+        });
     }
 
 private:
-    const std::unordered_map<std::string_view, std::vector<std::size_t>> &m_prefixes;
+    const BatchWords &m_words;
     std::vector<Finds> &m_finds;
 };
 
@@ -233,14 +302,10 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
                 dictionary.lookUp(file, *queries[i].stored, sink);
         }
     } else {
-        std::unordered_map<std::string_view, std::vector<std::size_t>> prefixes;
-        for (std::size_t i = 0; i < queries.size(); ++i) {
-            if (queries[i].stored)
-                prefixes[*queries[i].stored].push_back(i);
-        }
-        if (!prefixes.empty()) {
-            BatchSink sink(prefixes, finds);
-            dictionary.scan(file, AnyPrefixRule(prefixes), sink);
+        const BatchWords words(queries);
+        if (!words.empty()) {
+            BatchSink sink(words, finds);
+            dictionary.scan(file, AnyPrefixRule(words), sink);
         }
     }
     file.close();
@@ -272,9 +337,15 @@ void ReadingCommands::appendJsonString(std::string_view utf8, std::string &out)
 {
     static constexpr char Hex[] = "0123456789abcdef";
     out += '"';
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
+    // Runs of characters that need no escape go over whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(utf8.data() + from, i - from);
+        from = i + 1;
+        switch (byte) {
         case '"':
             out += "\\\"";
             break;
@@ -288,15 +359,12 @@ void ReadingCommands::appendJsonString(std::string_view utf8, std::string &out)
             out += "\\t";
             break;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += Hex[byte >> 4];
-                out += Hex[byte & 0xF];
-            } else {
-                out += c;
-            }
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
         }
     }
+    out.append(utf8.data() + from, utf8.size() - from);
     out += '"';
 }
 
