@@ -4,16 +4,29 @@
 
 #include <QCryptographicHash>
 #include <QDBusConnectionInterface>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusReply>
 
 #include <climits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace HandOver {
 namespace {
-// A program that hands a word over waits for the window's answer at most this long.
-constexpr int CallTimeoutMs = 10000;
+const char *const BusAddressVariable = "DBUS_SESSION_BUS_ADDRESS";
+const QByteArray NoBusAddress = QByteArrayLiteral("disabled:");
+
+// Whether `folder` holds the user's own bus, as libdbus looks for it: a socket named "bus"
+// owned by the user.
+bool holdsUserBus(const QByteArray &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    struct stat st;
+    const QByteArray socket = folder + "/bus";
+    return ::stat(socket.constData(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == ::getuid();
+}
 } // namespace
 
 QString serviceName(const QByteArray &folder)
@@ -29,16 +42,44 @@ QByteArray currentFolder()
     return ::getcwd(here, sizeof here) ? QByteArray(here) : QByteArray();
 }
 
-Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString &text)
+Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString &text, const QString &activationToken)
 {
     if (!bus.isConnected())
         return Outcome::NoBus;
     QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName(folder), ObjectPath, Interface, QStringLiteral("LookUp"));
-    call << text;
-    // The bus answers at once that nobody has the name, since it starts no program for it.
-    const QDBusMessage reply = bus.call(call, QDBus::Block, CallTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage ? Outcome::Delivered : Outcome::NoWindow;
+    // A token is some tens of characters; one that would not fit beside the word is none.
+    const QString word = MainWindow::handedOverWord(text);
+    const bool tokenFits = word.size() + activationToken.size() <= LongestMessage;
+    call << word << (tokenFits ? activationToken : QString());
+    // The bus answers at once that nobody has the name: it is asked to start no program for it.
+    call.setAutoStartService(false);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, AnswerTimeoutMs);
+    if (reply.type() == QDBusMessage::ReplyMessage)
+        return Outcome::Delivered;
+    // Without starting a program, the bus says that the name has no owner.
+    const QDBusError error(reply);
+    if (error.type() == QDBusError::ServiceUnknown
+        || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
+        return Outcome::NoWindow;
+    if (error.type() == QDBusError::Disconnected)
+        return Outcome::NoBus;
+    return Outcome::NoAnswer;
+}
+
+QByteArray busAddressFor(const QByteArray &address, const QByteArray &runtimeFolder)
+{
+    if (!address.isEmpty() || holdsUserBus(runtimeFolder))
+        return address;
+    return NoBusAddress;
+}
+
+void keepFromStartingABus()
+{
+    const QByteArray address = qgetenv(BusAddressVariable);
+    const QByteArray chosen = busAddressFor(address, qgetenv("XDG_RUNTIME_DIR"));
+    if (chosen != address)
+        qputenv(BusAddressVariable, chosen);
 }
 } // namespace HandOver
 
@@ -68,8 +109,12 @@ bool WindowOnBus::publish(QDBusConnection bus)
     return reply.isValid() && reply.value() != QDBusConnectionInterface::ServiceNotRegistered;
 }
 
-void WindowOnBus::LookUp(const QString &text)
+void WindowOnBus::LookUp(const QString &text, const QString &activationToken)
 {
+    // No program of ours sends more than a word and a token: a long message is someone else's.
+    if (text.size() + activationToken.size() > HandOver::LongestMessage)
+        return;
     QMetaObject::invokeMethod(
-        &m_window, [window = &m_window, text] { window->handOver(text); }, Qt::QueuedConnection);
+        &m_window, [window = &m_window, text, activationToken] { window->handOver(text, activationToken); },
+        Qt::QueuedConnection);
 }

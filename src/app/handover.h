@@ -24,9 +24,29 @@ QString serviceName(const QByteArray &folder);
 // The current folder, which the program has entered, as the window on it is known by.
 QByteArray currentFolder();
 
-enum class Outcome { Delivered, NoWindow, NoBus };
-// Hands `text` to the window open on `folder`, which shows it once it can and comes to the front.
-Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString &text);
+// A program that hands a word over waits this long for the window's answer.
+constexpr int AnswerTimeoutMs = 2000;
+// The longest word and token together that a window takes; it ignores a longer message, which
+// no program of its own sends.
+constexpr qsizetype LongestMessage = 4096;
+
+// Delivered: the window has the word. NoWindow: nobody owns the folder's name on the bus.
+// NoBus: there is no session bus. NoAnswer: the name has an owner that did not answer in time,
+// a window that is stopped or hung, which a second window would only hide.
+enum class Outcome { Delivered, NoWindow, NoBus, NoAnswer };
+// Hands the window open on `folder` the part of `text` it uses (MainWindow::handedOverWord),
+// with the activation token it is to come to the front with; it shows the word once it can.
+Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString &text,
+             const QString &activationToken = QString());
+
+// The session bus address the program is to connect with, given DBUS_SESSION_BUS_ADDRESS and
+// XDG_RUNTIME_DIR. Without an address libdbus looks for the user's bus in the runtime folder,
+// and failing that starts a bus of its own through dbus-launch, which outlives the program:
+// the answer is then "disabled:", which libdbus cannot connect to, so that the program works
+// without a bus and starts none. Otherwise it is `address` as it is, empty for the user's bus.
+QByteArray busAddressFor(const QByteArray &address, const QByteArray &runtimeFolder);
+// Sets DBUS_SESSION_BUS_ADDRESS to what busAddressFor() gives, before anything connects.
+void keepFromStartingABus();
 } // namespace HandOver
 
 // A window's object on the bus.
@@ -43,9 +63,10 @@ public:
     bool publish(QDBusConnection bus);
 
 public slots:
-    // Takes the word; the window shows it after this call has returned, so that a program that
-    // hands a word over never waits for a message box the window has open.
-    Q_SCRIPTABLE void LookUp(const QString &text);
+    // Takes the word and the token to come to the front with; the window shows it after this call has returned, so that
+    // a program that hands a word over never waits for a message box the window has open. A message longer than
+    // HandOver::LongestMessage is ignored.
+    Q_SCRIPTABLE void LookUp(const QString &text, const QString &activationToken);
 
 private:
     MainWindow &m_window;

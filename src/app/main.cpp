@@ -10,6 +10,7 @@
 #include "platform/inputlanguage.h"
 #include "platform/keyboardtranslator.h"
 #include "platform/qtnotifier.h"
+#include "platform/windowactivation.h"
 #include "ui/aboutwindow.h"
 #include "ui/appicon.h"
 #include "ui/mainwindow.h"
@@ -25,6 +26,7 @@
 namespace {
 const char *const Program = "tarlodictionary";
 constexpr int FolderFailureExitCode = 1;
+constexpr int NoAnswerExitCode = 1;
 
 // Makes the folder the command line chose the current folder, making the user's folder first
 // when it is missing.
@@ -74,6 +76,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s: %s\n", Program, noDisplay->toLocal8Bit().constData());
         return DisplayStart::FailureExitCode;
     }
+    // Before Qt connects to the session bus, for the hand-over or on its own (accessibility,
+    // the platform's theme).
+    HandOver::keepFromStartingABus();
     ArgumentVector qtArguments(line.qtArguments());
     std::optional<QApplication> application;
     {
@@ -113,10 +118,21 @@ int main(int argc, char *argv[])
         word = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
         break;
     }
+    // A window that owns the name but does not answer is stopped or hung: a second window on
+    // the same dictionary would only hide it.
     const QByteArray folder = HandOver::currentFolder();
-    if (line.handsOver()
-        && HandOver::send(QDBusConnection::sessionBus(), folder, *word) == HandOver::Outcome::Delivered)
-        return 0;
+    if (line.handsOver()) {
+        switch (HandOver::send(QDBusConnection::sessionBus(), folder, *word, WindowActivation::launchToken())) {
+        case HandOver::Outcome::Delivered:
+            return 0;
+        case HandOver::Outcome::NoAnswer:
+            std::fprintf(stderr, "%s: the window on this dictionary does not answer\n", Program);
+            return NoAnswerExitCode;
+        case HandOver::Outcome::NoWindow:
+        case HandOver::Outcome::NoBus:
+            break;
+        }
+    }
 
     InputLanguage language;
     // What is typed into any box of either window comes from the program's input language.

@@ -1,39 +1,48 @@
 #include "text/casefolding.h"
 
-#include "text/cp1251.h"
+#include "text/cp1251table.h"
 
 namespace {
-CaseFolding::Table makeTable()
+// The small letter of a Latin or Cyrillic capital of the code page, ё as е; any other
+// character as it is.
+constexpr char16_t comparedAs(char16_t ch)
 {
+    if (ch >= u'A' && ch <= u'Z')
+        ch = static_cast<char16_t>(ch + 0x20);
+    else if (ch >= 0x0410 && ch <= 0x042F) // А..Я
+        ch = static_cast<char16_t>(ch + 0x20);
+    else if (ch >= 0x0400 && ch <= 0x040F) // Ѐ..Џ: Ё, Ђ, Ў and the others
+        ch = static_cast<char16_t>(ch + 0x50);
+    else if (ch == 0x0490) // Ґ
+        ch = 0x0491;
+    return ch == 0x0451 ? char16_t(0x0435) : ch;
+}
+
+// Every small letter of the code page has its capital there too, so each fold is a byte.
+constexpr CaseFolding::Table Folding = [] {
     CaseFolding::Table table{};
-    const QChar yo = QChar(0x0451);
-    const unsigned char ye = *Cp1251::byteOf(QChar(0x0435));
     for (int b = 0; b < 256; ++b) {
-        const auto byte = static_cast<unsigned char>(b);
-        const QChar ch = Cp1251::decode(byte);
-        QChar small = ch;
-        if (ch.isLetter() && (ch.unicode() < 0x80 || ch.script() == QChar::Script_Cyrillic))
-            small = ch.toLower();
-        if (small == yo)
-            table[byte] = ye;
+        const char16_t folded = comparedAs(Cp1251Table::character(static_cast<unsigned char>(b)));
+        if (folded < 0x80)
+            table[b] = static_cast<unsigned char>(folded);
         else
-            table[byte] = Cp1251::byteOf(small).value_or(byte);
+            for (int c = 0x80; c < 256; ++c)
+                if (Cp1251Table::UpperHalf[c - 0x80] == folded)
+                    table[b] = static_cast<unsigned char>(c);
     }
     return table;
-}
+}();
 } // namespace
 
 const CaseFolding::Table &CaseFolding::table()
 {
-    static const Table table = makeTable();
-    return table;
+    return Folding;
 }
 
 std::string CaseFolding::folded(std::string_view stored)
 {
-    const Table &fold = table();
     std::string out(stored);
     for (char &c : out)
-        c = static_cast<char>(fold[static_cast<unsigned char>(c)]);
+        c = static_cast<char>(Folding[static_cast<unsigned char>(c)]);
     return out;
 }

@@ -15,7 +15,7 @@ class CaseFolding
 public:
     using Table = std::array<unsigned char, 256>;
 
-    // The byte each byte is compared as; made once, from the code page's table.
+    // The byte each byte is compared as, a constant table.
     static const Table &table();
 
     static std::string folded(std::string_view stored);

@@ -1,11 +1,27 @@
 #include "text/wordorder.h"
 
-#include "text/cp1251.h"
+#include "text/cp1251table.h"
 
 #include <algorithm>
 #include <array>
 
 namespace {
+// The case folding of each character of the code page, as QChar::toCaseFolded gives it: Latin
+// and Cyrillic capitals their small letters, and µ the Greek small mu, which folding makes of
+// the micro sign.
+constexpr char16_t caseFolded(char16_t ch)
+{
+    if ((ch >= u'A' && ch <= u'Z') || (ch >= 0x0410 && ch <= 0x042F))
+        return static_cast<char16_t>(ch + 0x20);
+    if (ch >= 0x0400 && ch <= 0x040F)
+        return static_cast<char16_t>(ch + 0x50);
+    if (ch == 0x0490)
+        return 0x0491;
+    if (ch == 0x00B5)
+        return 0x03BC;
+    return ch;
+}
+
 // QString's case-insensitive comparison compares the case folding of each character;
 // `folded` ranks each byte's folded character, so comparing ranks byte by byte gives that
 // order. Words equal but for case fall back to their characters, ranked in `exact`. Folded
@@ -15,37 +31,35 @@ struct Order
 {
     std::array<std::uint8_t, 256> folded{};
     std::array<std::uint8_t, 256> exact{};
-
-    Order()
-    {
-        std::array<char16_t, 256> fold{}, code{};
-        for (int b = 0; b < 256; ++b) {
-            const QChar ch = Cp1251::decode(static_cast<unsigned char>(b));
-            code[b] = ch.unicode();
-            fold[b] = ch.toCaseFolded().unicode();
-        }
-        rank(fold, 1, folded);
-        rank(code, 0, exact);
-    }
-
-    // The ranks of 256 characters among their distinct values: at most 256, and at most 255
-    // from 1 for the folded ones, as the code page's capitals fold onto its small letters.
-    static void rank(const std::array<char16_t, 256> &values, int first, std::array<std::uint8_t, 256> &ranks)
-    {
-        std::array<char16_t, 256> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const auto end = std::unique(sorted.begin(), sorted.end());
-        for (int b = 0; b < 256; ++b) {
-            const auto at = std::lower_bound(sorted.begin(), end, values[b]) - sorted.begin();
-            ranks[b] = static_cast<std::uint8_t>(at + first);
-        }
-    }
 };
 
-const Order &order()
+// The ranks of 256 characters among their distinct values: at most 256, and at most 255
+// from 1 for the folded ones, as the code page's capitals fold onto its small letters.
+constexpr std::array<std::uint8_t, 256> rank(const std::array<char16_t, 256> &values, int first)
 {
-    static const Order o;
-    return o;
+    std::array<char16_t, 256> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    const auto end = std::unique(sorted.begin(), sorted.end());
+    std::array<std::uint8_t, 256> ranks{};
+    for (int b = 0; b < 256; ++b) {
+        const auto at = std::lower_bound(sorted.begin(), end, values[b]) - sorted.begin();
+        ranks[b] = static_cast<std::uint8_t>(at + first);
+    }
+    return ranks;
+}
+
+constexpr Order Ranks = [] {
+    std::array<char16_t, 256> fold{}, code{};
+    for (int b = 0; b < 256; ++b) {
+        code[b] = Cp1251Table::character(static_cast<unsigned char>(b));
+        fold[b] = caseFolded(code[b]);
+    }
+    return Order{rank(fold, 1), rank(code, 0)};
+}();
+
+constexpr const Order &order()
+{
+    return Ranks;
 }
 
 int compareRanks(const std::array<std::uint8_t, 256> &ranks, std::string_view a, std::string_view b)

@@ -1,48 +1,11 @@
 #include "tool/exportformat.h"
 
-#include "text/cp1251.h"
-
-#include <array>
+#include "text/cp1251table.h"
 
 namespace {
-// The UTF-8 of each byte's character, made once: an export writes every byte of the file.
-struct Utf8Table
-{
-    std::array<std::array<char, 3>, 256> bytes{};
-    std::array<unsigned char, 256> length{};
-
-    Utf8Table()
-    {
-        for (int b = 0; b < 256; ++b) {
-            const char16_t ch = Cp1251::decode(static_cast<unsigned char>(b)).unicode();
-            auto &out = bytes[static_cast<std::size_t>(b)];
-            if (ch < 0x80) {
-                out[0] = static_cast<char>(ch);
-                length[static_cast<std::size_t>(b)] = 1;
-            } else if (ch < 0x800) {
-                out[0] = static_cast<char>(0xC0 | (ch >> 6));
-                out[1] = static_cast<char>(0x80 | (ch & 0x3F));
-                length[static_cast<std::size_t>(b)] = 2;
-            } else {
-                out[0] = static_cast<char>(0xE0 | (ch >> 12));
-                out[1] = static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-                out[2] = static_cast<char>(0x80 | (ch & 0x3F));
-                length[static_cast<std::size_t>(b)] = 3;
-            }
-        }
-    }
-};
-
-const Utf8Table &utf8Table()
-{
-    static const Utf8Table table;
-    return table;
-}
-
 void appendChar(unsigned char byte, std::string &out)
 {
-    const Utf8Table &t = utf8Table();
-    out.append(t.bytes[byte].data(), t.length[byte]);
+    out.append(Cp1251Table::utf8(byte));
 }
 
 void appendTsv(std::string_view text, std::string &out)
@@ -111,7 +74,7 @@ void appendJson(std::string_view text, std::string &out)
             // Control characters, and the one byte without a character of its own, which
             // stands for U+0098, as escapes that show in any editor.
             if (byte < 0x20 || byte == 0x7F || byte == 0x98) {
-                const char16_t ch = Cp1251::decode(byte).unicode();
+                const char16_t ch = Cp1251Table::character(byte);
                 out += "\\u00";
                 out += Hex[(ch >> 4) & 0xF];
                 out += Hex[ch & 0xF];
@@ -162,17 +125,7 @@ void appendAnki(std::string_view text, std::string &out)
 
 void Export::appendUtf8(std::string_view stored, std::string &out)
 {
-    // Runs of ASCII, most of an English word, go over whole.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(stored[i]);
-        if (byte < 0x80)
-            continue;
-        out.append(stored.data() + from, i - from);
-        appendChar(byte, out);
-        from = i + 1;
-    }
-    out.append(stored.data() + from, stored.size() - from);
+    Cp1251Table::appendUtf8(stored, out);
 }
 
 namespace {

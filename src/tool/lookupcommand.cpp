@@ -118,9 +118,8 @@ public:
         // Several words from a file or a pipe that held none are nothing found.
         if (request.queries.empty())
             return NothingFound;
-        return onDictionaryFile(dictionary.path(), [&] {
-            return ReadingCommands::lookup(dictionary, request, ReadingCommands::standardStreams());
-        });
+        return onDictionaryFile(dictionary.path(),
+                                [&] { return ReadingCommands::lookup(dictionary, request, ToolOutput::reading()); });
     }
 };
 } // namespace

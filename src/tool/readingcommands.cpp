@@ -1,12 +1,11 @@
 #include "tool/readingcommands.h"
 
 #include "dict/scanrule.h"
+#include "text/storedutf8.h"
 #include "text/wordorder.h"
 #include "tool/caselessrules.h"
-#include "tool/tooloutput.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace {
 constexpr std::size_t Suggestions = 5;
@@ -224,7 +223,7 @@ public:
                 continue;
             taken.push_back(word);
             shown.emplace_back();
-            ToolOutput::appendShown(word, shown.back());
+            StoredUtf8::appendWord(word, shown.back());
             if (taken.size() == count)
                 break;
         }
@@ -257,22 +256,6 @@ void suggest(const Dictionary &dictionary, const ReadingCommands::Query &query, 
     for (std::size_t i = 0; i < nearest.size(); ++i)
         line += (i == 0 ? "" : ", ") + nearest[i];
     output.err(line + '\n');
-}
-
-// A translation as the tool shows it: its line breaks (13 10, or either byte alone) as LF.
-void appendShownTranslation(std::string_view stored, std::string &out)
-{
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (stored[i] != '\r' && stored[i] != '\n')
-            continue;
-        ToolOutput::appendShown(stored.substr(from, i - from), out);
-        out += '\n';
-        if (stored[i] == '\r' && i + 1 < stored.size() && stored[i + 1] == '\n')
-            ++i;
-        from = i + 1;
-    }
-    ToolOutput::appendShown(stored.substr(from), out);
 }
 
 // Hands `out` on once it holds a piece's worth.
@@ -315,12 +298,6 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
     return finds;
 }
 } // namespace
-
-ReadingCommands::Output ReadingCommands::standardStreams()
-{
-    return {[](std::string_view utf8) { ToolOutput::print(std::string(utf8)); },
-            [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }};
-}
 
 bool ReadingCommands::holdsCyrillic(std::string_view utf8)
 {
@@ -396,14 +373,14 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             out += ", \"words\": [";
             for (std::size_t w = 0; w < found.words.size(); ++w) {
                 std::string shown;
-                ToolOutput::appendShown(found.words[w], shown);
+                StoredUtf8::appendWord(found.words[w], shown);
                 out += w == 0 ? "" : ", ";
                 appendJsonString(shown, out);
             }
             out += "], \"translation\": ";
             if (hasTranslation) {
                 std::string shown;
-                appendShownTranslation(*translation, shown);
+                StoredUtf8::appendTranslation(*translation, shown);
                 appendJsonString(shown, out);
             } else {
                 out += "null";
@@ -411,7 +388,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             out += "}\n";
         } else if (request.translationOnly) {
             if (hasTranslation) {
-                appendShownTranslation(*translation, out);
+                StoredUtf8::appendTranslation(*translation, out);
                 out += '\n';
             }
         } else {
@@ -419,12 +396,12 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             if (!one)
                 out += (i == 0 ? "==> " : "\n==> ") + queries[i].given + " <==\n";
             for (const std::string &word : found.words) {
-                ToolOutput::appendShown(word, out);
+                StoredUtf8::appendWord(word, out);
                 out += '\n';
             }
             if (hasTranslation && !found.words.empty()) {
                 out += '\n';
-                appendShownTranslation(*translation, out);
+                StoredUtf8::appendTranslation(*translation, out);
                 out += '\n';
             }
         }
@@ -536,17 +513,17 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
         if (request.json) {
             std::string word;
             std::string translation;
-            ToolOutput::appendShown(matches.word(f), word);
-            appendShownTranslation(matches.text(f), translation);
+            StoredUtf8::appendWord(matches.word(f), word);
+            StoredUtf8::appendTranslation(matches.text(f), translation);
             out += "{\"word\": ";
             appendJsonString(word, out);
             out += ", \"translation\": ";
             appendJsonString(translation, out);
             out += "}\n";
         } else {
-            ToolOutput::appendShown(matches.word(f), out);
+            StoredUtf8::appendWord(matches.word(f), out);
             out += '\t';
-            ToolOutput::appendShown(matches.text(f), out);
+            StoredUtf8::appendWord(matches.text(f), out);
             out += '\n';
         }
         flushFull(out, output);

@@ -25,9 +25,6 @@ struct Output
     Write out;
     Write err;
 };
-// The tool's standard output, whose failures it tells at its end (ToolOutput), and standard
-// error.
-Output standardStreams();
 
 // A word as the user gave it (UTF-8), and its stored bytes; none when no stored word can hold
 // it.

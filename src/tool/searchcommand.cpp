@@ -8,6 +8,7 @@
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
 #include "tool/toolerror.h"
+#include "tool/tooloutput.h"
 
 namespace {
 const QString WordsOption = QStringLiteral("words");
@@ -63,9 +64,8 @@ public:
         // Folded as add folds a word, so that what can be stored can be found.
         request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
         const Dictionary dictionary = invocation.dictionary(false);
-        return onDictionaryFile(dictionary.path(), [&] {
-            return ReadingCommands::search(dictionary, request, ReadingCommands::standardStreams());
-        });
+        return onDictionaryFile(dictionary.path(),
+                                [&] { return ReadingCommands::search(dictionary, request, ToolOutput::reading()); });
     }
 };
 } // namespace

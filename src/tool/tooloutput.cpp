@@ -2,7 +2,7 @@
 
 #include "text/cp1251.h"
 #include "text/entrytext.h"
-#include "tool/exportformat.h"
+#include "text/storedutf8.h"
 
 #include <QByteArray>
 
@@ -42,6 +42,12 @@ int ToolOutput::finishPrinting()
     return errno != 0 ? errno : EIO;
 }
 
+ReadingCommands::Output ToolOutput::reading()
+{
+    return {[](std::string_view utf8) { printBytes(utf8.data(), utf8.size()); },
+            [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }};
+}
+
 void ToolOutput::tell(const QString &line)
 {
     const QByteArray bytes = (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8();
@@ -66,16 +72,7 @@ QString ToolOutput::shownWord(std::string_view stored)
 
 void ToolOutput::appendShown(std::string_view stored, std::string &out)
 {
-    // Runs of characters as they are, each control character as U+FFFD.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        if (static_cast<unsigned char>(stored[i]) >= 0x20)
-            continue;
-        Export::appendUtf8(stored.substr(from, i - from), out);
-        out += "\xEF\xBF\xBD";
-        from = i + 1;
-    }
-    Export::appendUtf8(stored.substr(from), out);
+    StoredUtf8::appendWord(stored, out);
 }
 
 QString ToolOutput::onOneLine(QStringView text)

@@ -73,6 +73,7 @@ AboutWindow::AboutWindow(QWidget *parent)
     m_notesBox->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_notesBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_notesBox->setPlainText(QString(18, u' ') + QStringLiteral("English - Russian Dictionary"));
+    m_notesBox->setAccessibleName(QStringLiteral("Notes"));
 
     setTabOrder(m_okButton, m_notesBox);
     m_okButton->setFocus(Qt::OtherFocusReason);

@@ -3,6 +3,7 @@
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
+#include "platform/windowactivation.h"
 #include "text/entrytext.h"
 #include "text/wordorder.h"
 #include "ui/firstplace.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QPushButton>
 #include <QScreen>
 
@@ -51,6 +53,13 @@ std::string storedBytes(const std::optional<std::string> &bytes)
 QString titleFor(std::int64_t count)
 {
     return QString::number(count + 1);
+}
+
+// The window's name for screen readers, with the count as the user would say it.
+QString spokenNameFor(std::int64_t count)
+{
+    const QString number = QLocale(QLocale::English).toString(qlonglong(count));
+    return QStringLiteral("TarloDictionary, %1 %2").arg(number, count == 1 ? u"word" : u"words");
 }
 
 // Takes a look-up's finds into the window: the translation box gets the translation of each
@@ -150,11 +159,13 @@ void MainWindow::buildControls()
     setTabOrder(m_deleteButton, m_aboutButton);
     m_searchBox->setFocus(Qt::OtherFocusReason);
 
-    // What assistive technology calls the boxes, which have no caption of their own. The
-    // buttons are called by their captions.
+    // What assistive technology calls the boxes, which have no caption of their own, and the
+    // action button, whose caption comes and goes. The other buttons are called by their
+    // captions.
     m_searchBox->setAccessibleName(QStringLiteral("Search"));
     m_wordList->setAccessibleName(QStringLiteral("Words"));
     m_translationBox->setAccessibleName(QStringLiteral("Translation"));
+    m_actionButton->setAccessibleName(actionSpoken(m_action));
 
     new LanguageMark(*this, m_language, m_searchBox, m_translationBox);
     new FocusRing(*this, {m_searchBox, m_wordList, m_translationBox, m_actionButton, m_exitButton, m_deleteButton,
@@ -195,26 +206,35 @@ void MainWindow::guarded(Command &&command)
         m_notifier.error(errorBoxText(QStringLiteral("Unknown failure")));
     }
     --m_commandsRunning;
-    if (m_commandsRunning == 0 && m_waitingHandOver)
-        handOver(*std::exchange(m_waitingHandOver, std::nullopt));
+    if (m_commandsRunning == 0 && m_waitingHandOver) {
+        const HandedOver waiting = *std::exchange(m_waitingHandOver, std::nullopt);
+        handOver(waiting.text, waiting.activationToken);
+    }
 }
 
-void MainWindow::handOver(const QString &text)
+QString MainWindow::handedOverWord(const QString &text)
+{
+    const std::optional<QString> line = SearchBox::pasted(SearchBox::firstLine(text).trimmed());
+    return line ? line->left(SearchBox::MaxLength).trimmed() : QString();
+}
+
+void MainWindow::handOver(const QString &text, const QString &activationToken)
 {
     // A command's message box runs the event loop, which brings the hand-over in while the
     // command waits for the box: the word would change the window under the command.
     if (m_commandsRunning > 0) {
-        m_waitingHandOver = text;
+        m_waitingHandOver = HandedOver{text, activationToken};
         return;
     }
     emit wanted();
     m_searchBox->selectAll();
-    m_searchBox->pasteText(SearchBox::firstLine(text).trimmed());
+    m_searchBox->pasteText(handedOverWord(text));
     m_searchBox->setFocus(Qt::OtherFocusReason);
     m_searchBox->selectAll();
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
+    WindowActivation::useToken(activationToken);
     activateWindow();
 }
 
@@ -259,7 +279,7 @@ void MainWindow::lookUp()
                 }
             }
         }
-        setWindowTitle(titleFor(file.count()));
+        showCount(file.count());
 
         WordListSink fill(*m_wordList, *m_translationBox);
         m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
@@ -286,6 +306,27 @@ void MainWindow::setAction(Action action)
         m_actionButton->setText(QStringLiteral("Change"));
         break;
     }
+    m_actionButton->setAccessibleName(actionSpoken(action));
+}
+
+QString MainWindow::actionSpoken(Action action)
+{
+    // Each name begins with the caption, so that a user who says what is shown is understood.
+    switch (action) {
+    case Action::None:
+        return QStringLiteral("Add or change a word: type the word first");
+    case Action::Add:
+        return QStringLiteral("Add the word and its translation");
+    case Action::Change:
+        return QStringLiteral("Change the translation");
+    }
+    return {};
+}
+
+void MainWindow::showCount(std::int64_t count)
+{
+    setWindowTitle(titleFor(count));
+    setAccessibleName(spokenNameFor(count));
 }
 
 void MainWindow::switchToEnglish()
@@ -408,7 +449,7 @@ void MainWindow::addOrChange()
         entry.setTranslation(translation);
         m_dictionary.append(file, entry);
         m_notifier.message(Added);
-        setWindowTitle(titleFor(file.count()));
+        showCount(file.count());
     } else if (std::optional<Dictionary::FoundRecord> found =
                    selected ? m_dictionary.findForChange(file, *selected) : m_dictionary.findForChange(file, search)) {
         m_notifier.beep();
@@ -431,7 +472,7 @@ void MainWindow::deleteWord()
     DictFile file = openOrCreate();
     if (selected ? m_dictionary.deleteSeen(file, *selected) : m_dictionary.deleteFirst(file, search)) {
         m_notifier.message(Deleted);
-        setWindowTitle(titleFor(file.count()));
+        showCount(file.count());
     }
 
     file.close();

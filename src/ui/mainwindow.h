@@ -42,15 +42,24 @@ public:
     Q_ENUM(Action)
     Action action() const { return m_action; }
     void setAction(Action action);
+    // What assistive technology calls the action button for each action: what it does, also
+    // while its caption is empty.
+    static QString actionSpoken(Action action);
 
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
-    // A word handed over from another program: its first line, with the spaces around it
-    // trimmed, replaces the search text as a paste would, and the window comes to the front
-    // with the focus in the search box. While one of the window's commands runs, with a message
-    // box open, it waits until that command has ended.
-    void handOver(const QString &text);
+    // A word handed over from another program: handedOverWord(text) replaces the search text
+    // as a paste would, and the window comes to the front with the focus in the search box,
+    // asking with `activationToken`, the other program's launch token, when there is one. While
+    // one of the window's commands runs, with a message box open, it waits until that command
+    // has ended.
+    void handOver(const QString &text, const QString &activationToken = QString());
+    // What a hand-over of `text` puts into the search box: its first line, with the spaces
+    // around it trimmed, as a paste puts it in (folded, without control characters), cut to
+    // what the box holds and trimmed again; empty when the paste would be refused. It is all
+    // the window uses of a text, so a program that hands a text over sends no more than this.
+    static QString handedOverWord(const QString &text);
 
 signals:
     // The About button was pressed: the window has hidden itself for the About window.
@@ -86,6 +95,10 @@ private:
     void exit();
     void showAbout();
 
+    // Shows the count of records the file holds: the title shows one more, and assistive
+    // technology hears what the window is and the count itself.
+    void showCount(std::int64_t count);
+
     // Opens the dictionary for a command that writes it, or creates an empty one and tells
     // the user so.
     DictFile openOrCreate();
@@ -101,7 +114,12 @@ private:
     bool m_placed = false;
     Action m_action = Action::None;
     int m_commandsRunning = 0;
-    std::optional<QString> m_waitingHandOver;
+    struct HandedOver
+    {
+        QString text;
+        QString activationToken;
+    };
+    std::optional<HandedOver> m_waitingHandOver;
     // The row last selected and the record it showed, as read then.
     struct ShownRecord
     {

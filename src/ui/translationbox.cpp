@@ -127,6 +127,21 @@ void TranslationBox::inputMethodEvent(QInputMethodEvent *event)
     QPlainTextEdit::inputMethodEvent(event);
 }
 
+bool TranslationBox::event(QEvent *event)
+{
+    // The frame and the strip kept at the right end lie outside the viewport, where
+    // QAbstractScrollArea passes the mouse on to the window: a click there is a click in the
+    // box all the same.
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && rect().contains(mouse->position().toPoint())) {
+            emit clicked();
+            return true;
+        }
+    }
+    return QPlainTextEdit::event(event);
+}
+
 void TranslationBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);

@@ -4,8 +4,11 @@
 # and hands words to it from them: with its window open (it shows the word and its
 # translation, comes to the front, and no second window appears), with a message box open
 # (the word waits for it), with the About window shown (the main window comes back), with two
-# windows on one dictionary (the first one gets it), with no window open, and with no session
-# bus (a window of its own either way). A word on the command line opens a window of its own.
+# windows on one dictionary (the first one gets it), with no window open, with an 80 MB
+# clipboard (only its first line's 50 characters go over, and the window stays ready), with
+# the window stopped (the caller says it does not answer, exit code 1, and no second window),
+# with no session bus and with no bus address at all (a window of its own either way, and no
+# bus started and left running). A word on the command line opens a window of its own.
 # Usage: xvfb-handover.sh PROGRAM; run it under dbus-run-session.
 set -euo pipefail
 program=$(readlink -f "$1")
@@ -153,8 +156,52 @@ program_pid=$!
 expect_windows 1
 expect_shown "$(windows)" cat кот
 
-step "no session bus: a window of its own"
 first=$(windows)
+
+step "an 80 MB clipboard on one line: --clipboard hands over the 50 characters the box holds"
+{ printf dog; head -c 80000000 /dev/zero | tr '\0' x; } | xclip -selection clipboard
+started=$(date +%s%N)
+hand_over --clipboard
+echo "   handed over in $(( ($(date +%s%N) - started) / 1000000 )) ms"
+expect_shown "$first" "dog$(printf 'x%.0s' $(seq 47))" ""
+started=$(date +%s%N)
+hand_over --lookup cat
+echo "   the next word in $(( ($(date +%s%N) - started) / 1000000 )) ms"
+expect_shown "$first" cat кот
+expect_windows 1
+
+step "a stopped window: the caller says it does not answer, with exit code 1, and opens none"
+kill -STOP "$program_pid"
+started=$(date +%s%N)
+code=0
+timeout 15 "$program" --lookup dog >"$log_dir/stopped.log" 2>&1 || code=$?
+echo "   ended after $(( ($(date +%s%N) - started) / 1000000 )) ms with exit code $code"
+kill -CONT "$program_pid"
+[ "$code" = 1 ] || fail "the caller ended with exit code $code, not 1"
+grep -qx "tarlodictionary: the window on this dictionary does not answer" "$log_dir/stopped.log" ||
+    fail "the caller said: $(cat "$log_dir/stopped.log")"
+expect_windows 1
+# Running again, the window takes the word that waited for it.
+expect_shown "$first" dog собака
+
+# No bus programs left behind on this display: libdbus's own start of a bus (dbus-launch
+# --autolaunch) would leave dbus-launch and a dbus-daemon running with its DISPLAY.
+expect_no_bus_started() {
+    local pid
+    for pid in $(pgrep -x dbus-launch; pgrep -x dbus-daemon); do
+        if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY"; then
+            fail "a bus was started and left running: $(tr '\0' ' ' <"/proc/$pid/cmdline")"
+        fi
+    done
+}
+
+step "no bus address at all: a window of its own, and no bus started"
+mkdir -m 700 "$work/runtime"
+own_window "the program without a bus address" env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$work/runtime" \
+    "$program" --lookup dog
+expect_no_bus_started
+
+step "no session bus: a window of its own"
 own_window "the program without a bus" env DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" "$program" --lookup dog
 exit_window "$first"
 expect_exit 0

@@ -44,6 +44,12 @@ expect_consistent_tree() {
     [ "$(readlink -f "$root/usr/bin/tarlodictionary")" = "$(readlink -f "$root/usr/lib/tarlodictionary/TarloDictionary")" ] \
         || { echo "FAIL: usr/bin/tarlodictionary does not lead to the program" >&2; exit 1; }
     [ -x "$root/usr/bin/tarlodictionary" ] || { echo "FAIL: usr/bin/tarlodictionary cannot be run" >&2; exit 1; }
+    # The tool's front starts without Qt and hands what it does not run itself to the full tool
+    # in the program's folder.
+    ! ldd "$root/usr/bin/tarlodict" | grep -q libQt6 \
+        || { echo "FAIL: usr/bin/tarlodict loads Qt" >&2; exit 1; }
+    "$root/usr/bin/tarlodict" --version | grep -q '^tarlodict [0-9]' \
+        || { echo "FAIL: usr/bin/tarlodict does not run usr/lib/tarlodictionary/tarlodict-full" >&2; exit 1; }
 
     local command icon
     # The entry's own command and those of its actions.

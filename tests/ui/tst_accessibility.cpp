@@ -3,6 +3,8 @@
 
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
+#include "platform/qtnotifier.h"
+#include "typing.h"
 #include "ui/aboutwindow.h"
 #include "ui/focusring.h"
 #include "ui/searchbox.h"
@@ -12,9 +14,11 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 struct Windows : MainWindowFixture
@@ -92,6 +96,12 @@ private slots:
     void boxesAndPictureHaveNames();
     void captionsAreTheNames_data();
     void captionsAreTheNames();
+    void windowNameHoldsTheCount_data();
+    void windowNameHoldsTheCount();
+    void actionButtonSaysWhatItDoes_data();
+    void actionButtonSaysWhatItDoes();
+    void messageBoxesSpeakTheirWords_data();
+    void messageBoxesSpeakTheirWords();
     void focusedControlIsRinged_data();
     void focusedControlIsRinged();
     void ringChangesNothingOutsideTheControls();
@@ -112,6 +122,8 @@ void TestAccessibility::boxesAndPictureHaveNames_data()
                                      << "Translation" << int(QAccessible::EditableText);
     QTest::newRow("About window's picture") << "picture"
                                             << "TarloDictionary icon" << int(QAccessible::Graphic);
+    QTest::newRow("About window's notes box") << "notesBox"
+                                              << "Notes" << int(QAccessible::EditableText);
 }
 
 void TestAccessibility::boxesAndPictureHaveNames()
@@ -132,10 +144,6 @@ void TestAccessibility::captionsAreTheNames_data()
     QTest::addColumn<QString>("typed"); // into the search box first
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("action button, empty") << "actionButton" << QString() << QString();
-    QTest::newRow("action button showing Change") << "actionButton"
-                                                  << "cat"
-                                                  << "Change";
     QTest::newRow("Delete") << "deleteButton" << QString() << "Delete";
     QTest::newRow("Выход") << "exitButton" << QString() << "Выход";
     QTest::newRow("About") << "aboutButton" << QString() << "About";
@@ -161,6 +169,154 @@ void TestAccessibility::captionsAreTheNames()
                                                                 : qobject_cast<QLabel *>(widget)->text();
     QCOMPARE(caption, name);
     QCOMPARE(accessible(widget)->text(QAccessible::Name), name);
+}
+
+void TestAccessibility::windowNameHoldsTheCount_data()
+{
+    QTest::addColumn<int>("records");    // in the file at start
+    QTest::addColumn<QString>("action"); // what the user does
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("before the first look-up") << 3 << "nothing"
+                                              << "TarloDictionary"
+                                              << "TarloDictionary";
+    QTest::newRow("an empty file") << 0 << "look-up"
+                                   << "1"
+                                   << "TarloDictionary, 0 words";
+    QTest::newRow("one record") << 1 << "look-up"
+                                << "2"
+                                << "TarloDictionary, 1 word";
+    QTest::newRow("a thousand and more, grouped") << 1234 << "look-up"
+                                                  << "1235"
+                                                  << "TarloDictionary, 1,234 words";
+    QTest::newRow("after Add") << 3 << "add"
+                               << "5"
+                               << "TarloDictionary, 4 words";
+    QTest::newRow("after Delete") << 3 << "delete"
+                                  << "3"
+                                  << "TarloDictionary, 2 words";
+}
+
+void TestAccessibility::windowNameHoldsTheCount()
+{
+    QFETCH(int, records);
+    QFETCH(QString, action);
+    QFETCH(QString, title);
+    QFETCH(QString, name);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records(Fixture::numbered(records)));
+    Windows w;
+    if (action == QLatin1String("look-up")) {
+        QTest::keyClicks(w.form.searchBox(), "w");
+    } else if (action == QLatin1String("add")) {
+        QTest::keyClicks(w.form.searchBox(), "new");
+        QTest::keyClicks(w.form.translationBox(), "word");
+        QTest::mouseClick(w.form.actionButton(), Qt::LeftButton);
+        QCOMPARE(w.notifier.take(), QStringList{QStringLiteral("message: Д о б а в л е н о")});
+    } else if (action == QLatin1String("delete")) {
+        QTest::keyClicks(w.form.searchBox(), "w1");
+        QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
+        QCOMPARE(w.notifier.take(), QStringList{QStringLiteral("message: У д а л е н о")});
+    }
+    // The title stays the count plus one; the name says what the window is and the count.
+    QCOMPARE(w.form.windowTitle(), title);
+    QCOMPARE(accessible(&w.form)->text(QAccessible::Name), name);
+}
+
+void TestAccessibility::actionButtonSaysWhatItDoes_data()
+{
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<QString>("translation"); // typed after the search text
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("empty caption: asks for a word") << ""
+                                                    << ""
+                                                    << ""
+                                                    << "Add or change a word: type the word first";
+    QTest::newRow("empty caption after a look-up that found nothing") << "dog"
+                                                                      << ""
+                                                                      << ""
+                                                                      << "Add or change a word: type the word first";
+    QTest::newRow("Add") << "dog"
+                         << "pes"
+                         << "Add"
+                         << "Add the word and its translation";
+    QTest::newRow("Change") << "cat"
+                            << ""
+                            << "Change"
+                            << "Change the translation";
+}
+
+void TestAccessibility::actionButtonSaysWhatItDoes()
+{
+    QFETCH(QString, search);
+    QFETCH(QString, translation);
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::record("cat", "kot"));
+    Windows w;
+    QTest::keyClicks(w.form.searchBox(), search);
+    QTest::keyClicks(w.form.translationBox(), translation);
+    QCOMPARE(w.form.actionButton()->text(), caption);
+    QAccessibleInterface *face = accessible(w.form.actionButton());
+    QCOMPARE(face->text(QAccessible::Name), name);
+    QCOMPARE(int(face->role()), int(QAccessible::Button));
+}
+
+void TestAccessibility::messageBoxesSpeakTheirWords_data()
+{
+    QTest::addColumn<QString>("text"); // as the window asks to show it
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("spoken");
+
+    QTest::newRow("one spaced word") << QStringLiteral("Д о б а в л е н о") << QStringLiteral("Д о б а в л е н о")
+                                     << QStringLiteral("Добавлено");
+    QTest::newRow("two spaced words, a wide gap between")
+        << QStringLiteral("В в е д и т е    с л о в о") << QStringLiteral("В в е д и т е    с л о в о")
+        << QStringLiteral("Введите слово");
+    QTest::newRow("plain words stay") << "File is Made"
+                                      << "File is Made"
+                                      << "File is Made";
+    QTest::newRow("two plain lines stay") << QStringLiteral("Словарь не найден!\rБудет создан новый словарь!!!")
+                                          << QStringLiteral("Словарь не найден!\nБудет создан новый словарь!!!")
+                                          << QStringLiteral("Словарь не найден!\nБудет создан новый словарь!!!");
+    QTest::newRow("a spaced line and a plain one")
+        << QStringLiteral("У д а л е н о\rDisk full.") << QStringLiteral("У д а л е н о\nDisk full.")
+        << QStringLiteral("Удалено\nDisk full.");
+    QTest::newRow("a line only partly spaced stays") << "I/O error 1 0 3."
+                                                     << "I/O error 1 0 3."
+                                                     << "I/O error 1 0 3.";
+}
+
+void TestAccessibility::messageBoxesSpeakTheirWords()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QFETCH(QString, spoken);
+    QtNotifier notifier(QStringLiteral("TarloDictionary"));
+    // Read while the box is open, through the accessible interfaces of its texts.
+    QString shownText;
+    QStringList spokenTexts;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownText = box->text();
+        QAccessibleInterface *face = accessible(box);
+        // The box's icon is a text of its own, without a name.
+        for (int i = 0; face && i < face->childCount(); ++i) {
+            QAccessibleInterface *child = face->child(i);
+            if (child->role() == QAccessible::StaticText && !child->text(QAccessible::Name).isEmpty())
+                spokenTexts.append(child->text(QAccessible::Name));
+        }
+        box->buttons().constFirst()->click();
+    });
+    notifier.message(text);
+    QCOMPARE(shownText, shown);
+    QCOMPARE(spokenTexts, QStringList{spoken});
 }
 
 void TestAccessibility::focusedControlIsRinged_data()

@@ -33,6 +33,7 @@ private slots:
     void waitsForAnOpenMessageBox();
     void bringsTheMainWindowBackFromAbout();
     void bringsAMinimisedWindowBack();
+    void activatesWithTheLaunchersToken();
 };
 
 void TestHandOver::wordIsLookedUp_data()
@@ -56,6 +57,9 @@ void TestHandOver::wordIsLookedUp_data()
         << "" << QStringLiteral("кот") << QStringLiteral("кот") << "cat";
     QTest::newRow("an unstorable word leaves the search text")
         << "cat" << QStringLiteral("中文") << "cat" << QStringLiteral("кот");
+    QTest::newRow("a long line: cut to the 50 characters the box holds, then trimmed")
+        << "" << QStringLiteral("cat") + QString(47, u' ') + QStringLiteral("and more") << "cat"
+        << QStringLiteral("кот");
     QTest::newRow("nothing leaves the search text") << "cat"
                                                     << " \n"
                                                     << "cat" << QStringLiteral("кот");
@@ -158,6 +162,23 @@ void TestHandOver::bringsAMinimisedWindowBack()
     w.form.handOver(QStringLiteral("cat"));
     QVERIFY(!w.form.isMinimized());
     QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
+}
+
+void TestHandOver::activatesWithTheLaunchersToken()
+{
+    ScratchDir dir;
+    Fixture::writeFile(catAndCafe());
+    MainWindowFixture w;
+    QVERIFY(w.show());
+    // Qt's Wayland platform takes the token from the environment when the window asks to be
+    // activated, and takes it out; the other platforms leave it there.
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    w.form.handOver(QStringLiteral("cat"));
+    QVERIFY(!qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"));
+    w.form.handOver(QStringLiteral("cafe"), QStringLiteral("launcher-token-1"));
+    QCOMPARE(qgetenv("XDG_ACTIVATION_TOKEN"), QByteArray("launcher-token-1"));
+    QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cafe"));
+    qunsetenv("XDG_ACTIVATION_TOKEN");
 }
 
 QTEST_MAIN(TestHandOver)

@@ -6,6 +6,7 @@
 #include "mainwindowfixture.h"
 #include "platform/keyboardtranslator.h"
 #include "typing.h"
+#include "ui/languagemark.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
@@ -138,6 +139,8 @@ private slots:
     void leadingSpaceIsRefused_data();
     void leadingSpaceIsRefused();
     void russianInTheTranslationBoxThenEnglishInTheSearchBox();
+    void clickAnywhereInABoxSwitches_data();
+    void clickAnywhereInABoxSwitches();
     void typingFollowsTheLayout_data();
     void typingFollowsTheLayout();
     void physicalKeyDecides_data();
@@ -459,6 +462,50 @@ void TestKeyboard::russianInTheTranslationBoxThenEnglishInTheSearchBox()
     QTest::keyClicks(w.form.searchBox(), "cat");
     QCOMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
     QCOMPARE(w.form.actionButton()->text(), QString());
+}
+
+void TestKeyboard::clickAnywhereInABoxSwitches_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<InputLanguage::Language>("after");
+    QTest::addColumn<QString>("typed"); // what the c key then gives
+
+    for (const QString where : {"left end", "middle", "right end", "on the mark"}) {
+        QTest::addRow("search box, %s", qPrintable(where)) << "searchBox" << where << Us << "c";
+        QTest::addRow("translation box, %s", qPrintable(where))
+            << "translationBox" << where << Ru << QStringLiteral("с");
+    }
+}
+
+void TestKeyboard::clickAnywhereInABoxSwitches()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, where);
+    QFETCH(InputLanguage::Language, after);
+    QFETCH(QString, typed);
+    ScratchDir dir;
+    Fixture::writeFile({});
+    Window w;
+    QVERIFY(w.show());
+    QWidget *clicked = w.control(box);
+    w.enter(box == QLatin1String("searchBox") ? "translationBox" : "searchBox", after == Us ? Ru : Us);
+
+    // The click goes to the window, which hands it to the widget under the pointer as the
+    // window system's would: the box's frame and the mark's strip are no part of the
+    // translation box's viewport.
+    const int middle = clicked->height() / 2;
+    const QHash<QString, QPoint> places{{"left end", {1, middle}},
+                                        {"middle", {clicked->width() / 2, middle}},
+                                        {"right end", {clicked->width() - 2, middle}},
+                                        {"on the mark", LanguageMark::place(clicked).center()}};
+    const QPoint place = clicked->mapTo(&w.form, places.value(where));
+    QTest::mouseClick(w.form.windowHandle(), Qt::LeftButton, {}, place);
+
+    QCOMPARE(QApplication::focusWidget(), clicked);
+    QCOMPARE(w.language.current(), after);
+    QTest::keyClicks(clicked, "c");
+    QCOMPARE(w.text(box), typed);
 }
 
 void TestKeyboard::typingFollowsTheLayout_data()
