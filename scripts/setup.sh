@@ -21,6 +21,8 @@ if [ "${1:-}" = test ]; then
     packages+=(xvfb xauth xdotool x11-utils clang libclang-rt-14-dev)
     packages+=(desktop-file-utils appstream lintian man-db openbox wmctrl imagemagick)
     packages+=(x11-xkb-utils python3-xlib dbus-daemon xclip weston qt6-wayland wl-clipboard)
+    # The programs that read the exports for other readers.
+    packages+=(sdcv dictd dict dictzip python3-pyglossary bash-completion)
     # dbus-launch: the hand-over session checks that the program never has libdbus start a bus with it.
     packages+=(dbus-x11)
 fi

@@ -35,6 +35,9 @@ dbus-run-session -- "$root/tests/e2e/xvfb-handover.sh" "$root/build/src/app/Tarl
 dbus-run-session -- "$root/tests/e2e/wayland-session.sh" "$root/build/src/app/TarloDictionary" \
     "$root/build/tests/app/tst_waylandwindow"
 
+# The exports read by other dictionary programs: sdcv, dictd with dict, pyglossary.
+"$root/tests/e2e/readers-session.sh" "$root/build/src/tool/tarlodict"
+
 deb=$("$root/scripts/package.sh")
 "$root/tests/install/check-package.sh" "$deb"
 

@@ -47,7 +47,7 @@ int runTool(int argc, char **argv)
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOption(version);
     if (!parser.parse(arguments.first(at)))
-        throw ToolError(parser.errorText());
+        throw ToolError(Invocation::parseFailure(parser, QString()));
     if (parser.isSet(QStringLiteral("help"))) {
         ToolOutput::print(Cli::help());
         return Success;

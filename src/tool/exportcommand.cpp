@@ -12,21 +12,95 @@
 #include "tool/toolerror.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
 const QString FormatOption = QStringLiteral("format");
 const QString OutputOption = QStringLiteral("output");
 const QString ForceOption = QStringLiteral("force");
+const QString NoteTypeOption = QStringLiteral("note-type");
+const QString DeckOption = QStringLiteral("deck");
+
+// A name for Anki's file headers: one line of them.
+std::string headerName(const Invocation &invocation, const QString &option)
+{
+    const QString name = invocation.value(option);
+    if (name.trimmed().isEmpty()
+        || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        throw ToolError(QStringLiteral("export: --%1 takes a name of one line, not '%2'").arg(option, name));
+    return name.toStdString();
+}
+
+// By device and inode: a symbolic link, a hard link or another path to the dictionary would
+// otherwise replace it with its own export.
+void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const QString &outputName)
+{
+    const std::string output = QFile::encodeName(outputName).toStdString();
+    if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
+        throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
+                            .arg(outputName, QString::fromStdString(dictionary.path())));
+}
+
+// A format for other readers is several files, named after the one -o names: NAME.ifo gives
+// NAME.idx and NAME.dict.dz beside it.
+QStringList fileSetNames(const Format &format, const QString &outputName)
+{
+    const QStringList suffixes = QString::fromLatin1(format.fileSet).split(u' ');
+    const QString named = u'.' + suffixes.front();
+    const QString base = outputName.chopped(std::min(outputName.size(), named.size()));
+    if (!outputName.endsWith(named) || base.isEmpty() || base.endsWith(u'/'))
+        throw ToolError(QStringLiteral("export: the %1 format writes several files: name the first with -o NAME%2")
+                            .arg(QLatin1String(format.name), named));
+    QStringList names;
+    for (const QString &suffix : suffixes)
+        names.append(base + u'.' + suffix);
+    return names;
+}
+
+// The files are written whole or not at all, each beside its old version, and put in place
+// with the one -o names last, so that a reader that finds it finds the others.
+void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
+                   bool force)
+{
+    for (const QString &name : names)
+        refuseDictionary(dictionary, file, name);
+    const std::vector<std::string> contents = format.writeFiles(
+        [&](const RecordVisitor &visit) {
+            onDictionaryFile(dictionary.path(), [&] {
+                DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+                    for (std::size_t i = 0; i < read; ++i)
+                        visit(run[i].word(), run[i].translation());
+                });
+                file.close();
+            });
+        },
+        QFileInfo(names.front()).completeBaseName());
+
+    std::vector<std::unique_ptr<OutputFile>> targets;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const std::string &content = contents[static_cast<std::size_t>(i)];
+        targets.push_back(std::make_unique<OutputFile>(names[i], force));
+        targets.back()->write(content.data(), content.size());
+    }
+    for (std::size_t i = targets.size(); i-- > 0;)
+        targets[i]->commit();
+}
 
 class ExportCommand : public Command
 {
 public:
     const char *name() const override { return "export"; }
-    const char *summary() const override { return "Write every record as tsv, csv, json or an Anki text file."; }
+    const char *summary() const override
+    {
+        return "Write every record as tsv, csv, json, an Anki text file, or for StarDict or dictd readers.";
+    }
     const char *syntax() const override { return "export"; }
     QString description() const override
     {
@@ -39,9 +113,13 @@ public:
         return {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
                  QStringLiteral("FORMAT"), QStringLiteral("tsv")},
                 {{QStringLiteral("o"), OutputOption},
-                 QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output."),
+                 QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
                  QStringLiteral("FILE")},
-                {ForceOption, QStringLiteral("Replace <FILE> when it exists.")}};
+                {ForceOption, QStringLiteral("Replace <FILE> when it exists.")},
+                {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),
+                 QStringLiteral("TYPE"), QStringLiteral("Basic")},
+                {DeckOption, QStringLiteral("anki: the deck the cards go to; TarloDictionary by default."),
+                 QStringLiteral("DECK"), QStringLiteral("TarloDictionary")}};
     }
 
     int run(const Invocation &invocation) const override
@@ -52,21 +130,23 @@ public:
         if (!format)
             throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
                                 .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
-        const FormatWriter &writer = *format->write;
+        const QString outputName = invocation.value(OutputOption);
+        if (invocation.isSet(OutputOption) && outputName.isEmpty())
+            throw ToolError(QStringLiteral("export: the output file name is empty"));
+        const QStringList fileSet = format->writeFiles ? fileSetNames(*format, outputName) : QStringList();
+        const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption)};
         const Dictionary dictionary = invocation.dictionary(false);
 
         DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
-        const QString outputName = invocation.value(OutputOption);
-        const std::string output = QFile::encodeName(outputName).toStdString();
+        if (format->writeFiles) {
+            exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption));
+            return Success;
+        }
+        const FormatWriter &writer = *format->write;
         std::optional<OutputFile> target;
-        if (invocation.isSet(OutputOption)) {
-            if (outputName.isEmpty())
-                throw ToolError(QStringLiteral("export: the output file name is empty"));
-            // By device and inode: a symbolic link, a hard link or another path to the
-            // dictionary would otherwise replace it with its own export.
-            if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
-                throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
-                                    .arg(outputName, QString::fromStdString(dictionary.path())));
+        // "-", as in other tools, is standard output.
+        if (invocation.isSet(OutputOption) && outputName != u'-') {
+            refuseDictionary(dictionary, file, outputName);
             target.emplace(outputName, invocation.isSet(ForceOption));
         }
         const auto flush = [&](std::string &chunk) {
@@ -78,7 +158,7 @@ public:
         };
 
         std::string chunk;
-        writer.begin(chunk);
+        writer.begin(options, chunk);
         bool first = true;
         onDictionaryFile(dictionary.path(), [&] {
             DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {

@@ -129,7 +129,7 @@ void Export::appendUtf8(std::string_view stored, std::string &out)
 }
 
 namespace {
-void nothing(std::string &) {}
+void nothing(const ExportOptions &, std::string &) {}
 
 void nothingAfter(bool, std::string &) {}
 
@@ -149,7 +149,7 @@ void csvRecord(std::string_view word, std::string_view translation, bool, std::s
     out += "\r\n";
 }
 
-void jsonBegin(std::string &out)
+void jsonBegin(const ExportOptions &, std::string &out)
 {
     out += "[\n";
 }
@@ -170,9 +170,11 @@ void jsonEnd(bool empty, std::string &out)
     out += empty ? "]\n" : "\n]\n";
 }
 
-void ankiBegin(std::string &out)
+void ankiBegin(const ExportOptions &options, std::string &out)
 {
-    out += "#separator:tab\n#html:true\n#columns:Front\tBack\n";
+    // Without a note type and a deck, Anki files the cards under whichever are current.
+    out += "#separator:tab\n#html:true\n#notetype:" + options.noteType + "\n#deck:" + options.deck
+           + "\n#columns:Front\tBack\n";
 }
 
 void ankiRecord(std::string_view word, std::string_view translation, bool, std::string &out)

@@ -7,19 +7,26 @@
 //         when it holds a comma, a quote, a CR, an LF or a NUL, quotes doubled inside
 //   json  one array of {"word": ..., "translation": ...} objects, one object a line
 //   anki  a text file for Anki's importer: file headers naming the tab separator, HTML
-//         fields and the columns Front and Back; <, >, &, " as entities, line breaks as
-//         <br>, tabs as spaces, NUL left out, a # that begins a word as &#35;
+//         fields, the note type and deck the cards go to and the columns Front and Back; <, >, &, " as entities, line
+//         breaks as <br>, tabs as spaces, NUL left out, a # that begins a word as &#35;
 // tsv, csv and json give back byte for byte what they were given, read by the import.
 
 #include <string>
 #include <string_view>
+
+// What the user chose of an export's frame: the note type and deck of Anki's cards.
+struct ExportOptions
+{
+    std::string noteType = "Basic";
+    std::string deck = "TarloDictionary";
+};
 
 // How one format writes records: what comes before the first record, each record (`first`
 // for the first) and what comes after the last (`empty` when there was none). Each appends to
 // `out`; words and translations are stored bytes.
 struct FormatWriter
 {
-    void (*begin)(std::string &out);
+    void (*begin)(const ExportOptions &options, std::string &out);
     void (*record)(std::string_view word, std::string_view translation, bool first, std::string &out);
     void (*end)(bool empty, std::string &out);
 };

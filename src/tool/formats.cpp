@@ -2,6 +2,7 @@
 
 #include "tool/inputfile.h"
 #include "tool/otherdictionaries.h"
+#include "tool/readerfiles.h"
 #include "tool/textformats.h"
 #include "tool/tooloutput.h"
 
@@ -25,22 +26,27 @@ void readJson(const QString &path, const ReadOptions &options, const EntrySink &
     TextFormats::readJsonFile(path, options, sink);
 }
 
-// name, suffixes, description, reader, writer, what the progress counts, the files read beside
+// name, suffixes, description, reader, writer, what the progress counts, the files read beside,
+// whether it is read from standard input too, the files an export writes and their writer
 constexpr Format Table[] = {
-    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines", ""},
-    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", ""},
-    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", ""},
-    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", ""},
+    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines", "",
+     true, "", nullptr},
+    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", "", true, "", nullptr},
+    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", "", true, "",
+     nullptr},
+    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", "", false, "", nullptr},
     {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", OtherDictionaries::readDictd,
-     nullptr, "entries", "dict dict.dz"},
+     nullptr, "entries", "dict dict.dz", false, "index dict.dz", ReaderFiles::dictd},
     {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
-     OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz"},
-    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", ""},
+     OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz", false, "ifo idx dict.dz",
+     ReaderFiles::starDict},
+    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", "", false, "", nullptr},
 };
 
 bool serves(const Format &format, Formats::Use use)
 {
-    return use == Formats::Use::Import ? format.read != nullptr : format.write != nullptr;
+    return use == Formats::Use::Import ? format.read != nullptr
+                                       : (format.write != nullptr || format.writeFiles != nullptr);
 }
 } // namespace
 

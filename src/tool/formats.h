@@ -12,9 +12,22 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
 // Reads the file named on the command line whole, each entry to `sink`; raises ToolError on
 // what it cannot read.
 using FormatReader = void (*)(const QString &path, const ReadOptions &options, const EntrySink &sink);
+
+// Hands each record, in file order, to the function it is given: its word and translation as
+// stored bytes.
+using RecordVisitor = std::function<void(std::string_view word, std::string_view translation)>;
+using RecordSource = std::function<void(const RecordVisitor &visit)>;
+// Writes a dictionary as a set of files for other readers: the whole content of each, in the
+// order of the format's `fileSet` suffixes. `name` is the dictionary's name for its readers.
+using FileSetWriter = std::vector<std::string> (*)(const RecordSource &records, const QString &name);
 
 struct Format
 {
@@ -31,6 +44,12 @@ struct Format
     // The files the reader reads beside the one named, by their suffixes without the dot,
     // space-separated, each in the place of the named file's own suffix.
     const char *besides;
+    // Whether the import reads it from standard input too, as "-".
+    bool readsStandardInput;
+    // For a format exported as a set of files: their suffixes without the dot, space-separated,
+    // that of the file -o names first; and what writes them.
+    const char *fileSet;
+    FileSetWriter writeFiles;
 
     QStringList suffixList() const;
     // The files the reader reads for the file at `path`: that one first, then those beside it

@@ -2,31 +2,160 @@
 // reading commands it knows in their common forms itself, and hands every other command line
 // to tarlodict-full, which then prints, helps and fails as the tool always has.
 
+#include "dict/dictioerror.h"
 #include "tool/frontinvocation.h"
 #include "tool/fulltool.h"
+#include "tool/readingcommands.h"
 
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
 #include <optional>
+#include <string>
 
 namespace {
-// The exit code of a reading command the front ran itself, or nothing when the full tool is to
-// run it.
-std::optional<int> runItself(const ReadingRequest &request)
+// The tool ends after one command, so each run starts and ends the scan pool's threads: below
+// this many records one thread reads the file about as soon, as the full tool finds.
+constexpr std::int64_t PoolFrom = 100000;
+
+// The cause of the first write to standard output that failed, or 0.
+int outputFailure = 0;
+
+const ReadingCommands::Output Streams = {
+    [](std::string_view utf8) {
+        if (std::fwrite(utf8.data(), 1, utf8.size(), stdout) != utf8.size() && outputFailure == 0)
+            outputFailure = errno;
+    },
+    [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }};
+
+// Standard input whole, for the words of `lookup -`; nothing when it cannot be read.
+std::optional<std::string> standardInput()
 {
-    switch (request.command) {
-    case ReadingRequest::Command::Lookup:
-    case ReadingRequest::Command::Search:
-        // Both run in the full tool until their Qt-free core is here.
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        bytes.append(buffer, got);
+    if (std::ferror(stdin))
+        return std::nullopt;
+    return bytes;
+}
+
+struct FrontLookup
+{
+    ReadingCommands::LookupRequest request;
+    // What the front read of standard input, which the full tool then reads in its place.
+    std::optional<std::string> input;
+    bool runsHere = true;
+};
+
+// The words of a lookup, as the full tool takes them; runsHere is false where the front
+// leaves the command to it.
+FrontLookup lookupOf(const ReadingRequest &reading)
+{
+    FrontLookup lookup;
+    ReadingCommands::LookupRequest &request = lookup.request;
+    request.translationOnly = reading.isSet("translation");
+    request.ignoreCase = reading.isSet("ignore-case");
+    request.json = reading.isSet("json");
+    request.suggest = !reading.isSet("no-suggestions");
+    const auto add = [&](const std::string &word) {
+        std::optional<std::string> stored = FrontInvocation::plainStored(word);
+        if (word.empty() || !stored)
+            lookup.runsHere = false;
+        request.queries.push_back({word, std::move(stored)});
+    };
+    if (request.translationOnly) {
+        if (!reading.arguments.empty())
+            lookup.runsHere = false;
+        add(*reading.value("translation"));
+    }
+    if (!request.translationOnly && reading.arguments.empty())
+        lookup.runsHere = false;
+    for (const std::string &argument : reading.arguments) {
+        if (argument != "-") {
+            add(argument);
+            continue;
+        }
+        if (lookup.input) {
+            // Standard input a second time gives no more words.
+            continue;
+        }
+        lookup.input = standardInput();
+        if (!lookup.input) {
+            lookup.runsHere = false;
+            lookup.input.emplace();
+            continue;
+        }
+        // One word a line, in any line ending; empty lines are no words.
+        for (std::size_t at = 0; at < lookup.input->size();) {
+            std::size_t end = lookup.input->find('\n', at);
+            if (end == std::string::npos)
+                end = lookup.input->size();
+            std::string word = lookup.input->substr(at, end - at);
+            at = end + 1;
+            if (!word.empty() && word.back() == '\r')
+                word.pop_back();
+            if (!word.empty())
+                add(word);
+        }
+    }
+    return lookup;
+}
+
+// The exit code of a reading command the front ran itself, or nothing when the full tool is to
+// run it, reading `input` as its standard input when the front read that already.
+std::optional<int> runItself(const ReadingRequest &reading, std::optional<std::string> &input)
+{
+    Dictionary dictionary(reading.dictionaryPath);
+    dictionary.setPoolFrom(PoolFrom);
+    try {
+        if (reading.command == ReadingRequest::Command::Lookup) {
+            FrontLookup lookup = lookupOf(reading);
+            input = std::move(lookup.input);
+            if (!lookup.runsHere || lookup.request.queries.empty())
+                return std::nullopt;
+            return ReadingCommands::lookup(dictionary, lookup.request, Streams);
+        }
+        if (reading.arguments.size() != 1 || reading.arguments.front().empty())
+            return std::nullopt;
+        ReadingCommands::SearchRequest request;
+        request.text = {reading.arguments.front(), FrontInvocation::plainStored(reading.arguments.front())};
+        request.inWords = reading.isSet("words");
+        request.json = reading.isSet("json");
+        if (const std::optional<std::string> limit = reading.value("limit")) {
+            // Digits alone, as the full tool takes them, without a leading zero or a sign.
+            if (limit->empty() || limit->size() > 18 || limit->front() == '0'
+                || limit->find_first_not_of("0123456789") != std::string::npos)
+                return std::nullopt;
+            request.limit = std::stoll(*limit);
+        }
+        if (!request.text.stored)
+            return std::nullopt;
+        return ReadingCommands::search(dictionary, request, Streams);
+    } catch (const DictIoError &) {
+        // The full tool tells the failure in its own words. The commands print only once they
+        // have read the file, so nothing is printed twice.
         return std::nullopt;
     }
-    return std::nullopt;
 }
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<ReadingRequest> request = FrontInvocation::parse(argc, argv)) {
-        if (const std::optional<int> code = runItself(*request))
+    std::setlocale(LC_ALL, "");
+    std::optional<std::string> input;
+    if (const std::optional<ReadingRequest> reading = FrontInvocation::parse(argc, argv)) {
+        if (const std::optional<int> code = runItself(*reading, input)) {
+            // A listing cut short (standard output on a full disk) is a failure, whatever the
+            // command found.
+            errno = 0;
+            if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+                const int err = outputFailure != 0 ? outputFailure : (errno != 0 ? errno : EIO);
+                std::fprintf(stderr, "tarlodict: standard output: %s\n", DictIoError::fromErrno(err).message().c_str());
+                return 2;
+            }
             return *code;
+        }
     }
-    return FullTool::run(argv);
+    return FullTool::run(argv, input);
 }

@@ -1,6 +1,7 @@
 #include "tool/frontinvocation.h"
 
 #include "dict/dictionary.h"
+#include "text/cp1251table.h"
 
 #include <array>
 #include <cstdlib>
@@ -23,10 +24,12 @@ constexpr std::array LookupOptions = {
     OptionSpec{"translation", "", true},
     OptionSpec{"ignore-case", "i", false},
     OptionSpec{"no-suggestions", "", false},
+    OptionSpec{"json", "", false},
 };
 constexpr std::array SearchOptions = {
     OptionSpec{"words", "", false},
     OptionSpec{"limit", "", true},
+    OptionSpec{"json", "", false},
 };
 constexpr std::array PlaceOptions = {
     OptionSpec{"dictionary-folder", "", true},
@@ -284,4 +287,15 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
         request.dictionaryPath = Dictionary::FileName;
     }
     return request;
+}
+
+std::optional<std::string> FrontInvocation::plainStored(std::string_view utf8)
+{
+    if (!isPlainText(utf8))
+        return std::nullopt;
+    const std::u32string points = *decodeUtf8(utf8);
+    std::string stored;
+    for (const char32_t cp : points)
+        stored += static_cast<char>(*Cp1251Table::byteOf(static_cast<char16_t>(cp)));
+    return stored;
 }

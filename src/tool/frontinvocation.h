@@ -6,6 +6,8 @@
 #include "tool/readingrequest.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace FrontInvocation {
 // The reading command of `argv`, or nothing when the full tool is to run it: another command,
@@ -13,4 +15,7 @@ namespace FrontInvocation {
 // be entered, or a text holding a character other than printable ASCII and Cyrillic letters
 // of the code page, whose folding takes Qt.
 std::optional<ReadingRequest> parse(int argc, const char *const *argv);
+// The stored bytes of a text the front may look for itself, printable ASCII and Cyrillic
+// letters of the code page, which need no folding; nothing for any other.
+std::optional<std::string> plainStored(std::string_view utf8);
 } // namespace FrontInvocation

@@ -4,9 +4,13 @@
 // not run itself. It lives beside the front in the build folder and in the program's folder
 // of an installation.
 
+#include <optional>
+#include <string>
+
 namespace FullTool {
 // Replaces this process with the full tool, on the same arguments, argv[0] too, so that its
-// help and messages are the tool's own. Returns only when it cannot, having said why on
-// standard error; the exit code is then that of a failure.
-int run(char *const *argv);
+// help and messages are the tool's own; with `input`, what the front read of standard input
+// already, which the full tool then reads as its standard input. Returns only when it cannot,
+// having said why on standard error; the exit code is then that of a failure.
+int run(char *const *argv, const std::optional<std::string> &input = std::nullopt);
 } // namespace FullTool

@@ -79,12 +79,18 @@ public:
             if (!format)
                 throw ToolError(QStringLiteral("import: unknown format '%1' (%2)")
                                     .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
+        } else if (input == u'-') {
+            throw ToolError(
+                QStringLiteral("import: standard input (-) has no name to tell its format by; give --format"));
         } else {
             format = Formats::ofFile(input);
             if (!format)
                 throw ToolError(
                     QStringLiteral("import: cannot tell the format of %1 from its name; give --format").arg(input));
         }
+        if (input == u'-' && !format->readsStandardInput)
+            throw ToolError(QStringLiteral("import: %1 is read from its files, not from standard input")
+                                .arg(QLatin1String(format->name)));
         const QString policyName = invocation.value(DuplicatesOption);
         const std::optional<DuplicatePolicy> named = duplicatePolicyNamed(policyName);
         if (!named)

@@ -7,13 +7,14 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <zlib.h>
 
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
 {
-    throw ToolError(QStringLiteral("%1: %2").arg(path, cause));
+    throw ToolError(QStringLiteral("%1: %2").arg(InputFile::shownName(path), cause));
 }
 
 // gzip streams, one after another as gzip allows, inflated into one buffer.
@@ -56,9 +57,15 @@ QByteArray inflateGzip(const QByteArray &packed, const QString &path)
 }
 } // namespace
 
+QString InputFile::shownName(const QString &path)
+{
+    return path == u'-' ? QStringLiteral("standard input") : path;
+}
+
 void InputFile::open(QFile &file, const QString &path)
 {
-    if (!file.open(QIODevice::ReadOnly)) {
+    // "-", as in other tools, is standard input.
+    if (path == u'-' ? !file.open(stdin, QIODevice::ReadOnly) : !file.open(QIODevice::ReadOnly)) {
         if (QFileInfo(path).isDir())
             refuse(path, QStringLiteral("is a folder"));
         refuse(path, file.errorString());

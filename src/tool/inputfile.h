@@ -10,7 +10,10 @@
 class QFile;
 
 namespace InputFile {
-// Opens `file`, named `path`, for reading; a folder or a file that cannot be opened is refused.
+// The name a message gives the file at `path`: "standard input" for "-".
+QString shownName(const QString &path);
+// Opens `file`, named `path`, for reading, standard input for "-"; a folder or a file that
+// cannot be opened is refused.
 void open(QFile &file, const QString &path);
 // Reads on about 1 MB of the open `file` after the end of `buffer`; how many bytes came, 0 at
 // the file's end. A failed read is refused.

@@ -66,7 +66,21 @@ Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolde
 void Invocation::parse(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
-        throw ToolError(m_parser.errorText());
+        throw ToolError(parseFailure(m_parser, QLatin1String(m_command.name())));
+}
+
+QString Invocation::parseFailure(const QCommandLineParser &parser, const QString &command)
+{
+    const QString where = command.isEmpty() ? QString() : command + QLatin1String(": ");
+    if (const QStringList unknown = parser.unknownOptionNames(); !unknown.isEmpty())
+        return where + QStringLiteral("unknown option '%1'").arg(unknown.front());
+    // Qt's own sentence, in the form of the tool's other messages: lower case, no full stop.
+    QString text = parser.errorText();
+    if (text.endsWith(u'.'))
+        text.chop(1);
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return where + text;
 }
 
 bool Invocation::wantsHelp() const

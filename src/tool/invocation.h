@@ -36,6 +36,9 @@ public:
     // For a command that writes (`writes`), the user's data folder is made when it is missing.
     Dictionary dictionary(bool writes) const;
 
+    // What `parser` found wrong, as the tool says it: "COMMAND: unknown option 'x'".
+    static QString parseFailure(const QCommandLineParser &parser, const QString &command);
+
     // The options that say where the dictionary is, as the tool's and every command's.
     static QList<QCommandLineOption> folderAndHelpOptions();
 

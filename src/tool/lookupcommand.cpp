@@ -1,97 +1,53 @@
-// lookup PREFIX: the words that begin with PREFIX in the word list's order, and the
-// translation of the word that equals it, as the window shows them; with -i, case aside. On a
-// miss, the stored words nearest to PREFIX on standard error.
+// lookup PREFIX...: the words that begin with each PREFIX in the word list's order, and the
+// translation of the word that equals it, as the window shows them (ReadingCommands); with -i,
+// case aside.
 
-#include "dict/dictionary.h"
-#include "dict/scanrule.h"
+#include "text/charfolding.h"
 #include "text/cp1251.h"
-#include "text/wordorder.h"
-#include "tool/caselessrules.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
+#include "tool/readingcommands.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
+#include "tool/utf8input.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace {
 const QString TranslationOption = QStringLiteral("translation");
 const QString IgnoreCaseOption = QStringLiteral("ignore-case");
 const QString NoSuggestionsOption = QStringLiteral("no-suggestions");
-constexpr std::size_t Suggestions = 5;
+const QString JsonOption = QStringLiteral("json");
 
-// Collects a look-up's finds as the window does: every word that begins with the prefix, and
-// the translation of the last record whose word equals it; case aside, that of the last
-// record whose word equals it byte for byte, if one does, else of the last that equals it.
-class FoundWordsSink : public LookupSink
+// The words of standard input, one a line; empty lines are no words. Read whole with stdio:
+// QFile would ask the file's size and place at every line.
+QStringList wordsOfStandardInput()
 {
-public:
-    explicit FoundWordsSink(std::string prefix)
-        : m_prefix(std::move(prefix))
-    {
+    QByteArray bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        bytes.append(buffer, static_cast<qsizetype>(got));
+    if (std::ferror(stdin))
+        throw ToolError(QStringLiteral("lookup: cannot read standard input"));
+    QStringList words;
+    qsizetype line = 0;
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView text = QByteArrayView(bytes).sliced(at, end - at);
+        at = end + 1;
+        ++line;
+        if (text.endsWith('\r'))
+            text.chop(1);
+        const std::optional<QString> word = Utf8Input::decode(text);
+        if (!word)
+            throw ToolError(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line));
+        if (!word->isEmpty())
+            words.append(*word);
     }
-    void exactMatch(const DictEntry &entry) override
-    {
-        (entry.word() == m_prefix ? m_exact : m_last) = std::string(entry.translation());
-    }
-    void matched(std::string_view word) override { words.emplace_back(word); }
-    const std::optional<std::string> &translation() const { return m_exact ? m_exact : m_last; }
-
-    std::vector<std::string> words;
-
-private:
-    std::string m_prefix;
-    std::optional<std::string> m_exact;
-    std::optional<std::string> m_last;
-};
-
-// The words near the prefix, each with its distance from it, worked out on the scan's threads.
-class NearWordsSink : public LookupSink
-{
-public:
-    explicit NearWordsSink(const NearWordRule &rule)
-        : m_rule(rule)
-    {
-    }
-    void exactMatch(const DictEntry &) override {}
-    void matched(std::string_view) override {}
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override
-    {
-        return static_cast<std::uint64_t>(m_rule.distance(word));
-    }
-    void matchedPrepared(std::string_view word, std::uint64_t distance) override
-    {
-        m_words.push_back({static_cast<int>(distance), std::string(word)});
-    }
-
-    // The nearest first, then in the word list's order, each word once.
-    QStringList nearest(std::size_t count)
-    {
-        std::stable_sort(m_words.begin(), m_words.end(), [](const auto &a, const auto &b) {
-            return a.first != b.first ? a.first < b.first : WordOrder::lessThan(a.second, b.second);
-        });
-        QStringList shown;
-        std::vector<std::string_view> taken;
-        for (const auto &[distance, word] : m_words) {
-            if (std::find(taken.begin(), taken.end(), word) != taken.end())
-                continue;
-            taken.push_back(word);
-            shown.append(ToolOutput::shownWord(word));
-            if (taken.size() == count)
-                break;
-        }
-        return shown;
-    }
-
-private:
-    const NearWordRule &m_rule;
-    std::vector<std::pair<int, std::string>> m_words;
-};
+    return words;
+}
 
 class LookupCommand : public Command
 {
@@ -101,14 +57,16 @@ public:
     {
         return "List the words that begin with PREFIX, and the translation of PREFIX.";
     }
-    const char *syntax() const override { return "lookup PREFIX"; }
+    const char *syntax() const override { return "lookup PREFIX..."; }
     QString description() const override
     {
         return QStringLiteral(
             "Lists the words of the dictionary that begin with PREFIX, one a line, in the window's order,\n"
             "and when a word equals PREFIX, a blank line and its translation after them (that of the\n"
             "last such record, as the window shows). Exit 1 when no word begins with PREFIX; up to 5\n"
-            "stored words at most two edits from PREFIX are then suggested on standard error.");
+            "stored words at most two edits from PREFIX are then suggested on standard error. Several\n"
+            "prefixes are answered in one reading of the file, each under a line ==> PREFIX <==; exit 1\n"
+            "when none is found. - reads prefixes from standard input, one a line.");
     }
     QList<QCommandLineOption> options() const override
     {
@@ -117,9 +75,14 @@ public:
                 {{QStringLiteral("i"), IgnoreCaseOption},
                  QStringLiteral("Ignore case as search does; the translation is that of the word as given if it is "
                                 "stored, else that of the last word equal to it but for case.")},
-                {NoSuggestionsOption, QStringLiteral("Suggest no words when nothing is found.")}};
+                {NoSuggestionsOption, QStringLiteral("Suggest no words when nothing is found.")},
+                {JsonOption, QStringLiteral("Print one JSON object a prefix, a line each: {\"query\": ..., \"words\": "
+                                            "[...], \"translation\": ... or null}.")}};
     }
-    QList<Argument> arguments() const override { return {{"PREFIX", "The beginning of the words to list."}}; }
+    QList<Argument> arguments() const override
+    {
+        return {{"PREFIX", "The beginning of the words to list; - reads them from standard input."}};
+    }
 
     int run(const Invocation &invocation) const override
     {
@@ -129,66 +92,34 @@ public:
             throw ToolError(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
         if (!onlyTranslation && positional.isEmpty())
             throw ToolError(QStringLiteral("lookup: missing PREFIX"));
-        if (positional.size() > 1)
-            throw ToolError(QStringLiteral("lookup: one PREFIX only (quote a prefix that holds spaces)"));
-        const QString prefix = onlyTranslation ? invocation.value(TranslationOption) : positional.front();
-        if (prefix.isEmpty())
-            throw ToolError(QStringLiteral("lookup: the prefix is empty"));
+        QStringList given;
+        if (onlyTranslation) {
+            given.append(invocation.value(TranslationOption));
+            if (given.front().isEmpty())
+                throw ToolError(QStringLiteral("lookup: the word is empty"));
+        }
+        for (const QString &argument : positional) {
+            if (argument == u'-')
+                given += wordsOfStandardInput();
+            else if (argument.isEmpty())
+                throw ToolError(QStringLiteral("lookup: the prefix is empty"));
+            else
+                given.append(argument);
+        }
         const Dictionary dictionary = invocation.dictionary(false);
 
-        const std::optional<std::string> stored = Cp1251::encode(prefix);
-        if (!stored) {
-            ToolOutput::tell(
-                QStringLiteral("\"%1\" holds a character the dictionary cannot store: nothing found").arg(prefix));
+        ReadingCommands::LookupRequest request;
+        for (const QString &word : given)
+            request.queries.push_back({word.toStdString(), Cp1251::encode(CharFolding::fold(word))});
+        request.ignoreCase = invocation.isSet(IgnoreCaseOption);
+        request.translationOnly = onlyTranslation;
+        request.json = invocation.isSet(JsonOption);
+        request.suggest = !invocation.isSet(NoSuggestionsOption);
+        // Several words from a file or a pipe that held none are nothing found.
+        if (request.queries.empty())
             return NothingFound;
-        }
-        FoundWordsSink finds(*stored);
-        onDictionaryFile(dictionary.path(), [&] {
-            DictFile file = dictionary.openForReading();
-            if (invocation.isSet(IgnoreCaseOption))
-                dictionary.scan(file, CaselessPrefixRule(*stored), finds);
-            else
-                dictionary.lookUp(file, *stored, finds);
-            file.close();
-        });
-        if (finds.words.empty() && !invocation.isSet(NoSuggestionsOption))
-            suggest(dictionary, *stored);
-
-        const std::optional<std::string> &translation = finds.translation();
-        const bool hasTranslation = translation && !translation->empty();
-        if (onlyTranslation) {
-            if (!hasTranslation)
-                return NothingFound;
-            ToolOutput::print(ToolOutput::shownTranslation(*translation) + u'\n');
-            return Success;
-        }
-        if (finds.words.empty())
-            return NothingFound;
-        // Stable, as equal words are byte for byte the same and so keep the file's order.
-        std::stable_sort(finds.words.begin(), finds.words.end(), WordOrder::lessThan);
-        QString out;
-        for (const std::string &word : finds.words)
-            out += ToolOutput::shownWord(word) + u'\n';
-        if (hasTranslation)
-            out += u'\n' + ToolOutput::shownTranslation(*translation) + u'\n';
-        ToolOutput::print(out);
-        return Success;
-    }
-
-private:
-    // "perhaps: " and the stored words nearest to `word`, on standard error, when there are any.
-    static void suggest(const Dictionary &dictionary, const std::string &word)
-    {
-        const NearWordRule rule(word);
-        NearWordsSink near(rule);
-        onDictionaryFile(dictionary.path(), [&] {
-            DictFile file = dictionary.openForReading();
-            dictionary.scan(file, rule, near);
-            file.close();
-        });
-        const QStringList nearest = near.nearest(Suggestions);
-        if (!nearest.isEmpty())
-            std::fputs(("perhaps: " + nearest.join(QLatin1String(", ")) + u'\n').toUtf8().constData(), stderr);
+        return onDictionaryFile(dictionary.path(),
+                                [&] { return ReadingCommands::lookup(dictionary, request, ToolOutput::reading()); });
     }
 };
 } // namespace

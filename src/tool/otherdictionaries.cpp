@@ -2,6 +2,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/readerexport.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "tool/definitions.h"
@@ -13,7 +14,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
@@ -171,6 +174,36 @@ void OtherDictionaries::htmlEntries(QStringView html, const QString &word, bool 
     }
 }
 
+namespace {
+// A definition of an export of this program: its word and text, and where it stands in the
+// definitions, which it wrote in the order of the records.
+struct OwnDefinition
+{
+    qint64 offset;
+    QString word;
+    QString translation;
+};
+
+// An export of this program is read as it was written: its text has no markup, wraps or
+// transcriptions to clean, only the line breaks the readers show as LF, and its records come
+// back in file order, which the offsets of its definitions keep.
+void sendInFileOrder(std::vector<OwnDefinition> &definitions, const EntrySink &sink)
+{
+    std::stable_sort(definitions.begin(), definitions.end(),
+                     [](const OwnDefinition &a, const OwnDefinition &b) { return a.offset < b.offset; });
+    for (OwnDefinition &definition : definitions) {
+        definition.translation.replace(u'\n', QLatin1String("\r\n"));
+        sink(SourceEntry{std::move(definition.word), std::move(definition.translation)});
+    }
+}
+
+bool marksOwnExport(QByteArrayView text)
+{
+    return text.contains(
+        QByteArrayView(ReaderExport::ExportMark.data(), static_cast<qsizetype>(ReaderExport::ExportMark.size())));
+}
+} // namespace
+
 qint64 OtherDictionaries::dictdNumber(QByteArrayView digits)
 {
     if (digits.isEmpty() || digits.size() > 10)
@@ -204,6 +237,9 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
     const qsizetype total = index.count('\n') + (index.endsWith('\n') || index.isEmpty() ? 0 : 1);
     qsizetype line = 0;
     QSet<QPair<qint64, qint64>> taken;
+    // Known by its 00-database-info, which comes before its words in the index's order.
+    bool ownExport = false;
+    std::vector<OwnDefinition> own;
     for (QByteArrayView row : split(index, '\n')) {
         ++line;
         if (options.progress && (line & 1023) == 0)
@@ -222,9 +258,21 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
         if (offset > data.size() || length > data.size() - offset)
             refuse(indexPath, QStringLiteral("line %1: the entry lies beyond the end of %2").arg(line).arg(dataPath));
         const QString key = QString::fromUtf8(fields[0]);
+        if (fields[0] == "00-database-info" && marksOwnExport(QByteArrayView(data).sliced(offset, length)))
+            ownExport = true;
         // An entry that several keys index is one entry.
         if (Definitions::isMetadata(key))
             continue;
+        if (ownExport) {
+            std::string word;
+            std::string translation;
+            if (!DictdExport::fromBody(QByteArrayView(data).sliced(offset, length).toByteArray().toStdString(), word,
+                                       translation))
+                refuse(indexPath,
+                       QStringLiteral("line %1: not a definition as tarlodict's export writes one").arg(line));
+            own.push_back({offset, QString::fromStdString(word), QString::fromStdString(translation)});
+            continue;
+        }
         const qsizetype before = taken.size();
         taken.insert({offset, length});
         if (taken.size() == before)
@@ -237,6 +285,7 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
         entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
         sink(std::move(entry));
     }
+    sendInFileOrder(own, sink);
 }
 
 namespace {
@@ -369,6 +418,8 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
                             .arg(QString::fromUtf8(info.value("idxfilesize")), idxPath)
                             .arg(idx.size()));
     const qint64 total = info.value("wordcount").toLongLong();
+    const bool ownExport = marksOwnExport(info.value("description"));
+    std::vector<OwnDefinition> own;
     qint64 done = 0;
     const auto *bytes = reinterpret_cast<const unsigned char *>(idx.data());
     for (qsizetype at = 0; at < idx.size();) {
@@ -386,7 +437,10 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
         if (offset > quint64(data.size()) || size > quint64(data.size()) - offset)
             refuse(idxPath,
                    QStringLiteral("entry %1 (\"%2\") lies beyond the end of %3").arg(done).arg(word, dataPath));
-        if (!Definitions::isMetadata(word)) {
+        if (ownExport) {
+            own.push_back({static_cast<qint64>(offset), word,
+                           textOf(data, static_cast<qsizetype>(offset), static_cast<qsizetype>(size), dataPath)});
+        } else if (!Definitions::isMetadata(word)) {
             for (const QString &definition : starDictDefinitions(data, static_cast<qsizetype>(offset),
                                                                  static_cast<qsizetype>(size), types, dataPath, word))
                 sink(definitionEntry(definition, word, options));
@@ -398,6 +452,7 @@ void OtherDictionaries::readStarDict(const QString &ifoPath, const ReadOptions &
         refuse(ifoPath, QStringLiteral("wordcount=%1, but %2 holds %3")
                             .arg(QString::fromUtf8(info.value("wordcount")), idxPath,
                                  done == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(done)));
+    sendInFileOrder(own, sink);
 }
 
 void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &options, const EntrySink &sink)

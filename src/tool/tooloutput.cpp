@@ -42,6 +42,12 @@ int ToolOutput::finishPrinting()
     return errno != 0 ? errno : EIO;
 }
 
+ReadingCommands::Output ToolOutput::reading()
+{
+    return {[](std::string_view utf8) { printBytes(utf8.data(), utf8.size()); },
+            [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }};
+}
+
 void ToolOutput::tell(const QString &line)
 {
     const QByteArray bytes = (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8();

@@ -3,6 +3,8 @@
 // What the tool prints: text on standard output, one line about a failure or a finding on
 // standard error, and stored words and translations as text a terminal shows.
 
+#include "tool/readingcommands.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +21,8 @@ void print(const std::string &utf8);
 int finishPrinting();
 // "tarlodict: " and `line` on standard error.
 void tell(const QString &line);
+// Where the reading commands print: standard output as print prints, and standard error.
+ReadingCommands::Output reading();
 
 // The names as a list in a sentence: "a", "a or b", "a, b or c".
 QString eitherOf(QStringList names);

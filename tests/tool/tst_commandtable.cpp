@@ -78,7 +78,8 @@ void TestCommandTable::formatByName_data()
     QTest::newRow("tsv both ways") << "tsv" << true << true;
     QTest::newRow("json both ways") << "json" << true << true;
     QTest::newRow("anki is written only") << "anki" << false << true;
-    QTest::newRow("dictd is read only") << "dictd" << true << false;
+    QTest::newRow("dictd both ways") << "dictd" << true << true;
+    QTest::newRow("stardict both ways") << "stardict" << true << true;
     QTest::newRow("dicdat is read only") << "dicdat" << true << false;
     QTest::newRow("a name is not a suffix") << "txt" << false << false;
     QTest::newRow("names are lower case") << "TSV" << false << false;

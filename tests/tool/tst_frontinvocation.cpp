@@ -104,7 +104,7 @@ void TestFrontInvocation::parse_data()
     QTest::newRow("the command's help") << QList<QByteArray>{"lookup", "cat", "-h"} << none << FullTool;
     QTest::newRow("help on a command") << QList<QByteArray>{"help", "lookup"} << none << FullTool;
     QTest::newRow("another command's option") << QList<QByteArray>{"lookup", "--limit", "5", "cat"} << none << FullTool;
-    QTest::newRow("an unknown option") << QList<QByteArray>{"search", "--json", "x"} << none << FullTool;
+    QTest::newRow("an unknown option") << QList<QByteArray>{"search", "--colour", "x"} << none << FullTool;
     QTest::newRow("an option given twice") << QList<QByteArray>{"lookup", "-i", "-i", "cat"} << none << FullTool;
     QTest::newRow("a flag given a value") << QList<QByteArray>{"search", "--words=yes", "x"} << none << FullTool;
     QTest::newRow("a value missing at the end") << QList<QByteArray>{"lookup", "--translation"} << none << FullTool;

@@ -20,11 +20,14 @@ struct Outcome
     QByteArray err;
 };
 
-Outcome run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+Outcome run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+            const QByteArray &input = {})
 {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
+    if (!input.isEmpty() && process.waitForStarted())
+        process.write(input);
     process.closeWriteChannel();
     if (!process.waitForFinished(60000))
         qFatal("%s did not finish", qPrintable(program));
@@ -43,6 +46,8 @@ class TestFrontParity : public QObject
 private slots:
     void sameAsFullTool_data();
     void sameAsFullTool();
+    void sameAsFullToolOnStandardInput_data();
+    void sameAsFullToolOnStandardInput();
     void frontLoadsNoQt();
     void fullToolMissing();
 };
@@ -63,6 +68,9 @@ void TestFrontParity::sameAsFullTool_data()
     QTest::newRow("lookup: the empty prefix") << QStringList{"lookup", ""} << "data";
     QTest::newRow("lookup: no prefix") << QStringList{"lookup"} << "data";
     QTest::newRow("lookup: JSON Lines") << QStringList{"lookup", "--json", "cat"} << "data";
+    QTest::newRow("lookup: JSON Lines of several words")
+        << QStringList{"lookup", "--json", "cat", "zzz", "дом"} << "data";
+    QTest::newRow("lookup: a Russian word not stored") << QStringList{"lookup", "ёжик"} << "data";
     QTest::newRow("search: translations") << QStringList{"search", "ко"} << "data";
     QTest::newRow("search: words, at most two") << QStringList{"search", "--words", "--limit", "2", "CAT"} << "data";
     QTest::newRow("search: a limit that is no number") << QStringList{"search", "--limit=many", "cat"} << "data";
@@ -115,6 +123,35 @@ void TestFrontParity::sameAsFullTool()
     QCOMPARE(front.err, full.err);
     QCOMPARE(front.exitCode, full.exitCode);
     QCOMPARE(Fixture::readFile(), before);
+}
+
+void TestFrontParity::sameAsFullToolOnStandardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::newRow("words, one a line") << QStringList{"lookup", "-"} << QByteArray("cat\n\nhedgehog\r\nzzz\n");
+    QTest::newRow("JSON Lines") << QStringList{"lookup", "--json", "-", "дом"} << QByteArray("cat\nCat");
+    // The front hands these over, with what it read of standard input.
+    QTest::newRow("a word to fold") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\ncafé\n");
+    QTest::newRow("not UTF-8") << QStringList{"lookup", "-"} << QByteArray("cat\nca\xfft\n");
+    QTest::newRow("nothing") << QStringList{"lookup", "-"} << QByteArray();
+}
+
+// Standard input is read once: where the front hands the command over, the full tool reads
+// what the front read.
+void TestFrontParity::sameAsFullToolOnStandardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    ScratchDir scratch;
+    Fixture::writeFile(
+        Fixture::records({{"hedgehog", cp1251("ёж")}, {"cat", cp1251("кот")}, {"Cat", cp1251("Кот")}, {"cafe", "x"}}));
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const Outcome full = run(QStringLiteral(TARLODICT_FULL), arguments, environment, input);
+    const Outcome front = run(QStringLiteral(TARLODICT), arguments, environment, input);
+    QCOMPARE(front.out, full.out);
+    QCOMPARE(front.err, full.err);
+    QCOMPARE(front.exitCode, full.exitCode);
 }
 
 void TestFrontParity::frontLoadsNoQt()

@@ -69,6 +69,7 @@ private slots:
     void lookup_data();
     void lookup();
     void lookupOfAMissingDictionary();
+    void exportAnkiNamesItsDeck();
     void exportToFile_data();
     void exportToFile();
     void outputIntoAPipe_data();
@@ -103,6 +104,12 @@ private slots:
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
     void concurrentAddsStoreTheWordOnce();
+    void readingCommandsFromStandardInput_data();
+    void readingCommandsFromStandardInput();
+    void importFromStandardInput_data();
+    void importFromStandardInput();
+    void syncConflictCopyMerged_data();
+    void syncConflictCopyMerged();
 };
 
 void TestToolCommands::usageErrors_data()
@@ -116,15 +123,18 @@ void TestToolCommands::usageErrors_data()
         "tarlodict: missing COMMAND (lookup, search, add, change, delete, export, import, check or help); see "
         "'tarlodict --help'");
     row("unknown command", {"frobnicate"}, "tarlodict: unknown command 'frobnicate'; see 'tarlodict --help'");
-    row("unknown tool option", {"--frob", "check"}, "tarlodict: Unknown option 'frob'.");
-    row("unknown command option", {"export", "--colour"}, "tarlodict: Unknown option 'colour'.");
-    row("option value missing", {"export", "--format"}, "tarlodict: Missing value after '--format'.");
+    row("unknown tool option", {"--frob", "check"}, "tarlodict: unknown option 'frob'");
+    row("unknown command option", {"export", "--colour"}, "tarlodict: export: unknown option 'colour'");
+    row("unknown short option", {"lookup", "-x", "dog"}, "tarlodict: lookup: unknown option 'x'");
+    row("option value missing", {"export", "--format"}, "tarlodict: export: missing value after '--format'");
     row("lookup without prefix", {"lookup"}, "tarlodict: lookup: missing PREFIX");
+    row("lookup an empty word", {"lookup", "--translation", ""}, "tarlodict: lookup: the word is empty");
+    row("lookup an empty prefix", {"lookup", "a", ""}, "tarlodict: lookup: the prefix is empty");
     row("lookup prefix and word", {"lookup", "a", "--translation", "b"},
         "tarlodict: lookup: give either PREFIX or --translation WORD");
     row("import without file", {"import"}, "tarlodict: import: missing FILE");
     row("unknown export format", {"export", "--format", "xml"},
-        "tarlodict: export: unknown format 'xml' (tsv, csv, json or anki)");
+        "tarlodict: export: unknown format 'xml' (tsv, csv, json, anki, dictd or stardict)");
     row("unknown import format", {"import", "a.tsv", "--format", "xml"},
         "tarlodict: import: unknown format 'xml' (tsv, csv, json, dictd, stardict or dicdat)");
     row("format not from name", {"import", "words.xyz"},
@@ -140,6 +150,18 @@ void TestToolCommands::usageErrors_data()
     row("help of an unknown command", {"help", "frob"}, "tarlodict: unknown command 'frob'");
     row("missing input", {"import", "missing.tsv"}, "tarlodict: missing.tsv: No such file or directory");
     row("missing dictionary", {"export"}, "tarlodict: Dic.dat: File not found");
+    row("stardict to standard output", {"export", "--format", "stardict"},
+        "tarlodict: export: the stardict format writes several files: name the first with -o NAME.ifo");
+    row("stardict named by another file", {"export", "--format", "stardict", "-o", "words.idx"},
+        "tarlodict: export: the stardict format writes several files: name the first with -o NAME.ifo");
+    row("dictd without a name", {"export", "--format", "dictd", "-o", "out/.index"},
+        "tarlodict: export: the dictd format writes several files: name the first with -o NAME.index");
+    row("standard input without a format", {"import", "-"},
+        "tarlodict: import: standard input (-) has no name to tell its format by; give --format");
+    row("standard input of a format of files", {"import", "-", "--format", "stardict"},
+        "tarlodict: import: stardict is read from its files, not from standard input");
+    row("anki deck of two lines", {"export", "--format", "anki", "--deck", "a\nb"},
+        "tarlodict: export: --deck takes a name of one line, not 'a\nb'");
 }
 
 void TestToolCommands::usageErrors()
@@ -168,7 +190,7 @@ void TestToolCommands::help_data()
     QTest::newRow("import --help") << QStringList{"import", "--help"}
                                    << QStringLiteral("Usage: tarlodict import FILE [options]");
     QTest::newRow("lookup -h") << QStringList{"lookup", "-h"}
-                               << QStringLiteral("Usage: tarlodict lookup PREFIX [options]");
+                               << QStringLiteral("Usage: tarlodict lookup PREFIX... [options]");
     QTest::newRow("export --help") << QStringList{"export", "--help"}
                                    << QStringLiteral("Usage: tarlodict export [options]");
     QTest::newRow("check --help") << QStringList{"check", "--help"}
@@ -221,6 +243,23 @@ void TestToolCommands::lookup_data()
     row("ignoring case, Cyrillic capitals and Ё", {"lookup", "-i", "ЕЖ"}, 0, "ёжик\n");
     row("ignoring case, translation only", {"lookup", "-i", "--translation", "CATALOG"}, 0, "list\n");
     row("ignoring case, a miss", {"lookup", "-i", "dg"}, 1, "", "perhaps: dig, ca\n");
+    // Several prefixes, in one reading of the file: each answer under its prefix, no
+    // suggestions; exit 1 only when none is found.
+    row("several prefixes", {"lookup", "cat", "dig", "dog"}, 0,
+        "==> cat <==\ncat\ncat\ncatalog\n\nкошка\nкот\n\n==> dig <==\ndig\n\nx\n\n==> dog <==\n");
+    row("several prefixes, one within another", {"lookup", "cata", "ca"}, 0,
+        "==> cata <==\ncatalog\n\n==> ca <==\nca\ncat\ncat\ncatalog\ncaZ\n");
+    row("several prefixes, none found", {"lookup", "dog", "zebra"}, 1, "==> dog <==\n\n==> zebra <==\n");
+    row("several prefixes, case aside", {"lookup", "-i", "CATS", "DIG"}, 0,
+        "==> CATS <==\nCats\n\nmany\n\n==> DIG <==\ndig\n\nx\n");
+    row("json", {"lookup", "--json", "cat", "dog"}, 0,
+        "{\"query\": \"cat\", \"words\": [\"cat\", \"cat\", \"catalog\"], \"translation\": \"кошка\\nкот\"}\n"
+        "{\"query\": \"dog\", \"words\": [], \"translation\": null}\n");
+    row("json, a prefix without a translation and a word with a line break", {"lookup", "--json", "ca", "odd"}, 0,
+        "{\"query\": \"ca\", \"words\": [\"ca\", \"cat\", \"cat\", \"catalog\", \"caZ\"], \"translation\": null}\n"
+        "{\"query\": \"odd\", \"words\": [\"odd\uFFFDword\"], \"translation\": null}\n");
+    row("json, a miss suggests nothing", {"lookup", "--json", "dg"}, 1,
+        "{\"query\": \"dg\", \"words\": [], \"translation\": null}\n");
 }
 
 void TestToolCommands::lookup()
@@ -253,11 +292,16 @@ void TestToolCommands::lookupOfAMissingDictionary()
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.err, QByteArray("tarlodict: Dic.dat: File not found\n"));
     QVERIFY(!Fixture::exists());
-    // A prefix the file cannot hold finds nothing.
+    // A prefix is folded as add folds a word; one the file still cannot hold finds nothing.
     Fixture::writeFile(Fixture::records({{"cafe", "x"}}));
-    const ToolRun unencodable = runTool({"lookup", "café"});
+    const ToolRun folded = runTool({"lookup", "café"});
+    QCOMPARE(folded.exitCode, 0);
+    QCOMPARE(folded.out, QByteArray("cafe\n\nx\n"));
+    const ToolRun unencodable = runTool({"lookup", "caf中"});
     QCOMPARE(unencodable.exitCode, 1);
     QCOMPARE(unencodable.out, QByteArray());
+    QCOMPARE(unencodable.err,
+             QByteArray("tarlodict: lookup: \"caf中\" holds a character the dictionary cannot store: nothing found\n"));
 }
 
 void TestToolCommands::exportToFile_data()
@@ -269,6 +313,18 @@ void TestToolCommands::exportToFile_data()
     QTest::newRow("new file") << QStringList{} << false << 0 << true;
     QTest::newRow("existing file kept") << QStringList{} << true << 2 << false;
     QTest::newRow("existing file with --force") << QStringList{"--force"} << true << 0 << true;
+    QTest::newRow("- is standard output") << QStringList{"-o", "-"} << false << 0 << false;
+}
+
+void TestToolCommands::exportAnkiNamesItsDeck()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}));
+    const ToolRun run =
+        runTool({"export", "--format", "anki", "--deck", "Слова", "--note-type", "Basic (and reversed card)"});
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, QByteArray("#separator:tab\n#html:true\n#notetype:Basic (and reversed card)\n#deck:Слова\n"
+                                 "#columns:Front\tBack\ncat\tкот\n"));
 }
 
 void TestToolCommands::exportToFile()
@@ -281,8 +337,15 @@ void TestToolCommands::exportToFile()
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}) + "st");
     if (existing)
         Fixture::writeFile("old", "out.tsv");
-    const ToolRun run = runTool(QStringList{"export", "-o", "out.tsv"} + extra);
+    const bool toStandardOutput = extra.contains(QStringLiteral("-"));
+    const ToolRun run =
+        runTool(QStringList{"export"} + (toStandardOutput ? extra : QStringList{"-o", "out.tsv"} + extra));
     QCOMPARE(run.exitCode, exitCode);
+    if (toStandardOutput) {
+        QCOMPARE(run.out, QByteArray("cat\tкот\ndog\tпёс\n"));
+        QVERIFY(!QFile::exists(QStringLiteral("-")));
+        return;
+    }
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(Fixture::readFile("out.tsv"), replaced ? QByteArray("cat\tкот\ndog\tпёс\n") : QByteArray("old"));
     if (!replaced)
@@ -955,7 +1018,7 @@ void TestToolCommands::editAndSearch_data()
     search("search the words shows the first line", {"search", "--words", "dgeh"}, 0, "hedgehog\tЁЖ\n");
     search("search finds nothing", {"search", "кот"}, 1, "");
     row("search a text Windows-1251 cannot hold", {"search", "中"}, 1, "",
-        "tarlodict: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
+        "tarlodict: search: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
     row("search with a bad limit", {"search", "о", "--limit", "0"}, 2, "",
         "tarlodict: search: --limit takes a whole number above 0, not '0'\n", words, {}, words);
     row("search for an empty text", {"search", ""}, 2, "", "tarlodict: search: the text is empty\n", words, {}, words);
@@ -1021,6 +1084,9 @@ void TestToolCommands::suggestionsNearestFirstThenInListOrder_data()
                                   << "perhaps: a, ay, ab-, abc, b\n";
     QTest::newRow("Cyrillic, Ё as Е") << "ежи"
                                       << "perhaps: ёж, ёжик\n";
+    QTest::newRow("Cyrillic, offered no Latin words")
+        << "дом"
+        << "tarlodict: lookup: дом is Russian: try tarlodict search дом\n";
     QTest::newRow("nothing within two edits") << "zzzzzz" << QString();
 }
 
@@ -1125,3 +1191,104 @@ void TestToolCommands::busyDictionary()
 
 QTEST_GUILESS_MAIN(TestToolCommands)
 #include "tst_toolcommands.moc"
+
+void TestToolCommands::syncConflictCopyMerged_data()
+{
+    QTest::addColumn<QStringList>("policy");
+    QTest::addColumn<QByteArray>("merged");
+    // This machine's Dic.dat: cat changed to кошка, dog deleted, owl added. The other's, kept by
+    // Syncthing as a conflict copy: cat as it was, dog, fox added.
+    QTest::newRow("skip keeps this side's translation")
+        << QStringList{} << QByteArray("cat\tкошка\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+    QTest::newRow("replace takes the other side's")
+        << QStringList{"--duplicates", "replace"} << QByteArray("cat\tкот\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+}
+
+// One dictionary on two machines: the copy that Syncthing keeps of the other side's Dic.dat when
+// both changed is merged with an import. What either side added is kept, and a word one side
+// deleted comes back from the other.
+void TestToolCommands::syncConflictCopyMerged()
+{
+    QFETCH(QStringList, policy);
+    QFETCH(QByteArray, merged);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кошка")}, {"owl", cp1251("сова")}}));
+    const char *conflict = "Dic.sync-conflict-20270102-101500-ABCDEFG.dat";
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}, {"fox", cp1251("лиса")}}),
+                       conflict);
+    const ToolRun run = runTool(QStringList{"import", QString::fromLatin1(conflict)} + policy);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(runTool({"export"}).out, merged);
+}
+
+void TestToolCommands::importFromStandardInput_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("tsv") << "tsv" << QByteArray("cat\tкот\ndog\tпёс\n") << 0 << QByteArray();
+    QTest::newRow("csv") << "csv" << QByteArray("cat,кот\r\ndog,пёс\r\n") << 0 << QByteArray();
+    QTest::newRow("json") << "json"
+                          << QByteArray("[{\"word\": \"cat\", \"translation\": \"кот\"},"
+                                        " {\"word\": \"dog\", \"translation\": \"пёс\"}]")
+                          << 0 << QByteArray();
+    QTest::newRow("a failure names standard input")
+        << "tsv" << QByteArray("cat\tкот\ndog\n") << 2
+        << QByteArray("tarlodict: standard input: line 2: no tab between the word and its translation\n");
+}
+
+// "-" is standard input, as in other tools: words piped in from another program.
+void TestToolCommands::importFromStandardInput()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, error);
+    ScratchDir dir;
+    const ToolRun run =
+        runTool({"import", "-", "--format", format}, QProcessEnvironment::systemEnvironment(), {}, input);
+    QCOMPARE(run.err, error);
+    QCOMPARE(run.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(runTool({"export"}).out, QByteArray("cat\tкот\ndog\tпёс\n"));
+    else
+        QVERIFY(!QFile::exists(QStringLiteral("Dic.dat")));
+}
+
+void TestToolCommands::readingCommandsFromStandardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("output");
+    // One word a line, in any line ending; empty lines are no words.
+    QTest::newRow("lookup -") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\n\ndog\r\nёж") << 0
+                              << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
+                                            "\"кот\"}\n{\"query\": \"dog\", \"words\": [], \"translation\": null}\n"
+                                            "{\"query\": \"ёж\", \"words\": [], \"translation\": null}\n");
+    QTest::newRow("lookup - between words")
+        << QStringList{"lookup", "cats", "-", "cat"} << QByteArray("dog\n") << 0
+        << QByteArray("==> cats <==\ncats\n\nкоты\nмного\n\n==> dog <==\n\n==> cat <==\ncat\ncats\n\nкот\n");
+    QTest::newRow("lookup - of nothing") << QStringList{"lookup", "-"} << QByteArray() << 1 << QByteArray();
+    QTest::newRow("search --json") << QStringList{"search", "--json", "кот"} << QByteArray() << 0
+                                   << QByteArray("{\"word\": \"cat\", \"translation\": \"кот\"}\n"
+                                                 "{\"word\": \"cats\", \"translation\": \"коты\\nмного\"}\n");
+}
+
+// Words from another program, one a line, and output for another program, one JSON object a
+// line.
+void TestToolCommands::readingCommandsFromStandardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, output);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"cats", cp1251("коты\r\nмного")}}));
+    const ToolRun run = runTool(arguments, QProcessEnvironment::systemEnvironment(), {}, input);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, output);
+}

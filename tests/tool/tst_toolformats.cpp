@@ -29,7 +29,7 @@ using Entries = std::vector<Fixture::Record>;
 std::string exported(const FormatWriter *format, const Entries &entries)
 {
     std::string out;
-    format->begin(out);
+    format->begin(ExportOptions(), out);
     bool first = true;
     for (const auto &[word, translation] : entries) {
         format->record(word, translation, first, out);
@@ -161,7 +161,8 @@ void TestToolFormats::exportEscapes_data()
     row("json nul and 0x98", &Export::Json, std::string("\0", 1), "\x98\x7f",
         "[\n{\"word\": \"\\u0000\", \"translation\": \"\\u0098\\u007f\"}\n]\n");
     row("json <&> as they are", &Export::Json, "<&>", "", "[\n{\"word\": \"<&>\", \"translation\": \"\"}\n]\n");
-    const QByteArray ankiHead = "#separator:tab\n#html:true\n#columns:Front\tBack\n";
+    const QByteArray ankiHead =
+        "#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:Front\tBack\n";
     row("anki entities", &Export::Anki, "<b>&", "a > b \"c\"", ankiHead + "&lt;b&gt;&amp;\ta &gt; b &quot;c&quot;\n");
     row("anki line breaks", &Export::Anki, "w", "one\r\ntwo\nthree\rfour",
         ankiHead + "w\tone<br>two<br>three<br>four\n");
@@ -189,8 +190,11 @@ void TestToolFormats::exportFrames_data()
     QTest::newRow("json") << &Export::Json << QByteArray("[\n]\n")
                           << QByteArray("[\n{\"word\": \"a\", \"translation\": \"1\"},\n"
                                         "{\"word\": \"b\", \"translation\": \"2\"}\n]\n");
-    QTest::newRow("anki") << &Export::Anki << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\n")
-                          << QByteArray("#separator:tab\n#html:true\n#columns:Front\tBack\na\t1\nb\t2\n");
+    QTest::newRow("anki")
+        << &Export::Anki
+        << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:Front\tBack\n")
+        << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:"
+                      "Front\tBack\na\t1\nb\t2\n");
 }
 
 void TestToolFormats::exportFrames()

@@ -1,0 +1,533 @@
+#include "tool/readingcommands.h"
+
+#include "dict/scanrule.h"
+#include "text/storedutf8.h"
+#include "text/wordorder.h"
+#include "tool/caselessrules.h"
+
+#include <algorithm>
+
+namespace {
+constexpr std::size_t Suggestions = 5;
+// A search that most records match holds each whole until it is handed over: at most this
+// many records' worth (about 20 MB) at a time. It costs a search nothing measurable, where
+// a look-up, whose matches are words, would wait for each hand-over.
+constexpr std::int64_t ScanWindow = 65536;
+// Standard output is handed on in pieces of about this size, so that a batch of words or a
+// search of most records is never held whole.
+constexpr std::size_t OutputPiece = 1 << 20;
+
+// A look-up's finds for one word, as the window has them: every word that begins with it,
+// and the translation of the last record whose word equals it; case aside, that of the last
+// record whose word equals it byte for byte, if one does, else of the last that equals it.
+struct Finds
+{
+    std::vector<std::string> words;
+    std::optional<std::string> exact;
+    std::optional<std::string> last;
+
+    const std::optional<std::string> &translation() const { return exact ? exact : last; }
+};
+
+// The finds of one word, or with case aside.
+class FoundWordsSink : public LookupSink
+{
+public:
+    FoundWordsSink(std::string prefix, Finds &finds)
+        : m_prefix(std::move(prefix))
+        , m_finds(finds)
+    {
+    }
+    void exactMatch(const DictEntry &entry) override
+    {
+        (entry.word() == m_prefix ? m_finds.exact : m_finds.last) = std::string(entry.translation());
+    }
+    void matched(std::string_view word) override { m_finds.words.emplace_back(word); }
+
+private:
+    std::string m_prefix;
+    Finds &m_finds;
+};
+
+// The words of a batch, for finding which of them a stored word begins with: each prefix of
+// the word is hashed as it grows a byte, so a word of n bytes costs n steps, not n hashes of
+// growing prefixes. Open addressing on the hash; equal words are one entry that names each
+// query they stand for.
+class BatchWords
+{
+public:
+    struct Entry
+    {
+        std::string_view word;
+        std::uint64_t hash;
+        std::vector<std::size_t> queries;
+    };
+
+    explicit BatchWords(const std::vector<ReadingCommands::Query> &queries)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * queries.size())
+            capacity *= 2;
+        m_slots.assign(capacity, Empty);
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            if (!queries[i].stored)
+                continue;
+            const std::string_view word = *queries[i].stored;
+            m_longest = std::max(m_longest, word.size());
+            std::uint64_t hash = Seed;
+            for (const char c : word)
+                hash = step(hash, c);
+            std::size_t slot = hash & (m_slots.size() - 1);
+            while (m_slots[slot] != Empty && m_entries[m_slots[slot]].word != word)
+                slot = (slot + 1) & (m_slots.size() - 1);
+            if (m_slots[slot] == Empty) {
+                m_slots[slot] = static_cast<std::uint32_t>(m_entries.size());
+                m_entries.push_back({word, hash, {}});
+            }
+            m_entries[m_slots[slot]].queries.push_back(i);
+        }
+    }
+
+    bool empty() const { return m_entries.empty(); }
+
+    // Calls `found` with each batch word that `word` begins with, shortest first.
+    template <typename Found>
+    void eachBeginning(std::string_view word, Found &&found) const
+    {
+        std::uint64_t hash = Seed;
+        const std::size_t longest = std::min(word.size(), m_longest);
+        for (std::size_t length = 1; length <= longest; ++length) {
+            hash = step(hash, word[length - 1]);
+            for (std::size_t slot = hash & (m_slots.size() - 1); m_slots[slot] != Empty;
+                 slot = (slot + 1) & (m_slots.size() - 1)) {
+                const Entry &entry = m_entries[m_slots[slot]];
+                if (entry.hash == hash && entry.word.size() == length && word.starts_with(entry.word)) {
+                    found(entry);
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    static constexpr std::uint64_t Seed = 0xcbf29ce484222325ULL;
+    // FNV-1a, a byte at a time.
+    static std::uint64_t step(std::uint64_t hash, char c)
+    {
+        return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+    }
+
+    std::vector<std::uint32_t> m_slots;
+    std::vector<Entry> m_entries;
+    std::size_t m_longest = 0;
+};
+
+// Several words looked up in one scan: the records whose word begins with any of them, a word
+// equal to one of them whole.
+class AnyPrefixRule final : public ScanRule
+{
+public:
+    explicit AnyPrefixRule(const BatchWords &words)
+        : m_words(words)
+    {
+    }
+    Match test(const DictEntry &entry) const override
+    {
+        const std::string_view word = entry.word();
+        Match match = Match::None;
+        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+            match = found.word.size() == word.size() ? Match::Record : Match::Word;
+        });
+        return match;
+    }
+
+private:
+    const BatchWords &m_words;
+};
+
+// Hands each match of an AnyPrefixRule to the finds of every word it begins with.
+class BatchSink : public LookupSink
+{
+public:
+    BatchSink(const BatchWords &words, std::vector<Finds> &finds)
+        : m_words(words)
+        , m_finds(finds)
+    {
+    }
+    void exactMatch(const DictEntry &entry) override
+    {
+        const std::string_view word = entry.word();
+        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+            if (found.word.size() != word.size())
+                return;
+            for (const std::size_t query : found.queries)
+                m_finds[query].exact = std::string(entry.translation());
+        });
+    }
+    void matched(std::string_view word) override
+    {
+        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+            for (const std::size_t query : found.queries)
+                m_finds[query].words.emplace_back(word);
+        });
+    }
+
+private:
+    const BatchWords &m_words;
+    std::vector<Finds> &m_finds;
+};
+
+// Whether a stored word holds a Cyrillic letter: Ё, ё, and А to я from 0xC0 on.
+bool storedCyrillic(std::string_view word)
+{
+    return std::any_of(word.begin(), word.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
+    });
+}
+
+// The words near a word, each with its distance from it, worked out on the scan's threads.
+class NearWordsSink : public LookupSink
+{
+public:
+    explicit NearWordsSink(const NearWordRule &rule)
+        : m_rule(rule)
+    {
+    }
+    void exactMatch(const DictEntry &) override {}
+    void matched(std::string_view) override {}
+    bool prepares() const override { return true; }
+    std::uint64_t prepare(std::string_view word) const override
+    {
+        return static_cast<std::uint64_t>(m_rule.distance(word));
+    }
+    void matchedPrepared(std::string_view word, std::uint64_t distance) override
+    {
+        m_words.push_back({static_cast<int>(distance), std::string(word)});
+    }
+
+    // The nearest first, then in the word list's order, each word once, as shown; with
+    // `cyrillic`, only words that hold a Cyrillic letter.
+    std::vector<std::string> nearest(std::size_t count, bool cyrillic)
+    {
+        std::stable_sort(m_words.begin(), m_words.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first < b.first : WordOrder::lessThan(a.second, b.second);
+        });
+        std::vector<std::string> shown;
+        std::vector<std::string_view> taken;
+        for (const auto &[distance, word] : m_words) {
+            if (std::find(taken.begin(), taken.end(), word) != taken.end())
+                continue;
+            if (cyrillic && !storedCyrillic(word))
+                continue;
+            taken.push_back(word);
+            shown.emplace_back();
+            StoredUtf8::appendWord(word, shown.back());
+            if (taken.size() == count)
+                break;
+        }
+        return shown;
+    }
+
+private:
+    const NearWordRule &m_rule;
+    std::vector<std::pair<int, std::string>> m_words;
+};
+
+// "perhaps: " and the stored words nearest to the query, when there are any. A Russian word is
+// offered only Russian ones, and without them is pointed to search, which finds it in the
+// translations.
+void suggest(const Dictionary &dictionary, const ReadingCommands::Query &query, const ReadingCommands::Output &output)
+{
+    const bool russian = ReadingCommands::holdsCyrillic(query.given);
+    const NearWordRule rule(*query.stored);
+    NearWordsSink near(rule);
+    DictFile file = dictionary.openForReading();
+    dictionary.scan(file, rule, near);
+    file.close();
+    const std::vector<std::string> nearest = near.nearest(Suggestions, russian);
+    if (nearest.empty()) {
+        if (russian)
+            output.err("tarlodict: lookup: " + query.given + " is Russian: try tarlodict search " + query.given + '\n');
+        return;
+    }
+    std::string line = "perhaps: ";
+    for (std::size_t i = 0; i < nearest.size(); ++i)
+        line += (i == 0 ? "" : ", ") + nearest[i];
+    output.err(line + '\n');
+}
+
+// Hands `out` on once it holds a piece's worth.
+void flushFull(std::string &out, const ReadingCommands::Output &output)
+{
+    if (out.size() < OutputPiece)
+        return;
+    output.out(out);
+    out.clear();
+}
+
+std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::LookupRequest &request)
+{
+    const std::vector<ReadingCommands::Query> &queries = request.queries;
+    std::vector<Finds> finds(queries.size());
+    DictFile file = dictionary.openForReading();
+    if (request.ignoreCase || queries.size() == 1) {
+        // Case aside, each word needs its own folded comparison; one word needs no table.
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            if (!queries[i].stored)
+                continue;
+            FoundWordsSink sink(*queries[i].stored, finds[i]);
+            file.seek(0);
+            if (request.ignoreCase)
+                dictionary.scan(file, CaselessPrefixRule(*queries[i].stored), sink);
+            else
+                dictionary.lookUp(file, *queries[i].stored, sink);
+        }
+    } else {
+        const BatchWords words(queries);
+        if (!words.empty()) {
+            BatchSink sink(words, finds);
+            dictionary.scan(file, AnyPrefixRule(words), sink);
+        }
+    }
+    file.close();
+    // Stable, as equal words are byte for byte the same and so keep the file's order.
+    for (Finds &found : finds)
+        std::stable_sort(found.words.begin(), found.words.end(), WordOrder::lessThan);
+    return finds;
+}
+} // namespace
+
+bool ReadingCommands::holdsCyrillic(std::string_view utf8)
+{
+    // U+0400 to U+04FF: lead bytes D0 to D3.
+    for (std::size_t i = 0; i + 1 < utf8.size(); ++i) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead >= 0xD0 && lead <= 0xD3 && (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80)
+            return true;
+    }
+    return false;
+}
+
+void ReadingCommands::appendJsonString(std::string_view utf8, std::string &out)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    out += '"';
+    // Runs of characters that need no escape go over whole.
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(utf8.data() + from, i - from);
+        from = i + 1;
+        switch (byte) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00";
+            out += Hex[byte >> 4];
+            out += Hex[byte & 0xF];
+        }
+    }
+    out.append(utf8.data() + from, utf8.size() - from);
+    out += '"';
+}
+
+int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output)
+{
+    const std::vector<Query> &queries = request.queries;
+    const bool one = queries.size() == 1;
+    if (one && !queries.front().stored) {
+        output.err("tarlodict: lookup: \"" + queries.front().given
+                   + "\" holds a character the dictionary cannot store: nothing found\n");
+        if (!request.json)
+            return 1;
+    }
+    const std::vector<Finds> finds = findAll(dictionary, request);
+
+    if (one && !request.json && request.suggest && finds.front().words.empty() && queries.front().stored)
+        suggest(dictionary, queries.front(), output);
+
+    bool anyFound = false;
+    std::string out;
+    for (std::size_t i = 0; i < queries.size(); ++i) {
+        const Finds &found = finds[i];
+        const std::optional<std::string> &translation = found.translation();
+        const bool hasTranslation = translation && !translation->empty();
+        anyFound = anyFound || (request.translationOnly ? hasTranslation : !found.words.empty());
+        if (request.json) {
+            out += "{\"query\": ";
+            appendJsonString(queries[i].given, out);
+            out += ", \"words\": [";
+            for (std::size_t w = 0; w < found.words.size(); ++w) {
+                std::string shown;
+                StoredUtf8::appendWord(found.words[w], shown);
+                out += w == 0 ? "" : ", ";
+                appendJsonString(shown, out);
+            }
+            out += "], \"translation\": ";
+            if (hasTranslation) {
+                std::string shown;
+                StoredUtf8::appendTranslation(*translation, shown);
+                appendJsonString(shown, out);
+            } else {
+                out += "null";
+            }
+            out += "}\n";
+        } else if (request.translationOnly) {
+            if (hasTranslation) {
+                StoredUtf8::appendTranslation(*translation, out);
+                out += '\n';
+            }
+        } else {
+            // Several words: each answer under its word, as head(1) shows several files.
+            if (!one)
+                out += (i == 0 ? "==> " : "\n==> ") + queries[i].given + " <==\n";
+            for (const std::string &word : found.words) {
+                StoredUtf8::appendWord(word, out);
+                out += '\n';
+            }
+            if (hasTranslation && !found.words.empty()) {
+                out += '\n';
+                StoredUtf8::appendTranslation(*translation, out);
+                out += '\n';
+            }
+        }
+        flushFull(out, output);
+    }
+    output.out(out);
+    return anyFound ? 0 : 1;
+}
+
+namespace {
+// The line of `text` around `at` (its lines end at CR LF, LF or CR).
+std::string_view lineAround(std::string_view text, std::size_t at)
+{
+    const std::size_t before = text.find_last_of("\r\n", at);
+    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
+    return text.substr(start, end - start);
+}
+
+// Each match's word and what is shown of its translation (the line that holds the text, the
+// first line, or all of it), kept one after another in one buffer, with the word's sort key
+// worked out on the scan's threads.
+class MatchedLinesSink : public LookupSink
+{
+public:
+    enum class Shown { LineHolding, FirstLine, Whole };
+    struct Found
+    {
+        std::uint64_t key;
+        std::size_t word;
+        std::size_t text;
+        std::uint8_t wordLength;
+        std::uint8_t textLength;
+    };
+
+    MatchedLinesSink(const ContainsRule &rule, Shown shown)
+        : m_rule(rule)
+        , m_shown(shown)
+    {
+    }
+    void exactMatch(const DictEntry &entry) override
+    {
+        const std::string_view translation = entry.translation();
+        const std::string_view text =
+            m_shown == Shown::Whole
+                ? translation
+                : lineAround(translation, m_shown == Shown::FirstLine ? 0 : m_rule.find(translation));
+        const std::string_view word = entry.word();
+        found.push_back({0, bytes.size(), bytes.size() + word.size(), static_cast<std::uint8_t>(word.size()),
+                         static_cast<std::uint8_t>(text.size())});
+        bytes.append(word).append(text);
+    }
+    void matched(std::string_view) override {}
+    bool prepares() const override { return true; }
+    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
+    void matchedPrepared(std::string_view, std::uint64_t key) override { found.back().key = key; }
+
+    std::string_view word(const Found &f) const { return std::string_view(bytes).substr(f.word, f.wordLength); }
+    std::string_view text(const Found &f) const { return std::string_view(bytes).substr(f.text, f.textLength); }
+
+    std::vector<Found> found;
+    std::string bytes;
+
+private:
+    const ContainsRule &m_rule;
+    Shown m_shown;
+};
+} // namespace
+
+int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request, const Output &output)
+{
+    if (!request.text.stored) {
+        output.err("tarlodict: search: \"" + request.text.given
+                   + "\" holds a character the dictionary cannot store: nothing found\n");
+        return 1;
+    }
+    dictionary.setScanWindow(ScanWindow);
+    const ContainsRule rule(*request.text.stored,
+                            request.inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);
+    using Shown = MatchedLinesSink::Shown;
+    MatchedLinesSink matches(rule,
+                             request.json ? Shown::Whole : (request.inWords ? Shown::FirstLine : Shown::LineHolding));
+    DictFile file = dictionary.openForReading();
+    dictionary.scan(file, rule, matches);
+    file.close();
+    if (matches.found.empty())
+        return 1;
+    std::vector<MatchedLinesSink::Found> &found = matches.found;
+    // The word list's order, equal words in the file's order: the matches are kept in file
+    // order, so their place in the buffer decides between equal words, and the order is
+    // total. With a limit below the matches, only the first `limit` are put in order.
+    const auto before = [&](const MatchedLinesSink::Found &a, const MatchedLinesSink::Found &b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        const std::string_view wordA = matches.word(a), wordB = matches.word(b);
+        if (WordOrder::lessThan(wordA, wordB))
+            return true;
+        return !WordOrder::lessThan(wordB, wordA) && a.word < b.word;
+    };
+    if (request.limit > 0 && static_cast<std::size_t>(request.limit) < found.size()) {
+        std::partial_sort(found.begin(), found.begin() + request.limit, found.end(), before);
+        found.resize(static_cast<std::size_t>(request.limit));
+    } else {
+        std::sort(found.begin(), found.end(), before);
+    }
+    std::string out;
+    out.reserve(std::min(matches.bytes.size() * 2, OutputPiece * 2));
+    for (const MatchedLinesSink::Found &f : found) {
+        if (request.json) {
+            std::string word;
+            std::string translation;
+            StoredUtf8::appendWord(matches.word(f), word);
+            StoredUtf8::appendTranslation(matches.text(f), translation);
+            out += "{\"word\": ";
+            appendJsonString(word, out);
+            out += ", \"translation\": ";
+            appendJsonString(translation, out);
+            out += "}\n";
+        } else {
+            StoredUtf8::appendWord(matches.word(f), out);
+            out += '\t';
+            StoredUtf8::appendWord(matches.text(f), out);
+            out += '\n';
+        }
+        flushFull(out, output);
+    }
+    output.out(out);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// What lookup and search find and print, apart from their command lines: the tool's commands
+// parse their options and hand the words over here, stored bytes ready. It needs neither Qt
+// nor a parsed command line, so that whatever runs a look-up gives the same output.
+//
+// Output is UTF-8, handed to `out` (standard output) a piece at a time and to `err` (standard
+// error) a line at a time, the line break included. A failure of the dictionary file is raised
+// as DictIoError.
+
+#include "dict/dictionary.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ReadingCommands {
+using Write = std::function<void(std::string_view)>;
+
+struct Output
+{
+    Write out;
+    Write err;
+};
+
+// A word as the user gave it (UTF-8), and its stored bytes; none when no stored word can hold
+// it.
+struct Query
+{
+    std::string given;
+    std::optional<std::string> stored;
+};
+
+struct LookupRequest
+{
+    std::vector<Query> queries;
+    bool ignoreCase = false;
+    // Only the translation of the one word.
+    bool translationOnly = false;
+    // One JSON object a word, a line each.
+    bool json = false;
+    // The words near the one word given, on a miss.
+    bool suggest = true;
+};
+
+// The words that begin with each query, in the word list's order, and the translation of the
+// word that equals it, as the window shows them; returns the exit code: 1 when no query found
+// a word (with translationOnly, when the word has no translation).
+int lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output);
+
+struct SearchRequest
+{
+    Query text;
+    bool inWords = false;
+    // At most this many entries, the first in the word list's order; 0 for all.
+    std::int64_t limit = 0;
+    bool json = false;
+};
+
+// The entries whose translation (or word) holds the text, case aside, in the word list's
+// order; returns 1 when none does.
+int search(Dictionary dictionary, const SearchRequest &request, const Output &output);
+
+// Whether `utf8` holds a Cyrillic letter: a word the dictionary's English words cannot begin
+// with, which search finds in the translations.
+bool holdsCyrillic(std::string_view utf8);
+// `utf8` as a JSON string, quotes included.
+void appendJsonString(std::string_view utf8, std::string &out);
+} // namespace ReadingCommands
