@@ -69,7 +69,7 @@ public:
             return dictionary.appendUnlessStored(file, entry);
         });
         if (added) {
-            ToolOutput::print(QStringLiteral("\"%1\" added\n").arg(shown));
+            ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
             return Success;
         }
         if (*policy == DuplicatePolicy::Skip)
@@ -92,9 +92,9 @@ public:
             });
         });
         if (replaced == 0)
-            ToolOutput::print(QStringLiteral("\"%1\" added\n").arg(shown));
+            ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
         else
-            ToolOutput::print(
+            ToolOutput::note(
                 QStringLiteral("\"%1\": translation replaced in %2\n").arg(shown, WordRecords::records(replaced)));
         return Success;
     }

@@ -67,6 +67,7 @@ int runTool(int argc, char **argv)
     Invocation invocation(*command, {parser.values(QStringLiteral("dictionary-folder")),
                                      parser.isSet(QStringLiteral("user-dictionary"))});
     invocation.parse(QStringList{arguments.front()} + arguments.sliced(at + 1));
+    ToolOutput::setQuiet(parser.isSet(QStringLiteral("quiet")) || invocation.isSet(QStringLiteral("quiet")));
     if (invocation.wantsHelp()) {
         ToolOutput::print(invocation.help());
         return Success;
@@ -121,6 +122,7 @@ QString Cli::help()
                            "  --dictionary-folder DIR  Use Dic.dat in DIR.\n"
                            "  --user-dictionary        Use Dic.dat in $XDG_DATA_HOME/tarlodictionary\n"
                            "                           (~/.local/share/tarlodictionary by default).\n"
+                           "  -q, --quiet              Say nothing of waits, words added or the import's summary.\n"
                            "  -h, --help               Show this help.\n"
                            "  --version                Show the version.\n\n"
                            "Run 'tarlodict help COMMAND' for a command's options.\n"

@@ -34,6 +34,7 @@ constexpr std::array SearchOptions = {
 constexpr std::array PlaceOptions = {
     OptionSpec{"dictionary-folder", "", true},
     OptionSpec{"user-dictionary", "", false},
+    OptionSpec{"quiet", "q", false},
 };
 
 constexpr std::string_view FolderOption = "dictionary-folder";
@@ -244,6 +245,8 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
             folders.emplace_back(arg.substr(arg.find('=') + 1));
         } else if ((arg == "--user-dictionary" || arg == "-user-dictionary") && !user) {
             user = true;
+        } else if (arg == "-q" || arg == "--quiet" || arg == "-quiet") {
+            // Silences nothing a reading command prints.
         } else {
             return std::nullopt;
         }

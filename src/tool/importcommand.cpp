@@ -163,7 +163,7 @@ public:
             out += QStringLiteral("written: %1\n").arg(path);
         else
             out += QStringLiteral("nothing to add: %1 not changed\n").arg(path);
-        ToolOutput::print(out);
+        ToolOutput::note(out);
         return Success;
     }
 };

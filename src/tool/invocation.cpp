@@ -48,6 +48,8 @@ QList<QCommandLineOption> Invocation::folderAndHelpOptions()
         {FolderOption, QStringLiteral("Use Dic.dat in <DIR> instead of the current folder."), QStringLiteral("DIR")},
         {UserOption, QStringLiteral("Use Dic.dat in the user's data folder, $XDG_DATA_HOME/tarlodictionary "
                                     "(~/.local/share/tarlodictionary by default).")},
+        {{QStringLiteral("q"), QStringLiteral("quiet")},
+         QStringLiteral("Say nothing of a wait for another program, of a word added or of the import's summary.")},
         {{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")}};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-// Says once on stderr that a command waits while another program writes the dictionary.
+// Says once on stderr that a command waits while another program writes the dictionary,
+// unless the tool was told to be quiet (-q).
 
 #include "dict/dictionary.h"
 #include "tool/tooloutput.h"
@@ -16,7 +17,7 @@ public:
     }
     void started() override
     {
-        if (!m_told)
+        if (!m_told && !ToolOutput::isQuiet())
             ToolOutput::tell(QStringLiteral("%1: waiting while another program writes it").arg(m_path));
         m_told = true;
     }

@@ -13,6 +13,7 @@
 namespace {
 // The cause of the first write to standard output that failed, or 0.
 int firstOutputFailure = 0;
+bool quiet = false;
 
 void printBytes(const char *bytes, std::size_t size)
 {
@@ -30,6 +31,22 @@ void ToolOutput::print(const QString &text)
 void ToolOutput::print(const std::string &utf8)
 {
     printBytes(utf8.data(), utf8.size());
+}
+
+void ToolOutput::setQuiet(bool on)
+{
+    quiet = on;
+}
+
+bool ToolOutput::isQuiet()
+{
+    return quiet;
+}
+
+void ToolOutput::note(const QString &text)
+{
+    if (!quiet)
+        print(text);
 }
 
 int ToolOutput::finishPrinting()

@@ -16,6 +16,11 @@ constexpr const char *Program = "tarlodict";
 
 void print(const QString &text);
 void print(const std::string &utf8);
+// What -q silences: that a command waits, that a word was added or its translation replaced,
+// the import's summary. `note` prints as `print` does, unless quiet.
+void setQuiet(bool quiet);
+bool isQuiet();
+void note(const QString &text);
 // Flushes standard output; the cause (an errno) of the first of the prints above that did not
 // reach it, or 0 when all of them did.
 int finishPrinting();

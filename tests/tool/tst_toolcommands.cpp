@@ -104,6 +104,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
     void concurrentAddsStoreTheWordOnce();
+    void quietSaysNothingButFailures_data();
+    void quietSaysNothingButFailures();
     void readingCommandsFromStandardInput_data();
     void readingCommandsFromStandardInput();
     void importFromStandardInput_data();
@@ -1291,4 +1293,37 @@ void TestToolCommands::readingCommandsFromStandardInput()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, output);
+}
+
+void TestToolCommands::quietSaysNothingButFailures_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("error");
+    QTest::newRow("add") << QStringList{"-q", "add", "dog", "пёс"} << 0 << QByteArray();
+    QTest::newRow("add --duplicates replace")
+        << QStringList{"add", "--quiet", "--duplicates", "replace", "cat", "кошка"} << 0 << QByteArray();
+    QTest::newRow("import") << QStringList{"import", "-q", "words.tsv"} << 0 << QByteArray();
+    QTest::newRow("import --dry-run") << QStringList{"-q", "import", "words.tsv", "--dry-run"} << 0 << QByteArray();
+    QTest::newRow("a failure is still told")
+        << QStringList{"-q", "add", "cat", "кошка"} << 1
+        << QByteArray("tarlodict: add: \"cat\" is stored already; nothing added\n");
+}
+
+// -q leaves out what a script does not need: that a word was added, the import's summary, a
+// wait for another program; failures, and what reading commands find, stay.
+void TestToolCommands::quietSaysNothingButFailures()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, error);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}));
+    Fixture::writeFile("owl\tсова\n", "words.tsv");
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, error);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(runTool({"-q", "lookup", "cat"}).out,
+             QByteArray(arguments.contains("replace") ? "cat\n\nкошка\n" : "cat\n\nкот\n"));
 }
