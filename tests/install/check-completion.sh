@@ -32,7 +32,7 @@ expect "tsv csv json anki dictd stardict" tarlodict export --format ""
 expect "tsv csv json dictd stardict dicdat" tarlodict import --format ""
 expect "replace" tarlodict add dog --duplicates r
 expect "search" tarlodict --dictionary-folder /tmp help se
-expect "--dictionary-folder --user-dictionary --help --version" tarlodict --
+expect "--dictionary-folder --user-dictionary --quiet --help --version" tarlodict --
 expect "--translation" tarlodict lookup --tr
 expect "" tarlodict frobnicate --x
 [ $failed = 0 ] && echo "completion: all passed"
