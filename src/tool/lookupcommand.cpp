@@ -11,6 +11,7 @@
 #include "tool/invocation.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
+#include "tool/wordrecords.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -36,10 +37,17 @@ public:
     }
     void exactMatch(const DictEntry &entry) override
     {
-        (entry.word() == m_prefix ? m_exact : m_last) = std::string(entry.translation());
+        if (entry.word() == m_prefix) {
+            m_exact = std::string(entry.translation());
+        } else {
+            m_last = std::string(entry.translation());
+            m_lastWord = std::string(entry.word());
+        }
     }
     void matched(std::string_view word) override { words.emplace_back(word); }
     const std::optional<std::string> &translation() const { return m_exact ? m_exact : m_last; }
+    // The word of the record whose translation that is.
+    const std::string &translationWord() const { return m_exact ? m_prefix : m_lastWord; }
 
     std::vector<std::string> words;
 
@@ -47,6 +55,7 @@ private:
     std::string m_prefix;
     std::optional<std::string> m_exact;
     std::optional<std::string> m_last;
+    std::string m_lastWord;
 };
 
 // The words near the prefix, each with its distance from it, worked out on the scan's threads.
@@ -112,7 +121,10 @@ public:
     }
     QList<QCommandLineOption> options() const override
     {
-        return {{TranslationOption, QStringLiteral("Print only the translation of <WORD>; exit 1 when it has none."),
+        return {{TranslationOption,
+                 QStringLiteral("Print only the translation of <WORD>, the whole article: that of its last record "
+                                "and of the parts that follow it (<WORD> (02), <WORD> (03)...), in order; exit 1 "
+                                "when it has none."),
                  QStringLiteral("WORD")},
                 {{QStringLiteral("i"), IgnoreCaseOption},
                  QStringLiteral("Ignore case as search does; the translation is that of the word as given if it is "
@@ -159,7 +171,14 @@ public:
         if (onlyTranslation) {
             if (!hasTranslation)
                 return NothingFound;
-            ToolOutput::print(ToolOutput::shownTranslation(*translation) + u'\n');
+            // The whole article: the record's translation and those of its parts.
+            const std::optional<std::string> article = onDictionaryFile(dictionary.path(), [&] {
+                DictFile file = dictionary.openForReading();
+                std::optional<std::string> found = WordRecords::article(file, finds.translationWord());
+                file.close();
+                return found;
+            });
+            ToolOutput::print(ToolOutput::shownTranslation(article.value_or(*translation)) + u'\n');
             return Success;
         }
         if (finds.words.empty())
