@@ -7,6 +7,7 @@
 #include "dictfixture.h"
 #include "tool/importer.h"
 #include "tool/otherdictionaries.h"
+#include "tool/phrases.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,8 @@ private slots:
     void realShapedEntries_data();
     void realShapedEntries();
     void dicDatRecordsWithoutStrayBytes();
+    void phrasesOfAnArticle_data();
+    void phrasesOfAnArticle();
     void merge_data();
     void merge();
     void mergeThatChangesNothingLeavesTheFile();
@@ -444,6 +447,49 @@ void TestToolImport::dicDatRecordsWithoutStrayBytes()
 }
 
 using Input = QList<QPair<QString, QString>>;
+
+void TestToolImport::phrasesOfAnArticle_data()
+{
+    QTest::addColumn<QString>("headword");
+    QTest::addColumn<QString>("article");
+    QTest::addColumn<Input>("expected");
+    const auto row = [](const char *name, const char *headword, const char *article, Input expected) {
+        QTest::newRow(name) << QString::fromUtf8(headword) << QString::fromUtf8(article) << expected;
+    };
+    const auto phrase = [](const char *word, const char *translation) {
+        return QPair<QString, QString>(QString::fromUtf8(word), QString::fromUtf8(translation));
+    };
+    row("translated on its line, up to the next phrase", "look",
+        "1) смотреть; look about оглядываться; look after следить (за)",
+        {phrase("look about", "оглядываться"), phrase("look after", "следить (за)")});
+    row("at its line's end: the lettered items after it", "look",
+        "4) выходить на юг; look about\r\nа) оглядываться;\r\nб) осматриваться; look after\r\nа) следить глазами;\r\n"
+        "5) другое",
+        {phrase("look about", "а) оглядываться\r\nб) осматриваться"), phrase("look after", "а) следить глазами")});
+    row("an idiom of the headword ends it", "give", "give up бросить; to give way уступать",
+        {phrase("give up", "бросить")});
+    row("after a sense marker alone", "give", "2) give up бросить\r\nа) give in уступить",
+        {phrase("give up", "бросить"), phrase("give in", "уступить")});
+    row("a cross-reference is its translation", "look", "1) искать; look toward = look to",
+        {phrase("look toward", "= look to")});
+    row("each phrase once, the first", "give", "give in уступать; give in сдаваться", {phrase("give in", "уступать")});
+    row("no phrase: an example, no particle, no translation", "look",
+        "to look at him смотреть на него; look here! послушайте; look like выглядеть; look out! берегись; look at him",
+        {});
+    row("no phrase: the headword inside another word", "give", "forgive up прощать; giver up даритель", {});
+    row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
+}
+
+void TestToolImport::phrasesOfAnArticle()
+{
+    QFETCH(QString, headword);
+    QFETCH(QString, article);
+    QFETCH(Input, expected);
+    Input found;
+    for (const Definitions::Entry &phrase : Phrases::of(headword, article))
+        found.append({phrase.word, phrase.translation});
+    QCOMPARE(found, expected);
+}
 Q_DECLARE_METATYPE(DuplicatePolicy)
 
 void TestToolImport::merge_data()
