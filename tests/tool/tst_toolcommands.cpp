@@ -64,6 +64,8 @@ private slots:
     void help();
     void lookup_data();
     void lookup();
+    void translationIsTheWholeArticle_data();
+    void translationIsTheWholeArticle();
     void lookupOfAMissingDictionary();
     void exportToFile_data();
     void exportToFile();
@@ -238,6 +240,43 @@ void TestToolCommands::lookup()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(run.out), output);
     QCOMPARE(QString::fromUtf8(run.err), errors);
+}
+
+void TestToolCommands::translationIsTheWholeArticle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const auto row = [](const char *name, QStringList arguments, const char *output) {
+        QTest::newRow(name) << arguments << QString::fromUtf8(output);
+    };
+    // The last "go" and the parts right after it; a part cut inside a sentence goes on with a space.
+    row("the last record and its parts, in order", {"lookup", "--translation", "go"},
+        "1) идти, ходить\n2) ехать, ехать быстро\n3) уходить\n");
+    row("the window's look-up shows the record alone", {"lookup", "go"},
+        "go\ngo\ngo (02)\ngo (02)\ngo (03)\ngo (04)\ngo (05)\ngo on\n\n1) идти, ходить\n");
+    row("a part typed is that part", {"lookup", "--translation", "go (02)"}, "2) ехать,\n");
+    row("a record without parts", {"lookup", "--translation", "go on"}, "продолжать\n");
+    row("case aside, the parts of the record found", {"lookup", "-i", "--translation", "GOT"}, "получил\n2) достал\n");
+}
+
+void TestToolCommands::translationIsTheWholeArticle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"go", cp1251("I: идти")},
+                                         {"go (02)", cp1251("I: ехать")},
+                                         {"go", cp1251("1) идти, ходить")},
+                                         {"go (02)", cp1251("2) ехать,")},
+                                         {"go (03)", cp1251("ехать быстро")},
+                                         {"go (04)", cp1251("3) уходить")},
+                                         {"go on", cp1251("продолжать")},
+                                         {"go (05)", cp1251("не часть")},
+                                         {"Got", cp1251("получил")},
+                                         {"Got (02)", cp1251("2) достал")}}));
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), output);
 }
 
 void TestToolCommands::lookupOfAMissingDictionary()
