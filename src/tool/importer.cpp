@@ -120,7 +120,7 @@ void Importer::keepParts(const std::string &word, const std::string &translation
         keep(word, {translation}, read);
         return;
     }
-    std::vector<std::string> parts;
+    std::vector<std::string_view> parts;
     if (!m_oneRecord)
         parts = StoredText::parts(translation);
     const auto found = m_lastPart.find(word);
@@ -132,7 +132,7 @@ void Importer::keepParts(const std::string &word, const std::string &translation
         StoredText::fitTranslation(first);
         ++m_summary.cut;
         report("translation cut to 250 bytes", read);
-        keep(word, {first}, read);
+        keep(word, {std::string_view(first)}, read);
         return;
     }
     if (!keep(word, parts, read, before, last))
@@ -149,12 +149,12 @@ void Importer::keepPhrases(const QString &headword, const QString &translation)
         if (word.unencodable > 0 || text.unencodable > 0 || word.bytes.size() > DictEntry::WordCapacity)
             continue;
         StoredText::fitTranslation(text.bytes);
-        if (keep(word.bytes, {text.bytes}, phrase.word))
+        if (keep(word.bytes, {std::string_view(text.bytes)}, phrase.word))
             ++m_summary.phrases;
     }
 }
 
-bool Importer::repeats(std::int64_t first, const std::vector<std::string> &parts)
+bool Importer::repeats(std::int64_t first, const std::vector<std::string_view> &parts)
 {
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const std::int64_t index = first + static_cast<std::int64_t>(i);
@@ -164,7 +164,7 @@ bool Importer::repeats(std::int64_t first, const std::vector<std::string> &parts
     return true;
 }
 
-void Importer::append(const std::string &word, const std::string &translation)
+void Importer::append(const std::string &word, std::string_view translation)
 {
     DictEntry record;
     record.setWord(word);
@@ -172,12 +172,12 @@ void Importer::append(const std::string &word, const std::string &translation)
     m_spool.append(record);
 }
 
-bool Importer::keep(const std::string &word, const std::vector<std::string> &parts, QStringView read, int firstPart,
-                    int lastPart)
+bool Importer::keep(const std::string &word, const std::vector<std::string_view> &parts, QStringView read,
+                    int firstPart, int lastPart)
 {
     if (m_duplicates != DuplicatePolicy::Add) {
         std::uint64_t hash = 0;
-        for (const std::string &part : parts)
+        for (const std::string_view part : parts)
             hash = hash * 31 + std::hash<std::string_view>()(part);
         const auto [found, isNew] = m_words.try_emplace(word, Word{m_spool.count(), hash, 0, false});
         if (!isNew) {

@@ -108,10 +108,10 @@ private:
     void report(const char *reason, QStringView what) const;
     // Keeps the records of an entry, its first and its parts (numbered on from `firstPart`, of
     // `lastPart`), unless they repeat an earlier entry of the input; returns whether it did.
-    bool keep(const std::string &word, const std::vector<std::string> &parts, QStringView read, int firstPart = 0,
+    bool keep(const std::string &word, const std::vector<std::string_view> &parts, QStringView read, int firstPart = 0,
               int lastPart = 0);
-    bool repeats(std::int64_t first, const std::vector<std::string> &parts);
-    void append(const std::string &word, const std::string &translation);
+    bool repeats(std::int64_t first, const std::vector<std::string_view> &parts);
+    void append(const std::string &word, std::string_view translation);
     void keepParts(const std::string &word, const std::string &translation, QStringView read);
     void keepPhrases(const QString &headword, const QString &translation);
     bool dropped(const DictEntry &record, std::int64_t index) const;

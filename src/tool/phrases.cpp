@@ -44,9 +44,10 @@ Found phraseAt(QStringView line, qsizetype at, QStringView headword)
     if (at > 0) {
         // At the line's start, after a sense or item marker alone (2) give up), or after a ;.
         const QStringView before = line.first(at).trimmed();
-        const bool marker = before.size() >= 2 && before.back() == u')'
-                            && std::all_of(before.begin(), before.end() - 1,
-                                           [&](QChar c) { return before.size() == 2 ? c.isLetterOrNumber() : c.isDigit(); });
+        const bool marker =
+            before.size() >= 2 && before.back() == u')' && std::all_of(before.begin(), before.end() - 1, [&](QChar c) {
+                return before.size() == 2 ? c.isLetterOrNumber() : c.isDigit();
+            });
         if (!before.isEmpty() && !before.endsWith(u';') && !marker)
             return found;
     }

@@ -255,9 +255,9 @@ bool StoredText::fitTranslation(std::string &bytes)
     return true;
 }
 
-std::vector<std::string> StoredText::parts(std::string_view bytes)
+std::vector<std::string_view> StoredText::parts(std::string_view bytes)
 {
-    std::vector<std::string> out;
+    std::vector<std::string_view> out;
     while (bytes.size() > DictEntry::TranslationCapacity) {
         const Cut cut = firstCut(bytes, 1);
         out.emplace_back(bytes.substr(0, cut.end));

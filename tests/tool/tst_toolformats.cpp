@@ -548,7 +548,8 @@ void TestToolFormats::parts()
 {
     QFETCH(std::string, text);
     QFETCH(std::vector<std::string>, expected);
-    const std::vector<std::string> parts = StoredText::parts(text);
+    const std::vector<std::string_view> views = StoredText::parts(text);
+    const std::vector<std::string> parts(views.begin(), views.end());
     QCOMPARE(parts, expected);
     for (const std::string &part : parts)
         QVERIFY(part.size() <= 250);
