@@ -10,6 +10,8 @@
 #include "tool/wordrecords.h"
 
 namespace {
+const QString VerboseOption = QStringLiteral("verbose");
+
 class CheckCommand : public Command
 {
 public:
@@ -21,9 +23,16 @@ public:
         return QStringLiteral(
             "Reports the records, stray bytes after the last record, length bytes above their field's\n"
             "capacity, empty words, words that hold a control character or begin with a space,\n"
-            "and words stored more than once, with record numbers from 1,\n"
-            "and a new file that a stopped import left beside the dictionary.\n"
-            "Changes nothing. Exit 1 when there is anything to report.");
+            "records stored more than once with the same word and translation, with record numbers\n"
+            "from 1, and a new file that a stopped import left beside the dictionary. A word stored\n"
+            "more than once with different translations (a dictionary's homonyms, or a word the\n"
+            "user added again) is no fault: --verbose lists them. Changes nothing. Exit 1 when\n"
+            "there is anything to report but those words.");
+    }
+    QList<QCommandLineOption> options() const override
+    {
+        return {{VerboseOption, QStringLiteral("Also list every word stored more than once, with its record numbers; "
+                                               "they do not change the exit code.")}};
     }
 
     int run(const Invocation &invocation) const override
@@ -49,6 +58,10 @@ public:
                                   "dictionary; the next command that writes it removes it\n")
                        .arg(QString::fromStdString(leftover.name))
                        .arg(leftover.size);
+        if (invocation.isSet(VerboseOption)) {
+            for (const DictCheck::Finding &word : report.repeatedWords)
+                out += DictCheck::describe(word) + u'\n';
+        }
         const bool clean = report.findings.empty() && leftovers.empty();
         if (clean)
             out += QStringLiteral("nothing to report\n");

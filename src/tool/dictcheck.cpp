@@ -9,6 +9,9 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 
 DictCheck::Report DictCheck::analyse(DictFile &file)
@@ -18,9 +21,11 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
     report.records = file.count();
     if (const std::size_t stray = file.readStrayBytes().size(); stray > 0)
         report.findings.push_back({Kind::StrayBytes, 0, static_cast<std::int64_t>(stray), {}, {}});
-    // Each word with the numbers of its records, in the order words first appear.
+    // Each word with the numbers of its records, in the order words first appear, and a hash
+    // of each record's translation: only records whose hashes agree are read again.
     std::unordered_map<std::string, std::size_t> seen;
     std::vector<Finding> words;
+    std::vector<std::vector<std::uint64_t>> hashes;
     DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
         for (std::size_t i = 0; i < read; ++i) {
             const DictEntry &entry = run[i];
@@ -28,17 +33,47 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
             for (Finding &finding : ofRecord(entry, number))
                 report.findings.push_back(std::move(finding));
             const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
-            if (isNew)
+            if (isNew) {
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
+                hashes.emplace_back();
+            }
             words[at->second].records.push_back(number);
+            hashes[at->second].push_back(std::hash<std::string_view>()(entry.translation()));
         }
     });
-    for (Finding &word : words) {
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        Finding &word = words[w];
         if (word.records.size() < 2)
             continue;
         word.record = word.records.front();
         word.count = static_cast<std::int64_t>(word.records.size());
-        report.findings.push_back(std::move(word));
+        // The records of the word with one translation, each group by its first record.
+        std::vector<bool> grouped(word.records.size(), false);
+        for (std::size_t i = 0; i < word.records.size(); ++i) {
+            if (grouped[i])
+                continue;
+            std::optional<std::string> translation;
+            Finding same{Kind::RepeatedRecord, word.records[i], 0, word.word, {word.records[i]}};
+            for (std::size_t j = i + 1; j < word.records.size(); ++j) {
+                if (grouped[j] || hashes[w][j] != hashes[w][i])
+                    continue;
+                DictEntry record;
+                if (!translation) {
+                    file.readEntriesAt(word.records[i] - 1, &record, 1);
+                    translation = std::string(record.translation());
+                }
+                file.readEntriesAt(word.records[j] - 1, &record, 1);
+                if (record.translation() != *translation)
+                    continue;
+                grouped[j] = true;
+                same.records.push_back(word.records[j]);
+            }
+            if (same.records.size() > 1) {
+                same.count = static_cast<std::int64_t>(same.records.size());
+                report.findings.push_back(std::move(same));
+            }
+        }
+        report.repeatedWords.push_back(std::move(word));
     }
     return report;
 }
@@ -98,13 +133,16 @@ QString DictCheck::describe(const Finding &finding)
         return QStringLiteral("record %1: word \"%2\" begins with a space")
             .arg(finding.record)
             .arg(ToolOutput::shownWord(finding.word));
+    case Finding::Kind::RepeatedRecord:
     case Finding::Kind::RepeatedWord: {
         QStringList list;
         for (const std::int64_t number : finding.records)
             list.append(QString::number(number));
-        return QStringLiteral("\"%1\" is stored %2 times: records %3")
+        const bool same = finding.kind == Finding::Kind::RepeatedRecord;
+        return QStringLiteral("\"%1\" is stored %2 times%3: records %4")
             .arg(ToolOutput::shownWord(finding.word))
             .arg(finding.records.size())
+            .arg(same ? QStringLiteral(" with one translation") : QString())
             .arg(list.join(QLatin1String(", ")));
     }
     }

@@ -22,7 +22,8 @@ struct Finding
         EmptyWord,             // record `record` has an empty word
         ControlInWord,         // record `record`'s word, `word`, holds a control character
         LeadingSpace,          // record `record`'s word, `word`, begins with a space
-        RepeatedWord,          // `word` is stored in each of `records`
+        RepeatedRecord,        // `word` is stored with one translation in each of `records`
+        RepeatedWord,          // `word` is stored in each of `records`: homonyms, parts, or a mistake
     };
 
     Kind kind;
@@ -37,9 +38,12 @@ struct Finding
 struct Report
 {
     std::int64_t records = 0;
-    // Stray bytes first, then what each record holds in file order, then the words stored
-    // more than once in the order they first appear.
+    // Stray bytes first, then what each record holds in file order, then the records stored
+    // more than once, the same in word and translation, in the order their words first appear.
     std::vector<Finding> findings;
+    // Every word stored more than once, in the order they first appear: not a fault in itself,
+    // as a dictionary's homonyms share their word.
+    std::vector<Finding> repeatedWords;
 };
 
 // Reads `file` from its first record to its end.

@@ -23,6 +23,7 @@ const QString DuplicatesOption = QStringLiteral("duplicates");
 const QString DryRunOption = QStringLiteral("dry-run");
 const QString KeepTranscriptionsOption = QStringLiteral("keep-transcriptions");
 const QString ReplaceUnencodableOption = QStringLiteral("replace-unencodable");
+const QString OneRecordOption = QStringLiteral("one-record");
 const QString ReportOption = QStringLiteral("report");
 const QString ForceOption = QStringLiteral("force");
 
@@ -46,13 +47,18 @@ public:
              QStringLiteral("%1; by default taken from the file's name.").arg(Formats::names(Formats::Use::Import)),
              QStringLiteral("FORMAT")},
             {DuplicatesOption,
-             QStringLiteral("What to do with a word the dictionary has, or the input had before: skip (the default), "
-                            "replace its translation, or add it again."),
+             QStringLiteral("What to do with a word the dictionary has: skip (the default), replace its translation, "
+                            "or add it again. Entries of the input with one word (homonyms) are all added; one the "
+                            "same in word and translation as an earlier one is skipped, unless added again."),
              QStringLiteral("POLICY"), QStringLiteral("skip")},
             {DryRunOption, QStringLiteral("Print the summary and write nothing.")},
             {KeepTranscriptionsOption,
              QStringLiteral("Keep the phonetic transcriptions of dictd and StarDict definitions, "
                             "which are otherwise dropped wherever they stand.")},
+            {OneRecordOption,
+             QStringLiteral("Cut an entry longer than a record to one record, at the end of a sense where one "
+                            "fits, instead of storing the rest as parts whose words are the headword and a number "
+                            "(go (02), go (03)).")},
             {ReplaceUnencodableOption, QStringLiteral("Store each character Windows-1251 cannot hold as ?, instead "
                                                       "of skipping its entry.")},
             {ReportOption,
@@ -108,6 +114,7 @@ public:
                          QFileInfo(QFile::decodeName(QByteArray::fromStdString(dictionary.path()))).absolutePath());
         });
         Importer &importer = *made;
+        importer.setOneRecord(invocation.isSet(OneRecordOption));
         std::optional<ImportReport> report;
         // What the reader leaves out and what the import skips or changes, on the report.
         EntryReport toReport;

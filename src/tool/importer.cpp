@@ -2,11 +2,14 @@
 
 #include "dict/dictsearch.h"
 #include "text/cp1251.h"
+#include "tool/phrases.h"
 #include "tool/storedtext.h"
 #include "tool/tooloutput.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
+#include <string_view>
 
 namespace {
 // Adds `word` to a summary's list, as a terminal shows it on one line: its first 60
@@ -97,28 +100,113 @@ void Importer::take(SourceEntry &&entry)
         report("characters folded", read);
     if (entry.cleanup.transcriptions > 0)
         report("transcriptions dropped", read);
-    if (StoredText::fitTranslation(translation.bytes) || entry.heldInPart) {
+    if (entry.heldInPart) {
         ++m_summary.cut;
         report("translation cut to 250 bytes", read);
     }
+    keepParts(word.bytes, translation.bytes, read);
+    keepPhrases(entry.word, entry.translation);
+}
+
+std::string Importer::partWord(std::string_view headword, int number, int last)
+{
+    const int width = std::max<int>(2, static_cast<int>(std::to_string(last).size()));
+    std::string digits = std::to_string(number);
+    digits.insert(0, static_cast<std::size_t>(std::max<int>(0, width - static_cast<int>(digits.size()))), '0');
+    return std::string(headword) + " (" + digits + ")";
+}
+
+void Importer::keepParts(const std::string &word, const std::string &translation, QStringView read)
+{
+    if (translation.size() <= DictEntry::TranslationCapacity) {
+        keep(word, {translation}, read);
+        return;
+    }
+    std::vector<std::string_view> parts;
+    if (!m_oneRecord)
+        parts = StoredText::parts(translation);
+    const auto found = m_lastPart.find(word);
+    const int before = found == m_lastPart.end() ? 1 : found->second;
+    const int last = before + static_cast<int>(parts.size()) - 1;
+    // A headword too long for its parts' words keeps one record, as the one-record import does.
+    if (parts.size() < 2 || partWord(word, last, last).size() > DictEntry::WordCapacity) {
+        std::string first = translation;
+        StoredText::fitTranslation(first);
+        ++m_summary.cut;
+        report("translation cut to 250 bytes", read);
+        keep(word, {std::string_view(first)}, read);
+        return;
+    }
+    if (!keep(word, parts, read, before, last))
+        return;
+    m_lastPart[word] = last;
+    m_summary.parts += static_cast<qint64>(parts.size()) - 1;
+}
+
+void Importer::keepPhrases(const QString &headword, const QString &translation)
+{
+    for (const Definitions::Entry &phrase : Phrases::of(headword, translation)) {
+        const StoredText::Encoded word = StoredText::encode(phrase.word);
+        StoredText::Encoded text = StoredText::encode(phrase.translation);
+        if (word.unencodable > 0 || text.unencodable > 0 || word.bytes.size() > DictEntry::WordCapacity)
+            continue;
+        StoredText::fitTranslation(text.bytes);
+        if (keep(word.bytes, {std::string_view(text.bytes)}, phrase.word))
+            ++m_summary.phrases;
+    }
+}
+
+bool Importer::repeats(std::int64_t first, const std::vector<std::string_view> &parts)
+{
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::int64_t index = first + static_cast<std::int64_t>(i);
+        if (index >= m_spool.count() || m_spool.at(index).translation() != parts[i])
+            return false;
+    }
+    return true;
+}
+
+void Importer::append(const std::string &word, std::string_view translation)
+{
+    DictEntry record;
+    record.setWord(word);
+    record.setTranslation(translation);
+    m_spool.append(record);
+}
+
+bool Importer::keep(const std::string &word, const std::vector<std::string_view> &parts, QStringView read,
+                    int firstPart, int lastPart)
+{
     if (m_duplicates != DuplicatePolicy::Add) {
-        const auto [found, isNew] = m_words.try_emplace(word.bytes, m_spool.count());
+        std::uint64_t hash = 0;
+        for (const std::string_view part : parts)
+            hash = hash * 31 + std::hash<std::string_view>()(part);
+        const auto [found, isNew] = m_words.try_emplace(word, Word{m_spool.count(), hash, 0, false});
         if (!isNew) {
-            if (m_duplicates == DuplicatePolicy::Skip) {
+            // A homonym is kept; the same entry again, with the same parts, is not.
+            std::vector<std::pair<std::int64_t, std::uint64_t>> &others = m_homonyms[found->second.first];
+            const auto same = [&](std::int64_t index, std::uint64_t stored) {
+                return stored == hash && repeats(index, parts);
+            };
+            if (same(found->second.first, found->second.hash)
+                || std::any_of(others.begin(), others.end(), [&](const auto &o) { return same(o.first, o.second); })) {
                 ++m_summary.duplicates;
                 report("skipped as a duplicate", read);
-            } else {
-                m_spool.setTranslation(found->second, translation.bytes);
-                m_replacedInInput.insert(found->second);
-                report("translation replaced", read);
+                return false;
             }
-            return;
+            others.emplace_back(m_spool.count(), hash);
         }
+        ++found->second.records;
     }
-    DictEntry record;
-    record.setWord(word.bytes);
-    record.setTranslation(translation.bytes);
-    m_spool.append(record);
+    append(word, parts.front());
+    for (std::size_t i = 1; i < parts.size(); ++i) {
+        const std::string part = partWord(word, firstPart + static_cast<int>(i), lastPart);
+        // A part's word is a word of its own for the file's duplicates, never a repeat.
+        if (m_duplicates != DuplicatePolicy::Add)
+            ++m_words.try_emplace(part, Word{m_spool.count(), 0, 0, false}).first->second.records;
+        append(part, parts[i]);
+    }
+    return true;
 }
 
 void Importer::report(const char *reason, QStringView what) const
@@ -127,15 +215,24 @@ void Importer::report(const char *reason, QStringView what) const
         m_report(reason, what);
 }
 
+// Whether the merge leaves out the spool's record at `index`: under Skip every record of a
+// word the file has, under Replace the first, whose translation the file's records take.
+bool Importer::dropped(const DictEntry &record, std::int64_t index) const
+{
+    const auto found = m_words.find(std::string(record.word()));
+    if (found == m_words.end() || !found->second.inFile)
+        return false;
+    return m_duplicates == DuplicatePolicy::Skip || found->second.first == index;
+}
+
 DictRewrite Importer::merge(DictFile *current)
 {
     DictRewrite content;
-    // The spool's records whose word the file has, and the places of the file's records that
-    // get a spooled translation.
-    std::vector<bool> inFile;
+    // The places of the file's records that get a spooled translation.
     std::map<std::int64_t, std::string> translations;
+    std::int64_t wordsInFile = 0;
+    std::int64_t droppedRecords = 0;
     if (current && m_duplicates != DuplicatePolicy::Add) {
-        inFile.assign(static_cast<std::size_t>(m_spool.count()), false);
         std::string word;
         DictSearch::forEachRun(*current, [&](std::int64_t start, const DictEntry *run, std::size_t read) {
             for (std::size_t i = 0; i < read; ++i) {
@@ -143,51 +240,49 @@ DictRewrite Importer::merge(DictFile *current)
                 const auto found = m_words.find(word);
                 if (found == m_words.end())
                     continue;
-                inFile[static_cast<std::size_t>(found->second)] = true;
+                if (!found->second.inFile) {
+                    found->second.inFile = true;
+                    ++wordsInFile;
+                    droppedRecords += m_duplicates == DuplicatePolicy::Skip ? found->second.records : 1;
+                }
                 // Every record with the word, so that the list and the look-up both show the new one.
                 if (m_duplicates == DuplicatePolicy::Replace)
                     translations[start + static_cast<std::int64_t>(i)] =
-                        std::string(m_spool.at(found->second).translation());
+                        std::string(m_spool.at(found->second.first).translation());
             }
         });
     }
-    const std::int64_t foundInFile = std::count(inFile.begin(), inFile.end(), true);
     if (m_duplicates == DuplicatePolicy::Skip)
-        m_summary.duplicates += foundInFile;
+        m_summary.duplicates += droppedRecords;
     if (m_duplicates == DuplicatePolicy::Replace) {
-        // Words replaced: those found in the file and those an entry later in the input replaced,
-        // which are stored as one new record each.
-        std::int64_t replacedAppended = 0;
-        for (const std::int64_t index : m_replacedInInput)
-            replacedAppended += inFile.empty() || !inFile[static_cast<std::size_t>(index)];
-        m_summary.replaced = foundInFile + replacedAppended;
-        m_summary.recordsReplaced = static_cast<qint64>(translations.size()) + replacedAppended;
+        m_summary.replaced = wordsInFile;
+        m_summary.recordsReplaced = static_cast<qint64>(translations.size());
     }
-    m_summary.added = m_spool.count() - foundInFile;
-    if (m_report && foundInFile > 0) {
+    m_summary.added = m_spool.count() - droppedRecords;
+    if (m_report && droppedRecords > 0) {
         const char *reason = m_duplicates == DuplicatePolicy::Skip ? "skipped as a duplicate" : "translation replaced";
         std::int64_t index = 0;
         m_spool.readAll([&](const DictEntry *records, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i, ++index) {
-                if (inFile[static_cast<std::size_t>(index)])
+                if (dropped(records[i], index))
                     report(reason, Cp1251::decode(records[i].word()));
             }
         });
     }
     content.translations.assign(translations.begin(), translations.end());
     content.streamedCount = m_summary.added;
-    content.streamed = [this, inFile = std::move(inFile)](const DictRewrite::RecordWriter &write) {
+    content.streamed = [this, droppedRecords](const DictRewrite::RecordWriter &write) {
         std::int64_t index = 0;
         std::vector<DictEntry> kept;
         m_spool.readAll([&](const DictEntry *records, std::size_t count) {
-            if (inFile.empty()) {
+            if (droppedRecords == 0) {
                 write(records, count);
                 index += static_cast<std::int64_t>(count);
                 return;
             }
             kept.clear();
             for (std::size_t i = 0; i < count; ++i, ++index) {
-                if (!inFile[static_cast<std::size_t>(index)])
+                if (!dropped(records[i], index))
                     kept.push_back(records[i]);
             }
             write(kept.data(), kept.size());
@@ -221,6 +316,8 @@ QString ImportSummary::text(qsizetype listed) const
     line("skipped as empty", empty);
     line("skipped for characters Windows-1251 cannot hold", unencodable);
     line("translations cut to 250 bytes", cut);
+    line("parts of long entries stored as records of their own", parts);
+    line("phrases stored as words of their own", phrases);
     line("characters replaced by ?", charactersReplaced);
     line("transcriptions dropped", cleanup.transcriptions);
     line("line breaks of wrapped paragraphs joined", cleanup.breaksJoined);

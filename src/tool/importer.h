@@ -2,11 +2,14 @@
 
 // An import's entries made into records and merged into the dictionary. The whole input is
 // taken first, each entry encoded and checked against the record's limits as it comes and
-// written to a spool on the disk (RecordSpool), the duplicates within the input settled as
-// they come; memory holds only each word once, with its place in the spool. Only then, in
-// the writers' turn, is the input merged with the file as it is, under the duplicates
-// policy, into the new content of the file (DictRewrite), which streams the spool into the
-// new dictionary, written at once or not at all.
+// written to a spool on the disk (RecordSpool): an entry longer than a record as several
+// records, its parts, and each phrase it translates as a record of its own. Entries with the
+// same word in one input, homonyms, are all kept in input order; only one the same in word and
+// translation as an earlier one is skipped as a duplicate. Memory holds only each word once,
+// with its first place in the spool. Only then, in the writers' turn, is the input merged with
+// the file as it is, under the duplicates policy, into the new content of the file
+// (DictRewrite), which streams the spool into the new dictionary, written at once or not at
+// all.
 
 #include "dict/dictionary.h"
 #include "text/charfolding.h"
@@ -18,13 +21,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 enum class DuplicatePolicy {
-    Skip,    // a word already in the file, or earlier in the input, is not added
-    Replace, // every record with the word gets the new translation
-    Add,     // every entry is added
+    Skip,    // a word already in the file is not added
+    Replace, // every record of the file with the word gets the input's first translation of it
+    Add,     // every entry is added, also one the same as an earlier one
 };
 
 // The policy of that name on the command line: skip, replace or add; nothing for another name.
@@ -41,6 +45,8 @@ struct ImportSummary
     qint64 empty = 0;
     qint64 unencodable = 0;
     qint64 cut = 0;
+    qint64 parts = 0;   // records that hold the rest of an entry longer than one record
+    qint64 phrases = 0; // records of the phrases the entries translate
     qint64 charactersReplaced = 0;
     InputFindings input; // what the reader left out
     Definitions::Counts cleanup;
@@ -76,21 +82,51 @@ public:
 
     // Where each entry skipped or changed is told, with the reason.
     void setReport(EntryReport report) { m_report = std::move(report); }
+    // Whether an entry longer than a record is cut to one record, rather than stored whole in
+    // parts.
+    void setOneRecord(bool oneRecord) { m_oneRecord = oneRecord; }
+
+    // The word of an entry's part after the first: the headword, a space and the part's number
+    // in brackets, of at least two digits so that the list, which compares characters, shows
+    // the parts in order ("go (02)" ... "go (10)"). Numbers continue over a headword's
+    // homonyms.
+    static std::string partWord(std::string_view headword, int number, int last);
 
     const ImportSummary &summary() const { return m_summary; }
     // Where the reader counts what it leaves out of its input.
     InputFindings *inputFindings() { return &m_summary.input; }
 
 private:
+    struct Word
+    {
+        std::int64_t first = 0;   // the place in the spool of its first record
+        std::uint64_t hash = 0;   // of the first record's translation
+        std::int32_t records = 0; // how many records have it
+        bool inFile = false;      // whether the file has it too, once merge knows
+    };
+
     void report(const char *reason, QStringView what) const;
+    // Keeps the records of an entry, its first and its parts (numbered on from `firstPart`, of
+    // `lastPart`), unless they repeat an earlier entry of the input; returns whether it did.
+    bool keep(const std::string &word, const std::vector<std::string_view> &parts, QStringView read, int firstPart = 0,
+              int lastPart = 0);
+    bool repeats(std::int64_t first, const std::vector<std::string_view> &parts);
+    void append(const std::string &word, std::string_view translation);
+    void keepParts(const std::string &word, const std::string &translation, QStringView read);
+    void keepPhrases(const QString &headword, const QString &translation);
+    bool dropped(const DictEntry &record, std::int64_t index) const;
 
     DuplicatePolicy m_duplicates;
     bool m_replaceUnencodable;
+    bool m_oneRecord = false;
     ImportSummary m_summary;
     RecordSpool m_spool;
-    // Each word taken, with the place of its record in the spool; not for Add.
-    std::unordered_map<std::string, std::int64_t> m_words;
-    // The spool's records whose translation a later entry replaced.
-    std::unordered_set<std::int64_t> m_replacedInInput;
+    // Each word taken, with the place of its first record in the spool; not for Add.
+    std::unordered_map<std::string, Word> m_words;
+    // The places and translation hashes of the records after the first of a word, by the
+    // place of its first: homonyms are few.
+    std::unordered_map<std::int64_t, std::vector<std::pair<std::int64_t, std::uint64_t>>> m_homonyms;
+    // The last part number of each headword stored in parts.
+    std::unordered_map<std::string, int> m_lastPart;
     EntryReport m_report;
 };

@@ -1,5 +1,6 @@
 #include "tool/readingcommands.h"
 
+#include "dict/dictsearch.h"
 #include "dict/scanrule.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
@@ -25,6 +26,7 @@ struct Finds
     std::vector<std::string> words;
     std::optional<std::string> exact;
     std::optional<std::string> last;
+    std::string lastWord; // the word of the record `last` is the translation of
 
     const std::optional<std::string> &translation() const { return exact ? exact : last; }
 };
@@ -40,7 +42,12 @@ public:
     }
     void exactMatch(const DictEntry &entry) override
     {
-        (entry.word() == m_prefix ? m_finds.exact : m_finds.last) = std::string(entry.translation());
+        if (entry.word() == m_prefix) {
+            m_finds.exact = std::string(entry.translation());
+        } else {
+            m_finds.last = std::string(entry.translation());
+            m_finds.lastWord = std::string(entry.word());
+        }
     }
     void matched(std::string_view word) override { m_finds.words.emplace_back(word); }
 
@@ -299,6 +306,56 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
 }
 } // namespace
 
+bool ReadingCommands::isPartOf(std::string_view candidate, std::string_view headword)
+{
+    if (candidate.size() < headword.size() + 4 || !candidate.starts_with(headword))
+        return false;
+    const std::string_view mark = candidate.substr(headword.size());
+    if (!mark.starts_with(" (") || !mark.ends_with(')'))
+        return false;
+    const std::string_view digits = mark.substr(2, mark.size() - 3);
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+namespace {
+bool isSmallLetter(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8;
+}
+
+bool endsInsideSentence(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    const auto c = static_cast<unsigned char>(text.back());
+    return c == ',' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
+}
+} // namespace
+
+std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_view word)
+{
+    std::optional<std::string> text;
+    std::int64_t next = -1; // the place of the record that may go on the article
+    DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
+        for (std::size_t i = 0; i < read; ++i) {
+            const std::int64_t place = first + static_cast<std::int64_t>(i);
+            const std::string_view stored = run[i].word();
+            if (stored == word) {
+                text = std::string(run[i].translation());
+                next = place + 1;
+            } else if (place == next && isPartOf(stored, word)) {
+                const std::string_view part = run[i].translation();
+                const bool goesOn = endsInsideSentence(*text) && !part.empty()
+                                    && isSmallLetter(static_cast<unsigned char>(part.front()));
+                *text += goesOn ? " " : "\r\n";
+                *text += part;
+                next = place + 1;
+            }
+        }
+    });
+    return text;
+}
+
 bool ReadingCommands::holdsCyrillic(std::string_view utf8)
 {
     // U+0400 to U+04FF: lead bytes D0 to D3.
@@ -388,7 +445,12 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             out += "}\n";
         } else if (request.translationOnly) {
             if (hasTranslation) {
-                StoredUtf8::appendTranslation(*translation, out);
+                // The whole article: the record's translation and those of its parts.
+                DictFile file = dictionary.openForReading();
+                const std::optional<std::string> whole =
+                    article(file, found.exact ? *queries[i].stored : found.lastWord);
+                file.close();
+                StoredUtf8::appendTranslation(whole.value_or(*translation), out);
                 out += '\n';
             }
         } else {

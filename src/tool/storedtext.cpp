@@ -3,7 +3,10 @@
 #include "dict/dictentry.h"
 #include "text/cp1251.h"
 
+#include <QString>
+
 #include <string_view>
+#include <vector>
 
 namespace {
 bool isBreakOrSpace(char c)
@@ -62,7 +65,7 @@ bool isBareMarker(std::string_view token)
 
 // The end of `bytes` up to `end` with the spaces and line breaks before it, and any bare
 // marker that would be left dangling there, taken off.
-std::size_t withoutDanglingMarker(const std::string &bytes, std::size_t end)
+std::size_t withoutDanglingMarker(std::string_view bytes, std::size_t end)
 {
     for (;;) {
         while (end > 0 && isBreakOrSpace(bytes[end - 1]))
@@ -70,43 +73,197 @@ std::size_t withoutDanglingMarker(const std::string &bytes, std::size_t end)
         std::size_t start = end;
         while (start > 0 && !isBreakOrSpace(bytes[start - 1]))
             --start;
-        if (start == end || !isBareMarker(std::string_view(bytes).substr(start, end - start)))
+        if (start == end || !isBareMarker(bytes.substr(start, end - start)))
             return end;
         end = start;
     }
+}
+
+bool isCyrillic(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0xC0 || u == 0xA8 || u == 0xB8;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Whether `text` holds a Russian word, two Cyrillic letters together: an item marker (б)) is
+// not one.
+bool holdsRussian(std::string_view text)
+{
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (isCyrillic(text[i - 1]) && isCyrillic(text[i]))
+            return true;
+    }
+    return false;
+}
+
+// A label such as v. n. attr. разг.: letters and a full stop.
+bool isLabel(std::string_view token)
+{
+    if (token.size() < 2 || token.back() != '.')
+        return false;
+    for (const char c : token.substr(0, token.size() - 1)) {
+        if (!isAsciiLetter(c) && !isCyrillic(c))
+            return false;
+    }
+    return true;
+}
+
+// Whether `line` only heads senses that follow it: a marker and nothing but labels (2. v.,
+// 1. n., II).
+bool isBareHeader(std::string_view line)
+{
+    bool marker = false;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && line[at] == ' ')
+            ++at;
+        std::size_t tokenEnd = at;
+        while (tokenEnd < line.size() && line[tokenEnd] != ' ')
+            ++tokenEnd;
+        const std::string_view token = line.substr(at, tokenEnd - at);
+        if (token.empty())
+            break;
+        if (isBareMarker(token))
+            marker = true;
+        else if (!marker || !isLabel(token))
+            return false;
+        at = tokenEnd;
+    }
+    return marker;
+}
+
+// The Russian words that cannot end a text: prepositions, conjunctions and particles that
+// belong to the word after them.
+bool isFunctionWord(std::string_view word)
+{
+    static const char *const words[] = {"не",  "ни",  "и",     "в",   "во",  "на",  "с",   "со",   "к",   "ко",
+                                        "по",  "за",  "из",    "от",  "о",   "об",  "обо", "у",    "а",   "но",
+                                        "да",  "для", "до",    "при", "без", "над", "под", "про",  "или", "что",
+                                        "как", "же",  "через", "ли",  "бы",  "чем", "то",  "перед"};
+    static const std::vector<std::string> stored = [] {
+        std::vector<std::string> out;
+        for (const char *utf8 : words)
+            out.push_back(Cp1251::encode(QString::fromUtf8(utf8)).value());
+        return out;
+    }();
+    if (word.empty() || word.size() > 5)
+        return false;
+    std::string lower(word);
+    for (char &c : lower) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0xC0 && u <= 0xDF)
+            c = static_cast<char>(u + 0x20);
+    }
+    for (const std::string &function : stored) {
+        if (lower == function)
+            return true;
+    }
+    return false;
+}
+
+// Whether a text that ends at `end` ends cleanly: not on a header without its senses, not on
+// a Russian function word and, where the text holds Russian, not on an English example
+// without its translation (the last part after a ; : or the line's start holds Latin letters
+// and no Cyrillic).
+bool endsCleanly(std::string_view bytes, std::size_t end, bool russian)
+{
+    if (end == 0)
+        return false;
+    std::size_t lineStart = end;
+    while (lineStart > 0 && bytes[lineStart - 1] != '\n' && bytes[lineStart - 1] != '\r')
+        --lineStart;
+    const std::string_view line = bytes.substr(lineStart, end - lineStart);
+    if (isBareHeader(line))
+        return false;
+    std::size_t wordStart = line.size();
+    while (wordStart > 0 && line[wordStart - 1] != ' ')
+        --wordStart;
+    if (isFunctionWord(line.substr(wordStart)))
+        return false;
+    if (!russian)
+        return true;
+    const std::size_t segment = line.find_last_of(";:");
+    const std::string_view last = segment == std::string_view::npos ? line : line.substr(segment + 1);
+    bool latin = false;
+    for (const char c : last) {
+        if (isCyrillic(c))
+            return true;
+        latin = latin || isAsciiLetter(c);
+    }
+    return !latin;
+}
+
+struct Cut
+{
+    std::size_t end;  // the bytes kept
+    std::size_t next; // where the rest begins
+};
+
+std::size_t afterBreaksAndSpaces(std::string_view bytes, std::size_t at)
+{
+    while (at < bytes.size() && isBreakOrSpace(bytes[at]))
+        ++at;
+    return at;
+}
+
+// The first record's worth of `bytes`, longer than the field: the senses that fit, where a
+// line break begins and that keep at least `least` bytes; else the words that fit; each
+// ending cleanly, with what would dangle at the end left for the rest. Where nothing ends
+// cleanly, the last whole word, or the field's width but never between 13 and 10.
+Cut firstCut(std::string_view bytes, std::size_t least)
+{
+    constexpr std::size_t Capacity = DictEntry::TranslationCapacity;
+    const bool russian = holdsRussian(bytes.substr(0, Capacity + 1));
+    for (std::size_t end = Capacity; end >= least && end > 0; --end) {
+        if (bytes[end] != '\r' && bytes[end] != '\n')
+            continue;
+        const std::size_t cut = withoutDanglingMarker(bytes, end);
+        if (cut < least)
+            break;
+        if (endsCleanly(bytes, cut, russian))
+            return {cut, afterBreaksAndSpaces(bytes, cut)};
+    }
+    std::size_t lastWord = 0;
+    for (std::size_t end = Capacity; end > 0; --end) {
+        if (!isBreakOrSpace(bytes[end]))
+            continue;
+        const std::size_t cut = withoutDanglingMarker(bytes, end);
+        if (lastWord == 0)
+            lastWord = cut;
+        if (endsCleanly(bytes, cut, russian))
+            return {cut, afterBreaksAndSpaces(bytes, cut)};
+    }
+    if (lastWord > 0)
+        return {lastWord, afterBreaksAndSpaces(bytes, lastWord)};
+    std::size_t cut = Capacity;
+    if (bytes[cut - 1] == '\r' && bytes[cut] == '\n')
+        --cut;
+    return {cut, cut};
 }
 } // namespace
 
 bool StoredText::fitTranslation(std::string &bytes)
 {
-    constexpr std::size_t Capacity = DictEntry::TranslationCapacity;
-    constexpr std::size_t Half = Capacity / 2;
-    if (bytes.size() <= Capacity)
+    if (bytes.size() <= DictEntry::TranslationCapacity)
         return false;
-    // At the end of the last sense that fits: where a line break begins.
-    for (std::size_t end = Capacity; end >= Half; --end) {
-        if (bytes[end] != '\r' && bytes[end] != '\n')
-            continue;
-        const std::size_t cut = withoutDanglingMarker(bytes, end);
-        if (cut >= Half) {
-            bytes.resize(cut);
-            return true;
-        }
-        break;
-    }
-    // Else after the last whole word that fits: where a space or line break begins.
-    std::size_t cut = 0;
-    for (std::size_t end = Capacity; end > 0; --end) {
-        if (isBreakOrSpace(bytes[end])) {
-            cut = withoutDanglingMarker(bytes, end);
-            break;
-        }
-    }
-    if (cut == 0) {
-        cut = Capacity;
-        if (bytes[cut - 1] == '\r' && bytes[cut] == '\n')
-            --cut;
-    }
-    bytes.resize(cut);
+    bytes.resize(firstCut(bytes, DictEntry::TranslationCapacity / 2).end);
     return true;
+}
+
+std::vector<std::string_view> StoredText::parts(std::string_view bytes)
+{
+    std::vector<std::string_view> out;
+    while (bytes.size() > DictEntry::TranslationCapacity) {
+        const Cut cut = firstCut(bytes, 1);
+        out.emplace_back(bytes.substr(0, cut.end));
+        bytes = bytes.substr(cut.next);
+    }
+    if (!bytes.empty() || out.empty())
+        out.emplace_back(bytes);
+    return out;
 }

@@ -6,6 +6,8 @@
 #include <QStringView>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace StoredText {
 struct Encoded
@@ -22,8 +24,17 @@ Encoded encode(QStringView text);
 // Cuts a translation longer than the field at the end of the last sense that fits, where a
 // line break begins, when that keeps at least half of the field; else after the last whole
 // word that fits. The line breaks and spaces before the cut go too, and so does a sense,
-// item or homonym marker (3), 2., б), II) that would be left bare at the end. Where the bytes
-// that fit hold no space or line break, it cuts at the field's end, but never between the 13
-// and 10 of a line break. Returns whether it cut.
+// item or homonym marker (3), 2., б), II) that would be left bare at the end. A cut ends
+// cleanly: never on a header without its senses (2. v., 1. n.), a Russian function word
+// (не, в, на) or, in a Russian text, an English example without its translation; the cut is
+// made before them. Only where nothing that fits ends cleanly is it made after the last whole
+// word; where the bytes that fit hold no space or line break, at the field's end, but never
+// between the 13 and 10 of a line break. Returns whether it cut.
 bool fitTranslation(std::string &bytes);
+
+// A translation as records' worth of it, in order, each at most the field's size and cut as
+// fitTranslation cuts, but at any line break that ends cleanly, however early: each part
+// holds the whole senses that fit. The line breaks and spaces between two parts are left
+// out. A translation that fits is one part. The parts are views of `bytes`.
+std::vector<std::string_view> parts(std::string_view bytes);
 } // namespace StoredText

@@ -1,13 +1,15 @@
 #pragma once
 
 // The records of one word, for the commands that change or delete every record with it, and
-// the sentences that say how many there were.
+// the sentences that say how many there were. An article's parts are ReadingCommands'.
 
 #include "dict/dictfile.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -1,6 +1,7 @@
 // What `check` finds in a dictionary file, as data: stray bytes, length bytes above their
-// field, empty words and words stored more than once, each with its record numbers, in the
-// order the command prints them, and the line it prints for each.
+// field, empty words, records stored more than once and the words stored more than once, each
+// with its record numbers, in the order the command prints them, and the line it prints for
+// each.
 
 #include "dictfixture.h"
 #include "tool/dictcheck.h"
@@ -39,25 +40,40 @@ void TestDictCheck::findings_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<qint64>("records");
     QTest::addColumn<std::vector<Finding>>("expected");
-    QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"Cat", "2"}}) << qint64(2) << std::vector<Finding>{};
-    QTest::newRow("empty file") << QByteArray() << qint64(0) << std::vector<Finding>{};
+    QTest::addColumn<std::vector<Finding>>("repeatedWords");
+    const std::vector<Finding> none;
+    QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"Cat", "2"}}) << qint64(2) << none << none;
+    QTest::newRow("empty file") << QByteArray() << qint64(0) << none << none;
     QTest::newRow("only stray bytes") << QByteArray("abc") << qint64(0)
-                                      << std::vector<Finding>{{Kind::StrayBytes, 0, 3, {}, {}}};
+                                      << std::vector<Finding>{{Kind::StrayBytes, 0, 3, {}, {}}} << none;
     QTest::newRow("a record's findings in the order of its fields")
         << withBytes({{"cat", "1"}, {"dog", "2"}}, {{302, char(51)}, {302 + 51, char(251)}}) << qint64(2)
-        << std::vector<Finding>{{Kind::WordLengthByte, 2, 51, {}, {}}, {Kind::TranslationLengthByte, 2, 251, {}, {}}};
-    QTest::newRow("stray bytes first, repeated words last, by their first record")
+        << std::vector<Finding>{{Kind::WordLengthByte, 2, 51, {}, {}}, {Kind::TranslationLengthByte, 2, 251, {}, {}}}
+        << none;
+    QTest::newRow("stray bytes first; words repeated with other translations are no finding")
         << withBytes({{"owl", "1"}, {"", "2"}, {"cat", "3"}, {"owl", "4"}, {"cat", "5"}, {"owl", "6"}}, {}, "xy")
-        << qint64(6)
-        << std::vector<Finding>{{Kind::StrayBytes, 0, 2, {}, {}},
-                                {Kind::EmptyWord, 2, 0, {}, {}},
-                                {Kind::RepeatedWord, 1, 3, "owl", {1, 4, 6}},
+        << qint64(6) << std::vector<Finding>{{Kind::StrayBytes, 0, 2, {}, {}}, {Kind::EmptyWord, 2, 0, {}, {}}}
+        << std::vector<Finding>{{Kind::RepeatedWord, 1, 3, "owl", {1, 4, 6}},
                                 {Kind::RepeatedWord, 3, 2, "cat", {3, 5}}};
+    QTest::newRow("records the same in word and translation, each group by its first record")
+        << Fixture::records({{"owl", "1"},
+                             {"cat", "x"},
+                             {"owl", "1"},
+                             {"owl", "2"},
+                             {"cat", "x "},
+                             {"owl", "1"},
+                             {"owl", "2"},
+                             {"cat", "x"}})
+        << qint64(8)
+        << std::vector<Finding>{{Kind::RepeatedRecord, 1, 3, "owl", {1, 3, 6}},
+                                {Kind::RepeatedRecord, 4, 2, "owl", {4, 7}},
+                                {Kind::RepeatedRecord, 2, 2, "cat", {2, 8}}}
+        << std::vector<Finding>{{Kind::RepeatedWord, 1, 5, "owl", {1, 3, 4, 6, 7}},
+                                {Kind::RepeatedWord, 2, 3, "cat", {2, 5, 8}}};
     QTest::newRow("empty words stored twice are a repeated word too")
         << Fixture::records({{"", "1"}, {"", "2"}}) << qint64(2)
-        << std::vector<Finding>{{Kind::EmptyWord, 1, 0, {}, {}},
-                                {Kind::EmptyWord, 2, 0, {}, {}},
-                                {Kind::RepeatedWord, 1, 2, "", {1, 2}}};
+        << std::vector<Finding>{{Kind::EmptyWord, 1, 0, {}, {}}, {Kind::EmptyWord, 2, 0, {}, {}}}
+        << std::vector<Finding>{{Kind::RepeatedWord, 1, 2, "", {1, 2}}};
     QTest::newRow("a word with a line break, a tab or another control character")
         << Fixture::records(
                {{"hello \n", "1"}, {"a\tb", "2"}, {"ok", "3"}, {"x\x7f", "4"}, {"y\x98", "5"}, {"\r", "6"}})
@@ -66,14 +82,17 @@ void TestDictCheck::findings_data()
                                 {Kind::ControlInWord, 2, 0, "a\tb", {}},
                                 {Kind::ControlInWord, 4, 0, "x\x7f", {}},
                                 {Kind::ControlInWord, 5, 0, "y\x98", {}},
-                                {Kind::ControlInWord, 6, 0, "\r", {}}};
+                                {Kind::ControlInWord, 6, 0, "\r", {}}}
+        << none;
     QTest::newRow("a word that begins with a space; a trailing one is a valid word")
         << Fixture::records({{" cat", "1"}, {"cat ", "2"}, {"two words", "3"}, {" \n", "4"}}) << qint64(4)
         << std::vector<Finding>{{Kind::LeadingSpace, 1, 0, " cat", {}},
                                 {Kind::ControlInWord, 4, 0, " \n", {}},
-                                {Kind::LeadingSpace, 4, 0, " \n", {}}};
+                                {Kind::LeadingSpace, 4, 0, " \n", {}}}
+        << none;
     QTest::newRow("words equal but for case are two words")
-        << Fixture::records({{"cat", "1"}, {"CAT", "2"}, {"cat", "3"}}) << qint64(3)
+        << Fixture::records({{"cat", "1"}, {"CAT", "1"}, {"cat", "1"}}) << qint64(3)
+        << std::vector<Finding>{{Kind::RepeatedRecord, 1, 2, "cat", {1, 3}}}
         << std::vector<Finding>{{Kind::RepeatedWord, 1, 2, "cat", {1, 3}}};
 }
 
@@ -82,6 +101,7 @@ void TestDictCheck::findings()
     QFETCH(QByteArray, file);
     QFETCH(qint64, records);
     QFETCH(std::vector<Finding>, expected);
+    QFETCH(std::vector<Finding>, repeatedWords);
     ScratchDir dir;
     Fixture::writeFile(file);
     DictFile dictionary;
@@ -91,6 +111,9 @@ void TestDictCheck::findings()
     QCOMPARE(report.findings.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i)
         QVERIFY2(report.findings[i] == expected[i], qPrintable(DictCheck::describe(report.findings[i])));
+    QCOMPARE(report.repeatedWords.size(), repeatedWords.size());
+    for (std::size_t i = 0; i < repeatedWords.size(); ++i)
+        QVERIFY2(report.repeatedWords[i] == repeatedWords[i], qPrintable(DictCheck::describe(report.repeatedWords[i])));
     QCOMPARE(Fixture::readFile(), file);
 }
 
@@ -113,6 +136,9 @@ void TestDictCheck::describe_data()
     QTest::newRow("repeated Cyrillic word with a control character")
         << Finding{Kind::RepeatedWord, 1, 2, Fixture::cp1251("ёж\n"), {1, 9}}
         << QStringLiteral("\"ёж\uFFFD\" is stored 2 times: records 1, 9");
+    QTest::newRow("a record stored again") << Finding{Kind::RepeatedRecord, 2, 3, "cat", {2, 5, 7}}
+                                           << QStringLiteral("\"cat\" is stored 3 times with one translation: "
+                                                             "records 2, 5, 7");
 }
 
 void TestDictCheck::describe()

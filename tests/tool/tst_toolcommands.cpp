@@ -68,6 +68,8 @@ private slots:
     void help();
     void lookup_data();
     void lookup();
+    void translationIsTheWholeArticle_data();
+    void translationIsTheWholeArticle();
     void lookupOfAMissingDictionary();
     void exportAnkiNamesItsDeck();
     void exportToFile_data();
@@ -287,6 +289,43 @@ void TestToolCommands::lookup()
     QCOMPARE(QString::fromUtf8(run.err), errors);
 }
 
+void TestToolCommands::translationIsTheWholeArticle_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output");
+    const auto row = [](const char *name, QStringList arguments, const char *output) {
+        QTest::newRow(name) << arguments << QString::fromUtf8(output);
+    };
+    // The last "go" and the parts right after it; a part cut inside a sentence goes on with a space.
+    row("the last record and its parts, in order", {"lookup", "--translation", "go"},
+        "1) идти, ходить\n2) ехать, ехать быстро\n3) уходить\n");
+    row("the window's look-up shows the record alone", {"lookup", "go"},
+        "go\ngo\ngo (02)\ngo (02)\ngo (03)\ngo (04)\ngo (05)\ngo on\n\n1) идти, ходить\n");
+    row("a part typed is that part", {"lookup", "--translation", "go (02)"}, "2) ехать,\n");
+    row("a record without parts", {"lookup", "--translation", "go on"}, "продолжать\n");
+    row("case aside, the parts of the record found", {"lookup", "-i", "--translation", "GOT"}, "получил\n2) достал\n");
+}
+
+void TestToolCommands::translationIsTheWholeArticle()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"go", cp1251("I: идти")},
+                                         {"go (02)", cp1251("I: ехать")},
+                                         {"go", cp1251("1) идти, ходить")},
+                                         {"go (02)", cp1251("2) ехать,")},
+                                         {"go (03)", cp1251("ехать быстро")},
+                                         {"go (04)", cp1251("3) уходить")},
+                                         {"go on", cp1251("продолжать")},
+                                         {"go (05)", cp1251("не часть")},
+                                         {"Got", cp1251("получил")},
+                                         {"Got (02)", cp1251("2) достал")}}));
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(run.out), output);
+}
+
 void TestToolCommands::lookupOfAMissingDictionary()
 {
     ScratchDir dir;
@@ -477,15 +516,18 @@ void TestToolCommands::importSummaryAndDryRun()
                        + "\tlonger\n";
     Fixture::writeFile(input, "in.txt");
     // A word in a list is cut to 60 characters; café is folded into cafe and so stored.
+    // The translation of 300 bytes is stored whole, in two records: "text" and "text (02)".
     const QByteArray expectedCounts = "entries read: 7\n"
-                                      "added: 3\n"
+                                      "added: 4\n"
                                       "replaced: 0\n"
                                       "records whose translation was replaced: 0\n"
                                       "skipped as duplicates: 1\n"
                                       "skipped as too long: 2\n"
                                       "skipped as empty: 1\n"
                                       "skipped for characters Windows-1251 cannot hold: 0\n"
-                                      "translations cut to 250 bytes: 1\n"
+                                      "translations cut to 250 bytes: 0\n"
+                                      "parts of long entries stored as records of their own: 1\n"
+                                      "phrases stored as words of their own: 0\n"
                                       "characters replaced by ?: 0\n"
                                       "transcriptions dropped: 0\n"
                                       "line breaks of wrapped paragraphs joined: 0\n"
@@ -505,9 +547,11 @@ void TestToolCommands::importSummaryAndDryRun()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, expectedCounts + "written: Dic.dat\n");
     QCOMPARE(run.err, QByteArray());
-    QCOMPARE(Fixture::readFile(),
-             Fixture::records(
-                 {{"cat", "old"}, {"dog", cp1251("пёс")}, {"cafe", cp1251("кафе")}, {"text", std::string(250, 'x')}}));
+    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "old"},
+                                                    {"dog", cp1251("пёс")},
+                                                    {"cafe", cp1251("кафе")},
+                                                    {"text", std::string(250, 'x')},
+                                                    {"text (02)", std::string(50, 'x')}}));
 
     // Again: everything is a duplicate now, and the file is left alone.
     const ToolRun again = runTool({"import", "in.txt"});
@@ -594,16 +638,21 @@ void TestToolCommands::importOfADamagedDicDat()
 void TestToolCommands::replaceReachesEveryRecordOfTheWord()
 {
     ScratchDir dir;
-    // "cat" stored twice: the window's list shows both, the look-up the last one.
+    // "cat" stored twice: the window's list shows both, the look-up the last one. The input's
+    // two owls are homonyms, both added.
     Fixture::writeFile(Fixture::records({{"cat", "1"}, {"dog", "2"}, {"cat", "3"}, {"Cat", "4"}}));
     Fixture::writeFile("cat\tкот\nowl\tсова\nowl\tфилин\n", "in.tsv");
     const ToolRun run = runTool({"import", "in.tsv", "--duplicates", "replace"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains("added: 1\nreplaced: 2\nrecords whose translation was replaced: 3\n"),
+    QVERIFY2(run.out.contains("added: 2\nreplaced: 1\nrecords whose translation was replaced: 2\n"),
              run.out.constData());
     const std::string kot = cp1251("кот");
-    QCOMPARE(Fixture::readFile(),
-             Fixture::records({{"cat", kot}, {"dog", "2"}, {"cat", kot}, {"Cat", "4"}, {"owl", cp1251("филин")}}));
+    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", kot},
+                                                    {"dog", "2"},
+                                                    {"cat", kot},
+                                                    {"Cat", "4"},
+                                                    {"owl", cp1251("сова")},
+                                                    {"owl", cp1251("филин")}}));
     const ToolRun lookup = runTool({"lookup", "--translation", "cat"});
     QCOMPARE(lookup.exitCode, 0);
     QCOMPARE(lookup.out, QByteArray("кот\n"));
@@ -618,7 +667,7 @@ void TestToolCommands::importReport()
                              "break\t😀\ntext\t"
                            + QByteArray(300, 'x') + "\n\tno word\n",
                        "in.tsv");
-    const ToolRun run = runTool({"import", "in.tsv", "--report", "report.txt"});
+    const ToolRun run = runTool({"import", "in.tsv", "--one-record", "--report", "report.txt"});
     QCOMPARE(run.exitCode, 0);
     // Every word whole, a control character as U+FFFD; in input order, then the duplicates.
     QCOMPARE(Fixture::readFile("report.txt"), "characters folded: café\n"
@@ -809,40 +858,57 @@ void TestToolCommands::userDictionaryFolder()
 void TestToolCommands::check_data()
 {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("report");
-    QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"dog", "2"}}) << 0
+    QTest::newRow("clean") << Fixture::records({{"cat", "1"}, {"dog", "2"}}) << QStringList() << 0
                            << QStringLiteral("Dic.dat: 2 records\nnothing to report\n");
-    QTest::newRow("empty file") << QByteArray() << 0 << QStringLiteral("Dic.dat: 0 records\nnothing to report\n");
-    QTest::newRow("one record") << Fixture::records({{"cat", "1"}}) << 0
+    QTest::newRow("empty file") << QByteArray() << QStringList() << 0
+                                << QStringLiteral("Dic.dat: 0 records\nnothing to report\n");
+    QTest::newRow("one record") << Fixture::records({{"cat", "1"}}) << QStringList() << 0
                                 << QStringLiteral("Dic.dat: 1 record\nnothing to report\n");
-    QByteArray hostile = Fixture::records({{"cat", "1"}, {"", "2"}, {"dog", "3"}, {"cat", "4"}, {"cat", "5"}});
+    QByteArray hostile = Fixture::records({{"cat", "1"}, {"", "2"}, {"dog", "3"}, {"cat", "4"}, {"cat", "1"}});
     hostile[302 * 2] = char(60);
     hostile[302 * 2 + 51] = char(255);
-    QTest::newRow("findings") << hostile + "1234567" << 1
+    QTest::newRow("findings") << hostile + "1234567" << QStringList() << 1
                               << QStringLiteral("Dic.dat: 5 records\n"
                                                 "7 stray bytes after the last record\n"
                                                 "record 2: empty word\n"
                                                 "record 3: word length byte 60 is above 50\n"
                                                 "record 3: translation length byte 255 is above 250\n"
-                                                "\"cat\" is stored 3 times: records 1, 4, 5\n");
+                                                "\"cat\" is stored 2 times with one translation: records 1, 5\n");
     QTest::newRow("a word stored with a line break, one with a leading space; a trailing one is valid")
-        << Fixture::records({{"hello \n", "1"}, {" cat", "2"}, {"dog ", "3"}}) << 1
+        << Fixture::records({{"hello \n", "1"}, {" cat", "2"}, {"dog ", "3"}}) << QStringList() << 1
         << QStringLiteral("Dic.dat: 3 records\n"
                           "record 1: word \"hello \uFFFD\" holds a control character\n"
                           "record 2: word \" cat\" begins with a space\n");
-    QTest::newRow("only stray bytes") << QByteArray("ab") << 1
+    QTest::newRow("only stray bytes") << QByteArray("ab") << QStringList() << 1
                                       << QStringLiteral("Dic.dat: 0 records\n2 stray bytes after the last record\n");
+    const QByteArray homonyms = Fixture::records({{"I", "1"}, {"owl", "2"}, {"I", "3"}, {"owl", "2 "}});
+    QTest::newRow("homonyms are no finding")
+        << homonyms << QStringList() << 0 << QStringLiteral("Dic.dat: 4 records\nnothing to report\n");
+    QTest::newRow("homonyms listed with --verbose, the exit code kept")
+        << homonyms << QStringList{QStringLiteral("--verbose")} << 0
+        << QStringLiteral("Dic.dat: 4 records\n"
+                          "\"I\" is stored 2 times: records 1, 3\n"
+                          "\"owl\" is stored 2 times: records 2, 4\n"
+                          "nothing to report\n");
+    QTest::newRow("with --verbose, a record stored twice and its word's other record")
+        << Fixture::records({{"cat", "1"}, {"cat", "2"}, {"cat", "1"}}) << QStringList{QStringLiteral("--verbose")} << 1
+        << QStringLiteral("Dic.dat: 3 records\n"
+                          "\"cat\" is stored 2 times with one translation: records 1, 3\n"
+                          "\"cat\" is stored 3 times: records 1, 2, 3\n");
 }
 
 void TestToolCommands::check()
 {
     QFETCH(QByteArray, file);
+    QFETCH(QStringList, options);
     QFETCH(int, exitCode);
     QFETCH(QString, report);
     ScratchDir dir;
     Fixture::writeFile(file);
-    const ToolRun run = runTool({"check"});
+    const ToolRun run = runTool(QStringList{QStringLiteral("check")} + options);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(run.out), report);
     QCOMPARE(Fixture::readFile(), file);

@@ -22,6 +22,7 @@ using Fixture::cp1251;
 
 Q_DECLARE_METATYPE(const FormatWriter *)
 Q_DECLARE_METATYPE(std::string)
+Q_DECLARE_METATYPE(std::vector<std::string>)
 
 namespace {
 using Entries = std::vector<Fixture::Record>;
@@ -117,6 +118,10 @@ private slots:
     void encodeCountsUnencodableCharacters();
     void fitTranslation_data();
     void fitTranslation();
+    void cutsEndCleanly_data();
+    void cutsEndCleanly();
+    void parts_data();
+    void parts();
     void invalidUtf8Line_data();
     void invalidUtf8Line();
     void definitionBody_data();
@@ -499,6 +504,88 @@ void TestToolFormats::fitTranslation()
     QCOMPARE(StoredText::fitTranslation(text), cut);
     QCOMPARE(text, expected);
     QVERIFY(text.size() <= 250);
+}
+
+void TestToolFormats::cutsEndCleanly_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::string>("expected");
+    // Russian senses of 150 bytes and of 200: two never fit one record.
+    const std::string sense1 = [] {
+        std::string s = "1) ";
+        while (s.size() < 150)
+            s += cp1251("слово ");
+        return s.substr(0, 149) + cp1251("я");
+    }();
+    const std::string sense2 = cp1251("1) ") + std::string(197, '\xE4');
+    QTest::newRow("not on a bare sense header: 2. v.") << sense1 + "\r\n2. v.\r\n" + sense2 << sense1;
+    QTest::newRow("not on a homonym and its header: II, 1. n.") << sense1 + "\r\nII\r\n1. n.\r\n" + sense2 << sense1;
+    QTest::newRow("not on a header with labels in Russian: 2. v. разг.")
+        << sense1 + "\r\n2. v. " + cp1251("разг.") + "\r\n" + sense2 << sense1;
+    // One sense longer than a record, cut at a word.
+    std::string filler;
+    while (filler.size() < 228)
+        filler += cp1251("дать слово; ");
+    filler.resize(228); // ends "; "
+    QTest::newRow("not on an English example without its translation")
+        << filler + cp1251("to give one's hand in marriage выйти замуж") << filler.substr(0, 227);
+    QTest::newRow("an English word with its translation is a clean end")
+        << filler + cp1251("to давать уроки давать уроки") << filler + cp1251("to давать уроки давать");
+    std::string words;
+    while (words.size() < 244)
+        words += cp1251("слово ");
+    words.resize(246); // ends with a space
+    QTest::newRow("not on a dangling function word: не") << words + cp1251("не знаю") << words.substr(0, 245);
+    QTest::newRow("not on one in capitals: На") << words + cp1251("На столе") << words.substr(0, 245);
+    QTest::newRow("a word that only begins like one is a clean end: нет")
+        << words + cp1251("нет, не") << words + cp1251("нет,");
+    const std::string latin = std::string(244, 'x').replace(200, 1, " ");
+    QTest::newRow("English text without Russian: any word is a clean end")
+        << latin + " give lessons" << latin + " give";
+}
+
+void TestToolFormats::cutsEndCleanly()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::string, expected);
+    QVERIFY(StoredText::fitTranslation(text));
+    QCOMPARE(text, expected);
+}
+
+void TestToolFormats::parts_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::vector<std::string>>("expected");
+    const std::string a = "1) " + std::string(97, 'a'), b = "2) " + std::string(97, 'b'),
+                      c = "3) " + std::string(97, 'c');
+    QTest::newRow("a translation that fits is one part")
+        << std::string(250, 'x') << std::vector<std::string>{std::string(250, 'x')};
+    QTest::newRow("an empty one too") << std::string() << std::vector<std::string>{std::string()};
+    QTest::newRow("whole senses, as many as fit, the line break between parts left out")
+        << a + "\r\n" + b + "\r\n" + c << std::vector<std::string>{a + "\r\n" + b, c};
+    QTest::newRow("a short sense before a long one: cut at the sense however early")
+        << "1) x\r\n" + std::string(246, 'y') + "\r\n2) z"
+        << std::vector<std::string>{"1) x", std::string(246, 'y'), "2) z"};
+    QTest::newRow("a sense longer than a record: cut at a word, the space left out")
+        << std::string(200, 'x') + " " + std::string(100, 'y') + " z"
+        << std::vector<std::string>{std::string(200, 'x'), std::string(100, 'y') + " z"};
+    QTest::newRow("a header goes with its senses")
+        << a + "\r\n" + std::string(140, 'b') + "\r\nII\r\n" + c
+        << std::vector<std::string>{a + "\r\n" + std::string(140, 'b'), "II\r\n" + c};
+    QTest::newRow("no space nor line break: at the field's end")
+        << std::string(600, 'x')
+        << std::vector<std::string>{std::string(250, 'x'), std::string(250, 'x'), std::string(100, 'x')};
+}
+
+void TestToolFormats::parts()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::vector<std::string>, expected);
+    const std::vector<std::string_view> views = StoredText::parts(text);
+    const std::vector<std::string> parts(views.begin(), views.end());
+    QCOMPARE(parts, expected);
+    for (const std::string &part : parts)
+        QVERIFY(part.size() <= 250);
 }
 
 void TestToolFormats::invalidUtf8Line_data()

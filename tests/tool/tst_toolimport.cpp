@@ -7,6 +7,7 @@
 #include "dictfixture.h"
 #include "tool/importer.h"
 #include "tool/otherdictionaries.h"
+#include "tool/phrases.h"
 
 #include <QDir>
 #include <QFile>
@@ -178,6 +179,8 @@ private slots:
     void realShapedEntries_data();
     void realShapedEntries();
     void dicDatRecordsWithoutStrayBytes();
+    void phrasesOfAnArticle_data();
+    void phrasesOfAnArticle();
     void merge_data();
     void merge();
     void mergeThatChangesNothingLeavesTheFile();
@@ -527,16 +530,60 @@ void TestToolImport::dicDatRecordsWithoutStrayBytes()
 }
 
 using Input = QList<QPair<QString, QString>>;
+
+void TestToolImport::phrasesOfAnArticle_data()
+{
+    QTest::addColumn<QString>("headword");
+    QTest::addColumn<QString>("article");
+    QTest::addColumn<Input>("expected");
+    const auto row = [](const char *name, const char *headword, const char *article, Input expected) {
+        QTest::newRow(name) << QString::fromUtf8(headword) << QString::fromUtf8(article) << expected;
+    };
+    const auto phrase = [](const char *word, const char *translation) {
+        return QPair<QString, QString>(QString::fromUtf8(word), QString::fromUtf8(translation));
+    };
+    row("translated on its line, up to the next phrase", "look",
+        "1) смотреть; look about оглядываться; look after следить (за)",
+        {phrase("look about", "оглядываться"), phrase("look after", "следить (за)")});
+    row("at its line's end: the lettered items after it", "look",
+        "4) выходить на юг; look about\r\nа) оглядываться;\r\nб) осматриваться; look after\r\nа) следить глазами;\r\n"
+        "5) другое",
+        {phrase("look about", "а) оглядываться\r\nб) осматриваться"), phrase("look after", "а) следить глазами")});
+    row("an idiom of the headword ends it", "give", "give up бросить; to give way уступать",
+        {phrase("give up", "бросить")});
+    row("after a sense marker alone", "give", "2) give up бросить\r\nа) give in уступить",
+        {phrase("give up", "бросить"), phrase("give in", "уступить")});
+    row("a cross-reference is its translation", "look", "1) искать; look toward = look to",
+        {phrase("look toward", "= look to")});
+    row("each phrase once, the first", "give", "give in уступать; give in сдаваться", {phrase("give in", "уступать")});
+    row("no phrase: an example, no particle, no translation", "look",
+        "to look at him смотреть на него; look here! послушайте; look like выглядеть; look out! берегись; look at him",
+        {});
+    row("no phrase: the headword inside another word", "give", "forgive up прощать; giver up даритель", {});
+    row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
+}
+
+void TestToolImport::phrasesOfAnArticle()
+{
+    QFETCH(QString, headword);
+    QFETCH(QString, article);
+    QFETCH(Input, expected);
+    Input found;
+    for (const Definitions::Entry &phrase : Phrases::of(headword, article))
+        found.append({phrase.word, phrase.translation});
+    QCOMPARE(found, expected);
+}
 Q_DECLARE_METATYPE(DuplicatePolicy)
 
 void TestToolImport::merge_data()
 {
     QTest::addColumn<DuplicatePolicy>("policy");
     QTest::addColumn<bool>("replaceUnencodable");
+    QTest::addColumn<bool>("oneRecord");
     QTest::addColumn<Records>("old");
     QTest::addColumn<Input>("input");
     QTest::addColumn<Records>("expected");
-    // added, replaced, duplicates, too long, empty, unencodable, cut, characters replaced
+    // added, replaced, duplicates, too long, empty, unencodable, cut, parts, phrases, characters replaced
     QTest::addColumn<QList<qint64>>("counts");
     QTest::addColumn<QStringList>("listed");
 
@@ -548,20 +595,39 @@ void TestToolImport::merge_data()
                          {QStringLiteral("owl"), QStringLiteral("4")},
                          {QStringLiteral("owl"), QStringLiteral("5")},
                          {QStringLiteral("dog"), QStringLiteral("6")}};
-    QTest::newRow("skip") << P::Skip << false << old << input
-                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"owl", "4"}}
-                          << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 0} << QStringList();
-    QTest::newRow("replace") << P::Replace << false << old << input
-                             << Records{{"cat", "x"}, {"cat", "x"}, {"dog", "6"}, {"owl", "5"}}
-                             << QList<qint64>{1, 3, 0, 0, 0, 0, 0, 0} << QStringList();
-    QTest::newRow("add") << P::Add << false << old << input
+    QTest::newRow("skip") << P::Skip << false << false << old << input
+                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"owl", "4"}, {"owl", "5"}}
+                          << QList<qint64>{2, 0, 2, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("replace") << P::Replace << false << false << old << input
+                             << Records{{"cat", "x"}, {"cat", "x"}, {"dog", "6"}, {"owl", "4"}, {"owl", "5"}}
+                             << QList<qint64>{2, 2, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("add") << P::Add << false << false << old << input
                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"cat", "x"},
                                     {"owl", "4"}, {"owl", "5"}, {"dog", "6"}}
-                         << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0} << QStringList();
-    QTest::newRow("into a missing file") << P::Skip << false << Records{} << input
-                                         << Records{{"cat", "x"}, {"owl", "4"}, {"dog", "6"}}
-                                         << QList<qint64>{3, 0, 1, 0, 0, 0, 0, 0} << QStringList();
-    QTest::newRow("limits") << P::Skip << false << Records{}
+                         << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("into a missing file") << P::Skip << false << false << Records{} << input
+                                         << Records{{"cat", "x"}, {"owl", "4"}, {"owl", "5"}, {"dog", "6"}}
+                                         << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    const Input homonyms = {{QStringLiteral("I"), QStringLiteral("буква")},
+                            {QStringLiteral("I"), QStringLiteral("я")},
+                            {QStringLiteral("I"), QStringLiteral("буква")},
+                            {QStringLiteral("owl"), QStringLiteral("сова")}};
+    QTest::newRow("homonyms kept in input order, the same entry again skipped")
+        << P::Skip << false << false << Records{} << homonyms
+        << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"owl", cp1251("сова")}}
+        << QList<qint64>{3, 0, 1, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("skip: every homonym of a word the file has")
+        << P::Skip << false << false << Records{{"I", "x"}} << homonyms << Records{{"I", "x"}, {"owl", cp1251("сова")}}
+        << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("replace: the file's records take the first homonym, the others are added")
+        << P::Replace << false << false << Records{{"I", "x"}, {"I", "y"}} << homonyms
+        << Records{{"I", cp1251("буква")}, {"I", cp1251("буква")}, {"I", cp1251("я")}, {"owl", cp1251("сова")}}
+        << QList<qint64>{2, 1, 1, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("add: the same entry again too")
+        << P::Add << false << false << Records{} << homonyms
+        << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"I", cp1251("буква")}, {"owl", cp1251("сова")}}
+        << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("limits") << P::Skip << false << false << Records{}
                             << Input{{word50, QStringLiteral("fits")},
                                      {word51, QStringLiteral("too long")},
                                      {QString(), QStringLiteral("no word")},
@@ -570,12 +636,41 @@ void TestToolImport::merge_data()
                                      {QStringLiteral("long"), text251}}
                             << Records{{word50.toStdString(), "fits"},
                                        {"cafe", cp1251("кафе")},
-                                       {"long", std::string(200, 'a')}}
-                            << QList<qint64>{3, 0, 0, 1, 1, 1, 1, 0} << QStringList{word51, QStringLiteral("tea")};
+                                       {"long", std::string(200, 'a')},
+                                       {"long (02)", std::string(50, 'b')}}
+                            << QList<qint64>{4, 0, 0, 1, 1, 1, 0, 1, 0, 0}
+                            << QStringList{word51, QStringLiteral("tea")};
+    QTest::newRow("one record: the rest cut off")
+        << P::Skip << false << true << Records{} << Input{{QStringLiteral("long"), text251}}
+        << Records{{"long", std::string(200, 'a')}} << QList<qint64>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0} << QStringList();
+    // Senses of 100 bytes: two fit a record.
+    const QString sense = QStringLiteral("1) ") + QString(97, u'a');
+    const QString article = QStringList(5, sense).join(QLatin1String("\r\n"));
+    const std::string twoSenses = std::string("1) ") + std::string(97, 'a') + "\r\n1) " + std::string(97, 'a');
+    const std::string oneSense = std::string("1) ") + std::string(97, 'a');
+    QTest::newRow("parts numbered on over the homonyms of a headword")
+        << P::Skip << false << false << Records{}
+        << Input{{QStringLiteral("go"), article}, {QStringLiteral("go"), article + QStringLiteral(" b")}}
+        << Records{{"go", twoSenses}, {"go (02)", twoSenses}, {"go (03)", oneSense},
+                   {"go", twoSenses}, {"go (04)", twoSenses}, {"go (05)", oneSense + " b"}}
+        << QList<qint64>{6, 0, 0, 0, 0, 0, 0, 4, 0, 0} << QStringList();
+    QTest::newRow("a headword too long for its parts' words keeps one record")
+        << P::Skip << false << false << Records{} << Input{{QString(46, u'h'), article}}
+        << Records{{std::string(46, 'h'), twoSenses}} << QList<qint64>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0} << QStringList();
+    QTest::newRow("phrases as words of their own, after their article")
+        << P::Skip << false << false << Records{{"give up", "old"}}
+        << Input{{QStringLiteral("give"),
+                  QStringLiteral("1) давать; give in уступать; to give way уступать\r\n2) give up\r\n"
+                                 "а) бросить;\r\nб) сдаться; give in again")}}
+        << Records{{"give up", "old"},
+                   {"give", cp1251("1) давать; give in уступать; to give way уступать\r\n2) give up\r\n"
+                                   "а) бросить;\r\nб) сдаться; give in again")},
+                   {"give in", cp1251("уступать")}}
+        << QList<qint64>{2, 0, 1, 0, 0, 0, 0, 0, 2, 0} << QStringList();
     QTest::newRow("unencodable replaced")
-        << P::Skip << true << Records{}
+        << P::Skip << true << false << Records{}
         << Input{{QStringLiteral("café"), QStringLiteral("кафе")}, {QStringLiteral("tea"), QStringLiteral("[tiː] 😀")}}
-        << Records{{"cafe", cp1251("кафе")}, {"tea", "[ti?] ?"}} << QList<qint64>{2, 0, 0, 0, 0, 0, 0, 2}
+        << Records{{"cafe", cp1251("кафе")}, {"tea", "[ti?] ?"}} << QList<qint64>{2, 0, 0, 0, 0, 0, 0, 0, 0, 2}
         << QStringList();
 }
 
@@ -583,6 +678,7 @@ void TestToolImport::merge()
 {
     QFETCH(DuplicatePolicy, policy);
     QFETCH(bool, replaceUnencodable);
+    QFETCH(bool, oneRecord);
     QFETCH(Records, old);
     QFETCH(Input, input);
     QFETCH(Records, expected);
@@ -593,6 +689,7 @@ void TestToolImport::merge()
         Fixture::writeFile(Fixture::records(old) + "xx");
 
     Importer importer(policy, replaceUnencodable);
+    importer.setOneRecord(oneRecord);
     for (const auto &[word, translation] : input)
         importer.take(SourceEntry{word, translation});
     const Dictionary dictionary;
@@ -603,8 +700,8 @@ void TestToolImport::merge()
     QCOMPARE(Fixture::readFile(), Fixture::records(expected));
     const ImportSummary &s = importer.summary();
     QCOMPARE(s.read, qint64(input.size()));
-    QCOMPARE((QList<qint64>{s.added, s.replaced, s.duplicates, s.tooLong, s.empty, s.unencodable, s.cut,
-                            s.charactersReplaced}),
+    QCOMPARE((QList<qint64>{s.added, s.replaced, s.duplicates, s.tooLong, s.empty, s.unencodable, s.cut, s.parts,
+                            s.phrases, s.charactersReplaced}),
              counts);
     QCOMPARE(s.tooLongWords + s.unencodableWords, listed);
 }
