@@ -104,8 +104,10 @@ void Importer::take(SourceEntry &&entry)
         ++m_summary.cut;
         report("translation cut to 250 bytes", read);
     }
+    m_takingStoredRecord = entry.storedRecord;
     keepParts(word.bytes, translation.bytes, read);
-    keepPhrases(entry.word, entry.translation);
+    if (!entry.storedRecord)
+        keepPhrases(entry.word, entry.translation);
 }
 
 std::string Importer::partWord(std::string_view headword, int number, int last)
@@ -188,8 +190,10 @@ bool Importer::keep(const std::string &word, const std::vector<std::string_view>
             const auto same = [&](std::int64_t index, std::uint64_t stored) {
                 return stored == hash && repeats(index, parts);
             };
-            if (same(found->second.first, found->second.hash)
-                || std::any_of(others.begin(), others.end(), [&](const auto &o) { return same(o.first, o.second); })) {
+            if (!m_takingStoredRecord
+                && (same(found->second.first, found->second.hash)
+                    || std::any_of(others.begin(), others.end(),
+                                   [&](const auto &o) { return same(o.first, o.second); }))) {
                 ++m_summary.duplicates;
                 report("skipped as a duplicate", read);
                 return false;

@@ -117,6 +117,8 @@ private:
     bool dropped(const DictEntry &record, std::int64_t index) const;
 
     DuplicatePolicy m_duplicates;
+    // Whether the entry being taken is a stored record (SourceEntry::storedRecord).
+    bool m_takingStoredRecord = false;
     bool m_replaceUnencodable;
     bool m_oneRecord = false;
     ImportSummary m_summary;

@@ -32,6 +32,10 @@ struct SourceEntry
     // folding, are counted, as they still decide whether the entry can be stored.
     bool heldInPart = false;
     qint64 unencodableBeyond = 0;
+    // A record of this program's own, from another Dic.dat or an export of this program, taken
+    // as it is: no phrases are drawn from its translation, and the same record twice in the
+    // input stays twice, as it was stored.
+    bool storedRecord = false;
 };
 
 using EntrySink = std::function<void(SourceEntry &&entry)>;

@@ -193,7 +193,9 @@ void sendInFileOrder(std::vector<OwnDefinition> &definitions, const EntrySink &s
                      [](const OwnDefinition &a, const OwnDefinition &b) { return a.offset < b.offset; });
     for (OwnDefinition &definition : definitions) {
         definition.translation.replace(u'\n', QLatin1String("\r\n"));
-        sink(SourceEntry{std::move(definition.word), std::move(definition.translation)});
+        SourceEntry entry{std::move(definition.word), std::move(definition.translation)};
+        entry.storedRecord = true;
+        sink(std::move(entry));
     }
 }
 
@@ -479,7 +481,9 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
                                        QStringLiteral("record %1").arg(first + static_cast<std::int64_t>(i) + 1));
                     continue;
                 }
-                sink(SourceEntry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())});
+                SourceEntry entry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())};
+                entry.storedRecord = true;
+                sink(std::move(entry));
             }
             if (options.progress)
                 options.progress(first + static_cast<std::int64_t>(read), total);
