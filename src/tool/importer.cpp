@@ -106,7 +106,7 @@ void Importer::take(SourceEntry &&entry)
     }
     m_takingStoredRecord = entry.storedRecord;
     keepParts(word.bytes, translation.bytes, read);
-    if (!entry.storedRecord)
+    if (entry.article)
         keepPhrases(entry.word, entry.translation);
 }
 

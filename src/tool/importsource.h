@@ -32,9 +32,11 @@ struct SourceEntry
     // folding, are counted, as they still decide whether the entry can be stored.
     bool heldInPart = false;
     qint64 unencodableBeyond = 0;
+    // An article of a dictionary (dictd, StarDict, a conversion of one), whose phrases become
+    // words of their own; a user's own words (tsv, csv, json) and stored records are not.
+    bool article = false;
     // A record of this program's own, from another Dic.dat or an export of this program, taken
-    // as it is: no phrases are drawn from its translation, and the same record twice in the
-    // input stays twice, as it was stored.
+    // as it is: the same record twice in the input stays twice, as it was stored.
     bool storedRecord = false;
 };
 

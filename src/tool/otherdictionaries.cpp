@@ -157,6 +157,7 @@ SourceEntry definitionEntry(const QString &text, const QString &word, const Read
     }
     entry.word = CharFolding::fold(cleaned.word, &entry.folding);
     entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+    entry.article = true;
     return entry;
 }
 } // namespace
@@ -189,8 +190,11 @@ struct OwnDefinition
 // back in file order, which the offsets of its definitions keep.
 void sendInFileOrder(std::vector<OwnDefinition> &definitions, const EntrySink &sink)
 {
-    std::stable_sort(definitions.begin(), definitions.end(),
-                     [](const OwnDefinition &a, const OwnDefinition &b) { return a.offset < b.offset; });
+    // An empty translation takes no room, so it shares its offset with the record after it,
+    // which it came before.
+    std::stable_sort(definitions.begin(), definitions.end(), [](const OwnDefinition &a, const OwnDefinition &b) {
+        return a.offset != b.offset ? a.offset < b.offset : (a.translation.isEmpty() && !b.translation.isEmpty());
+    });
     for (OwnDefinition &definition : definitions) {
         definition.translation.replace(u'\n', QLatin1String("\r\n"));
         SourceEntry entry{std::move(definition.word), std::move(definition.translation)};
@@ -285,6 +289,7 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
         Definitions::Entry cleaned = Definitions::dictdEntry(text, key, options.keepTranscriptions, entry.cleanup);
         entry.word = CharFolding::fold(cleaned.word, &entry.folding);
         entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+        entry.article = true;
         sink(std::move(entry));
     }
     sendInFileOrder(own, sink);

@@ -106,6 +106,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
     void concurrentAddsStoreTheWordOnce();
+    void exportForReadersReadBack_data();
+    void exportForReadersReadBack();
     void quietSaysNothingButFailures_data();
     void quietSaysNothingButFailures();
     void readingCommandsFromStandardInput_data();
@@ -1392,4 +1394,46 @@ void TestToolCommands::quietSaysNothingButFailures()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(runTool({"-q", "lookup", "cat"}).out,
              QByteArray(arguments.contains("replace") ? "cat\n\nкошка\n" : "cat\n\nкот\n"));
+}
+
+void TestToolCommands::exportForReadersReadBack_data()
+{
+    QTest::addColumn<QStringList>("exported"); // the export's arguments; the first file is what import reads
+    QTest::newRow("stardict") << QStringList{"--format", "stardict", "-o", "out/mine.ifo"};
+    QTest::newRow("dictd") << QStringList{"--format", "dictd", "-o", "out/mine.index"};
+    QTest::newRow("another Dic.dat") << QStringList{};
+    QTest::newRow("tsv") << QStringList{"-o", "out/mine.tsv"};
+}
+
+// An export for other readers or as tsv, or the Dic.dat itself, imported into an empty folder
+// gives back the records as they were, in file order: a word stored twice twice, the same
+// record twice, a user's braces and brackets, indents and line breaks, and no phrase drawn
+// from a translation that holds one, as from a dictionary's article.
+void TestToolCommands::exportForReadersReadBack()
+{
+    QFETCH(QStringList, exported);
+    ScratchDir dir;
+    const QByteArray records = Fixture::records({{"dog", cp1251("собака")},
+                                                 {"give", cp1251("давать; give up бросать")},
+                                                 {"cat", cp1251("{кот} [кошка]\r\n  домашний\r\n")},
+                                                 {"dog", cp1251("пёс")},
+                                                 {"dog", cp1251("пёс")},
+                                                 {cp1251("ёж"), ""},
+                                                 {"Tea", cp1251("чай")}});
+    Fixture::writeFile(records);
+    QString source = QStringLiteral("Dic.dat");
+    if (!exported.isEmpty()) {
+        QVERIFY(QDir().mkdir(QStringLiteral("out")));
+        const ToolRun run = runTool(QStringList{"export"} + exported);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.exitCode, 0);
+        source = exported.last();
+    }
+    QVERIFY(QDir().mkdir(QStringLiteral("back")));
+    // A tsv is a user's own words, of which the same one twice is skipped unless added again.
+    const QStringList policy = source.endsWith(u".tsv") ? QStringList{"--duplicates", "add"} : QStringList{};
+    const ToolRun imported = runTool(QStringList{"--dictionary-folder", "back", "import", source} + policy);
+    QCOMPARE(imported.err, QByteArray());
+    QCOMPARE(imported.exitCode, 0);
+    QCOMPARE(Fixture::readFile("back/Dic.dat"), records);
 }

@@ -690,8 +690,12 @@ void TestToolImport::merge()
 
     Importer importer(policy, replaceUnencodable);
     importer.setOneRecord(oneRecord);
-    for (const auto &[word, translation] : input)
-        importer.take(SourceEntry{word, translation});
+    // The entries of a dictionary's articles, as its reader hands them over.
+    for (const auto &[word, translation] : input) {
+        SourceEntry entry{word, translation};
+        entry.article = true;
+        importer.take(std::move(entry));
+    }
     const Dictionary dictionary;
     QVERIFY(
         dictionary.rewrite([&](DictFile *current) -> std::optional<DictRewrite> { return importer.merge(current); }));
