@@ -25,6 +25,9 @@ public:
     void parse(const QStringList &arguments);
     // Whether -h or --help was given; the command then only shows its help.
     bool wantsHelp() const;
+    // Raises ToolError unless the positional arguments are as many as the command's row says:
+    // "add: give WORD and TRANSLATION", "delete: missing WORD", "check: unexpected argument 'x'".
+    void requireArgumentCount() const;
     // The command's help: its usage line, description, options and arguments.
     QString help() const;
 

@@ -47,8 +47,8 @@ private slots:
 void TestCommandTable::everyCommand_data()
 {
     QTest::addColumn<QString>("name");
-    for (const Command *command : Commands::all())
-        QTest::newRow(command->name()) << QString::fromLatin1(command->name());
+    for (const Command &command : Commands::all())
+        QTest::newRow(command.name) << QString::fromLatin1(command.name);
 }
 
 void TestCommandTable::everyCommand()
@@ -62,12 +62,12 @@ void TestCommandTable::everyCommand()
     const QRegularExpression entry(QStringLiteral("\n\\*%1\\*( |\n)").arg(name));
     QVERIFY2(section(page, "COMMANDS").contains(entry), qPrintable(name));
     // The tool's help lists it with its summary.
-    QVERIFY(Cli::help().contains(QStringLiteral("\n  %1").arg(name, -9) + QLatin1String(command->summary()) + u'\n'));
+    QVERIFY(Cli::help().contains(QStringLiteral("\n  %1").arg(name, -9) + QLatin1String(command->summary) + u'\n'));
     QVERIFY(Commands::names().contains(name));
     // Its own help begins with its usage line.
     const QString help = Invocation(*command, {}).help();
     QCOMPARE(help.section(u'\n', 0, 0),
-             QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(command->syntax())));
+             QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(command->syntax)));
 }
 
 void TestCommandTable::formatByName_data()
