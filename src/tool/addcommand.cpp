@@ -6,7 +6,6 @@
 #include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/tellwaiting.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -27,8 +26,6 @@ int run(const Invocation &invocation)
     const QString shown = ToolOutput::shownWord(entry.word());
 
     Dictionary dictionary = invocation.dictionary(true);
-    TellWaiting waiting(dictionary.path());
-    dictionary.setWriterWait(&waiting);
     const bool added = onDictionaryFile(dictionary.path(), [&] {
         DictFile file = dictionary.createIfMissing();
         if (*policy == DuplicatePolicy::Add) {

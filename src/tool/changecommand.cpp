@@ -5,7 +5,6 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/tellwaiting.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -21,8 +20,6 @@ int run(const Invocation &invocation)
         throw ToolError(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), NothingFound);
 
     Dictionary dictionary = invocation.dictionary(false);
-    TellWaiting waiting(dictionary.path());
-    dictionary.setWriterWait(&waiting);
     std::size_t changed = 0;
     onDictionaryFile(dictionary.path(), [&] {
         return dictionary.rewrite([&](DictFile *current) {

@@ -5,7 +5,6 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/tellwaiting.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -22,8 +21,6 @@ int run(const Invocation &invocation)
     const bool firstOnly = invocation.isSet(FirstOption);
 
     Dictionary dictionary = invocation.dictionary(false);
-    TellWaiting waiting(dictionary.path());
-    dictionary.setWriterWait(&waiting);
     std::size_t deleted = 0;
     onDictionaryFile(dictionary.path(), [&] {
         return dictionary.rewrite([&](DictFile *current) {

@@ -8,7 +8,6 @@
 #include "tool/importreport.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
-#include "tool/tellwaiting.h"
 #include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 
@@ -56,8 +55,6 @@ int run(const Invocation &invocation)
     const DuplicatePolicy policy = *named;
     const bool dry = invocation.isSet(DryRunOption);
     Dictionary dictionary = invocation.dictionary(!dry);
-    TellWaiting waiting(dictionary.path());
-    dictionary.setWriterWait(&waiting);
 
     std::optional<Importer> made;
     onDictionaryFile(dictionary.path(), [&] {

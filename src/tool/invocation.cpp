@@ -22,12 +22,6 @@ const QString HelpOption = QStringLiteral("help");
 // with the pool while other programs kept the cores busy, and 0.4 ms less without them.
 constexpr std::int64_t PoolFrom = 100000;
 
-Dictionary forOneCommand(Dictionary dictionary)
-{
-    dictionary.setPoolFrom(PoolFrom);
-    return dictionary;
-}
-
 void requireEnterable(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
@@ -138,6 +132,14 @@ QString Invocation::help() const
     const qsizetype end = text.indexOf(u'\n');
     text.replace(0, end, QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(m_command.syntax)));
     return text;
+}
+
+Dictionary Invocation::forOneCommand(Dictionary dictionary) const
+{
+    dictionary.setPoolFrom(PoolFrom);
+    m_waiting.emplace(dictionary.path());
+    dictionary.setWriterWait(&*m_waiting);
+    return dictionary;
 }
 
 Dictionary Invocation::dictionary(bool writes) const

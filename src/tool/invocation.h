@@ -5,9 +5,12 @@
 
 #include "dict/dictionary.h"
 #include "tool/command.h"
+#include "tool/tellwaiting.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
+
+#include <optional>
 
 class Invocation
 {
@@ -37,6 +40,7 @@ public:
 
     // The dictionary the folder options name, Dic.dat in the current folder when none does.
     // For a command that writes (`writes`), the user's data folder is made when it is missing.
+    // Its writers say once on stderr when they wait for another program (TellWaiting).
     Dictionary dictionary(bool writes) const;
 
     // What `parser` found wrong, as the tool says it: "COMMAND: unknown option 'x'".
@@ -49,4 +53,7 @@ private:
     const Command &m_command;
     LeadingFolderOptions m_leadingFolders;
     QCommandLineParser m_parser;
+    mutable std::optional<TellWaiting> m_waiting;
+
+    Dictionary forOneCommand(Dictionary dictionary) const;
 };
