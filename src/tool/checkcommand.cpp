@@ -12,67 +12,56 @@
 namespace {
 const QString VerboseOption = QStringLiteral("verbose");
 
-class CheckCommand : public Command
+int run(const Invocation &invocation)
 {
-public:
-    const char *name() const override { return "check"; }
-    const char *summary() const override { return "Report what is wrong with the dictionary file."; }
-    const char *syntax() const override { return "check"; }
-    QString description() const override
-    {
-        return QStringLiteral(
-            "Reports the records, stray bytes after the last record, length bytes above their field's\n"
-            "capacity, empty words, words that hold a control character or begin with a space,\n"
-            "records stored more than once with the same word and translation, with record numbers\n"
-            "from 1, and a new file that a stopped import left beside the dictionary. A word stored\n"
-            "more than once with different translations (a dictionary's homonyms, or a word the\n"
-            "user added again) is no fault: --verbose lists them. Changes nothing. Exit 1 when\n"
-            "there is anything to report but those words.");
+    const Dictionary dictionary = invocation.dictionary(false);
+    const DictCheck::Report report = onDictionaryFile(dictionary.path(), [&] {
+        DictFile file = dictionary.openForReading();
+        DictCheck::Report found = DictCheck::analyse(file);
+        file.close();
+        return found;
+    });
+    // The new files of writers that were stopped before they could remove them.
+    const std::vector<FileReplacement::Leftover> leftovers = FileReplacement::leftovers(dictionary.path());
+    QString out = QStringLiteral("%1: %2\n")
+                      .arg(QString::fromStdString(dictionary.path()),
+                           WordRecords::records(static_cast<std::size_t>(report.records)));
+    for (const DictCheck::Finding &finding : report.findings)
+        out += DictCheck::describe(finding) + u'\n';
+    for (const FileReplacement::Leftover &leftover : leftovers)
+        out += QStringLiteral("%1 (%2 bytes) is left from a command that was stopped while it wrote the "
+                              "dictionary; the next command that writes it removes it\n")
+                   .arg(QString::fromStdString(leftover.name))
+                   .arg(leftover.size);
+    if (invocation.isSet(VerboseOption)) {
+        for (const DictCheck::Finding &word : report.repeatedWords)
+            out += DictCheck::describe(word) + u'\n';
     }
-    QList<QCommandLineOption> options() const override
-    {
-        return {{VerboseOption, QStringLiteral("Also list every word stored more than once, with its record numbers; "
-                                               "they do not change the exit code.")}};
-    }
-
-    int run(const Invocation &invocation) const override
-    {
-        if (!invocation.positional().isEmpty())
-            throw ToolError(QStringLiteral("check: unexpected argument '%1'").arg(invocation.positional().front()));
-        const Dictionary dictionary = invocation.dictionary(false);
-        const DictCheck::Report report = onDictionaryFile(dictionary.path(), [&] {
-            DictFile file = dictionary.openForReading();
-            DictCheck::Report found = DictCheck::analyse(file);
-            file.close();
-            return found;
-        });
-        // The new files of writers that were stopped before they could remove them.
-        const std::vector<FileReplacement::Leftover> leftovers = FileReplacement::leftovers(dictionary.path());
-        QString out = QStringLiteral("%1: %2\n")
-                          .arg(QString::fromStdString(dictionary.path()),
-                               WordRecords::records(static_cast<std::size_t>(report.records)));
-        for (const DictCheck::Finding &finding : report.findings)
-            out += DictCheck::describe(finding) + u'\n';
-        for (const FileReplacement::Leftover &leftover : leftovers)
-            out += QStringLiteral("%1 (%2 bytes) is left from a command that was stopped while it wrote the "
-                                  "dictionary; the next command that writes it removes it\n")
-                       .arg(QString::fromStdString(leftover.name))
-                       .arg(leftover.size);
-        if (invocation.isSet(VerboseOption)) {
-            for (const DictCheck::Finding &word : report.repeatedWords)
-                out += DictCheck::describe(word) + u'\n';
-        }
-        const bool clean = report.findings.empty() && leftovers.empty();
-        if (clean)
-            out += QStringLiteral("nothing to report\n");
-        ToolOutput::print(out);
-        return clean ? Success : NothingFound;
-    }
-};
+    const bool clean = report.findings.empty() && leftovers.empty();
+    if (clean)
+        out += QStringLiteral("nothing to report\n");
+    ToolOutput::print(out);
+    return clean ? Success : NothingFound;
+}
 } // namespace
 
-const Command &Commands::check()
+Command Commands::check()
 {
-    static const CheckCommand command;
-    return command;
+    return {
+        .name = "check",
+        .summary = "Report what is wrong with the dictionary file.",
+        .syntax = "check",
+        .description =
+            QStringLiteral("Reports the records, stray bytes after the last record, length bytes above their field's\n"
+                           "capacity, empty words, words that hold a control character or begin with a space,\n"
+                           "records stored more than once with the same word and translation, with record numbers\n"
+                           "from 1, and a new file that a stopped import left beside the dictionary. A word stored\n"
+                           "more than once with different translations (a dictionary's homonyms, or a word the\n"
+                           "user added again) is no fault: --verbose lists them. Changes nothing. Exit 1 when\n"
+                           "there is anything to report but those words."),
+        .options = {{VerboseOption,
+                     QStringLiteral("Also list every word stored more than once, with its record numbers; "
+                                    "they do not change the exit code.")}},
+        .run = run,
+    };
 }

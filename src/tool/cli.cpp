@@ -72,6 +72,7 @@ int runTool(int argc, char **argv)
         ToolOutput::print(invocation.help());
         return Success;
     }
+    invocation.requireArgumentCount();
     return command->run(invocation);
 }
 
@@ -115,9 +116,8 @@ QString Cli::help()
                        "deletes, exports, imports and checks the words of the dictionary file Dic.dat, in the\n"
                        "current folder unless an option names another.\n\n"
                        "Commands:\n");
-    for (const Command *command : Commands::all())
-        text +=
-            QStringLiteral("  %1%2\n").arg(QLatin1String(command->name()), -9).arg(QLatin1String(command->summary()));
+    for (const Command &command : Commands::all())
+        text += QStringLiteral("  %1%2\n").arg(QLatin1String(command.name), -9).arg(QLatin1String(command.summary));
     text += QStringLiteral("\nOptions:\n"
                            "  --dictionary-folder DIR  Use Dic.dat in DIR.\n"
                            "  --user-dictionary        Use Dic.dat in $XDG_DATA_HOME/tarlodictionary\n"

@@ -1,8 +1,9 @@
 #pragma once
 
-// One command of the tool: what the tool's help, its dispatch and the manual page's list of
-// commands know of it, the options it takes besides the dictionary's, and what it does. Each
-// command is a file of its own, and the table of commands (commands.h) lists them.
+// One command of the tool, as a row of the table of commands (commands.h): what the tool's
+// help, its dispatch and the manual page's list of commands know of it, the options it takes
+// besides the dictionary's, its positional arguments with how many of each it takes, and the
+// function that does it. Each command is a file of its own that gives its row.
 
 #include <QCommandLineOption>
 #include <QList>
@@ -10,29 +11,33 @@
 
 class Invocation;
 
-class Command
+struct Command
 {
-public:
-    // A positional argument, as the command's help describes it.
+    // A positional argument, as the command's help describes it and the frame counts it.
     struct Argument
     {
+        enum class Count {
+            One,      // exactly one: "missing NAME" without it
+            Optional, // none or one
+            Any,      // none or any number; the command says what it wants of them
+        };
+
         const char *name;
         const char *description;
+        Count count = Count::One;
     };
 
-    virtual ~Command();
-
     // The word that names the command on the command line.
-    virtual const char *name() const = 0;
+    const char *name;
     // One line for the tool's help.
-    virtual const char *summary() const = 0;
+    const char *summary;
     // What follows "tarlodict" in the command's usage line, before "[options]".
-    virtual const char *syntax() const = 0;
+    const char *syntax;
     // The paragraph of the command's own help.
-    virtual QString description() const = 0;
-    virtual QList<QCommandLineOption> options() const { return {}; }
-    virtual QList<Argument> arguments() const { return {}; }
-
-    // Runs the command on its parsed command line; returns the exit code, or raises ToolError.
-    virtual int run(const Invocation &invocation) const = 0;
+    QString description;
+    QList<QCommandLineOption> options = {};
+    QList<Argument> arguments = {};
+    // Runs the command on its parsed command line, its arguments counted already; returns the
+    // exit code, or raises ToolError.
+    int (*run)(const Invocation &invocation);
 };

@@ -4,21 +4,19 @@
 
 #include <utility>
 
-Command::~Command() = default;
-
-std::span<const Command *const> Commands::all()
+std::span<const Command> Commands::all()
 {
-    static const Command *const table[] = {
-        &lookup(), &search(), &add(), &change(), &deleteRecords(), &exportRecords(), &import(), &check(), &help(),
+    static const Command table[] = {
+        lookup(), search(), add(), change(), deleteRecords(), exportRecords(), import(), check(), help(),
     };
     return table;
 }
 
 const Command *Commands::named(QStringView name)
 {
-    for (const Command *command : all()) {
-        if (name == QLatin1String(command->name()))
-            return command;
+    for (const Command &command : all()) {
+        if (name == QLatin1String(command.name))
+            return &command;
     }
     return nullptr;
 }
@@ -26,7 +24,7 @@ const Command *Commands::named(QStringView name)
 QString Commands::names()
 {
     QStringList names;
-    for (const Command *command : all())
-        names.append(QLatin1String(command->name()));
+    for (const Command &command : all())
+        names.append(QLatin1String(command.name));
     return ToolOutput::eitherOf(std::move(names));
 }

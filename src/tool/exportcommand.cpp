@@ -93,97 +93,83 @@ void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile 
         targets[i]->commit();
 }
 
-class ExportCommand : public Command
+int run(const Invocation &invocation)
 {
-public:
-    const char *name() const override { return "export"; }
-    const char *summary() const override
-    {
-        return "Write every record as tsv, csv, json, an Anki text file, or for StarDict or dictd readers.";
-    }
-    const char *syntax() const override { return "export"; }
-    QString description() const override
-    {
-        return QStringLiteral("Writes every record of the dictionary in file order to standard output or to a file,\n"
-                              "in one of these formats:\n")
-               + Formats::described(Formats::Use::Export);
-    }
-    QList<QCommandLineOption> options() const override
-    {
-        return {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
-                 QStringLiteral("FORMAT"), QStringLiteral("tsv")},
-                {{QStringLiteral("o"), OutputOption},
-                 QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
-                 QStringLiteral("FILE")},
-                {ForceOption, QStringLiteral("Replace <FILE> when it exists.")},
-                {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),
-                 QStringLiteral("TYPE"), QStringLiteral("Basic")},
-                {DeckOption, QStringLiteral("anki: the deck the cards go to; TarloDictionary by default."),
-                 QStringLiteral("DECK"), QStringLiteral("TarloDictionary")}};
-    }
+    const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
+    if (!format)
+        throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
+                            .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
+    const QString outputName = invocation.value(OutputOption);
+    if (invocation.isSet(OutputOption) && outputName.isEmpty())
+        throw ToolError(QStringLiteral("export: the output file name is empty"));
+    const QStringList fileSet = format->writeFiles ? fileSetNames(*format, outputName) : QStringList();
+    const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption)};
+    const Dictionary dictionary = invocation.dictionary(false);
 
-    int run(const Invocation &invocation) const override
-    {
-        if (!invocation.positional().isEmpty())
-            throw ToolError(QStringLiteral("export: unexpected argument '%1'").arg(invocation.positional().front()));
-        const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
-        if (!format)
-            throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
-                                .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
-        const QString outputName = invocation.value(OutputOption);
-        if (invocation.isSet(OutputOption) && outputName.isEmpty())
-            throw ToolError(QStringLiteral("export: the output file name is empty"));
-        const QStringList fileSet = format->writeFiles ? fileSetNames(*format, outputName) : QStringList();
-        const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption)};
-        const Dictionary dictionary = invocation.dictionary(false);
-
-        DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
-        if (format->writeFiles) {
-            exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption));
-            return Success;
-        }
-        const FormatWriter &writer = *format->write;
-        std::optional<OutputFile> target;
-        // "-", as in other tools, is standard output.
-        if (invocation.isSet(OutputOption) && outputName != u'-') {
-            refuseDictionary(dictionary, file, outputName);
-            target.emplace(outputName, invocation.isSet(ForceOption));
-        }
-        const auto flush = [&](std::string &chunk) {
-            if (target)
-                target->write(chunk.data(), chunk.size());
-            else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size())
-                throw ToolError::ofStandardOutput(errno);
-            chunk.clear();
-        };
-
-        std::string chunk;
-        writer.begin(options, chunk);
-        bool first = true;
-        onDictionaryFile(dictionary.path(), [&] {
-            DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-                for (std::size_t i = 0; i < read; ++i) {
-                    writer.record(run[i].word(), run[i].translation(), first, chunk);
-                    first = false;
-                }
-                if (chunk.size() >= (1 << 20))
-                    flush(chunk);
-            });
-            file.close();
-        });
-        writer.end(first, chunk);
-        flush(chunk);
-        // Standard output is flushed, and a failure there told, after the command, as after
-        // every command (Cli::run).
-        if (target)
-            target->commit();
+    DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
+    if (format->writeFiles) {
+        exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption));
         return Success;
     }
-};
+    const FormatWriter &writer = *format->write;
+    std::optional<OutputFile> target;
+    // "-", as in other tools, is standard output.
+    if (invocation.isSet(OutputOption) && outputName != u'-') {
+        refuseDictionary(dictionary, file, outputName);
+        target.emplace(outputName, invocation.isSet(ForceOption));
+    }
+    const auto flush = [&](std::string &chunk) {
+        if (target)
+            target->write(chunk.data(), chunk.size());
+        else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size())
+            throw ToolError::ofStandardOutput(errno);
+        chunk.clear();
+    };
+
+    std::string chunk;
+    writer.begin(options, chunk);
+    bool first = true;
+    onDictionaryFile(dictionary.path(), [&] {
+        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+            for (std::size_t i = 0; i < read; ++i) {
+                writer.record(run[i].word(), run[i].translation(), first, chunk);
+                first = false;
+            }
+            if (chunk.size() >= (1 << 20))
+                flush(chunk);
+        });
+        file.close();
+    });
+    writer.end(first, chunk);
+    flush(chunk);
+    // Standard output is flushed, and a failure there told, after the command, as after
+    // every command (Cli::run).
+    if (target)
+        target->commit();
+    return Success;
+}
 } // namespace
 
-const Command &Commands::exportRecords()
+Command Commands::exportRecords()
 {
-    static const ExportCommand command;
-    return command;
+    return {
+        .name = "export",
+        .summary = "Write every record as tsv, csv, json, an Anki text file, or for StarDict or dictd readers.",
+        .syntax = "export",
+        .description =
+            QStringLiteral("Writes every record of the dictionary in file order to standard output or to a file,\n"
+                           "in one of these formats:\n")
+            + Formats::described(Formats::Use::Export),
+        .options = {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
+                     QStringLiteral("FORMAT"), QStringLiteral("tsv")},
+                    {{QStringLiteral("o"), OutputOption},
+                     QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
+                     QStringLiteral("FILE")},
+                    {ForceOption, QStringLiteral("Replace <FILE> when it exists.")},
+                    {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),
+                     QStringLiteral("TYPE"), QStringLiteral("Basic")},
+                    {DeckOption, QStringLiteral("anki: the deck the cards go to; TarloDictionary by default."),
+                     QStringLiteral("DECK"), QStringLiteral("TarloDictionary")}},
+        .run = run,
+    };
 }

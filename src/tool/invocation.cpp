@@ -22,12 +22,6 @@ const QString HelpOption = QStringLiteral("help");
 // with the pool while other programs kept the cores busy, and 0.4 ms less without them.
 constexpr std::int64_t PoolFrom = 100000;
 
-Dictionary forOneCommand(Dictionary dictionary)
-{
-    dictionary.setPoolFrom(PoolFrom);
-    return dictionary;
-}
-
 void requireEnterable(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
@@ -57,18 +51,18 @@ Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolde
     : m_command(command)
     , m_leadingFolders(std::move(leadingFolders))
 {
-    m_parser.setApplicationDescription(command.description());
+    m_parser.setApplicationDescription(command.description);
     m_parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    m_parser.addOptions(command.options());
+    m_parser.addOptions(command.options);
     m_parser.addOptions(folderAndHelpOptions());
-    for (const Command::Argument &argument : command.arguments())
+    for (const Command::Argument &argument : command.arguments)
         m_parser.addPositionalArgument(QLatin1String(argument.name), QLatin1String(argument.description));
 }
 
 void Invocation::parse(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
-        throw ToolError(parseFailure(m_parser, QLatin1String(m_command.name())));
+        throw ToolError(parseFailure(m_parser, QLatin1String(m_command.name)));
 }
 
 QString Invocation::parseFailure(const QCommandLineParser &parser, const QString &command)
@@ -90,13 +84,62 @@ bool Invocation::wantsHelp() const
     return m_parser.isSet(HelpOption);
 }
 
+void Invocation::requireArgumentCount() const
+{
+    // The arguments the command needs, and how many it takes at most (none when any number).
+    QStringList needed;
+    QStringList most;
+    bool bounded = true;
+    for (const Command::Argument &argument : m_command.arguments) {
+        const QLatin1String name(argument.name);
+        switch (argument.count) {
+        case Command::Argument::Count::One:
+            needed.append(name);
+            most.append(name);
+            break;
+        case Command::Argument::Count::Optional:
+            most.append(name);
+            break;
+        case Command::Argument::Count::Any:
+            bounded = false;
+            break;
+        }
+    }
+    const QStringList given = positional();
+    const QString where = QLatin1String(m_command.name) + QLatin1String(": ");
+    if (given.size() < needed.size()) {
+        if (needed.size() == 1)
+            throw ToolError(where + QStringLiteral("missing %1").arg(needed.front()));
+        const QString last = needed.takeLast();
+        throw ToolError(where + QStringLiteral("give %1 and %2").arg(needed.join(QLatin1String(", ")), last));
+    }
+    if (!bounded || given.size() <= most.size())
+        return;
+    if (most.isEmpty())
+        throw ToolError(where + QStringLiteral("unexpected argument '%1'").arg(given.front()));
+    // Most often a text of several words that was not quoted.
+    for (QString &name : most)
+        name.prepend(QLatin1String("one "));
+    throw ToolError(where + most.join(QLatin1String(" and "))
+                    + (most.size() == 1 ? QLatin1String(" only") : QLatin1String())
+                    + QLatin1String(" (quote a text that holds spaces)"));
+}
+
 QString Invocation::help() const
 {
     QString text = m_parser.helpText();
     // Qt's first line names the program and "[options]"; the command's syntax goes there.
     const qsizetype end = text.indexOf(u'\n');
-    text.replace(0, end, QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(m_command.syntax())));
+    text.replace(0, end, QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(m_command.syntax)));
     return text;
+}
+
+Dictionary Invocation::forOneCommand(Dictionary dictionary) const
+{
+    dictionary.setPoolFrom(PoolFrom);
+    m_waiting.emplace(dictionary.path());
+    dictionary.setWriterWait(&*m_waiting);
+    return dictionary;
 }
 
 Dictionary Invocation::dictionary(bool writes) const

@@ -5,9 +5,12 @@
 
 #include "dict/dictionary.h"
 #include "tool/command.h"
+#include "tool/tellwaiting.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
+
+#include <optional>
 
 class Invocation
 {
@@ -25,6 +28,9 @@ public:
     void parse(const QStringList &arguments);
     // Whether -h or --help was given; the command then only shows its help.
     bool wantsHelp() const;
+    // Raises ToolError unless the positional arguments are as many as the command's row says:
+    // "add: give WORD and TRANSLATION", "delete: missing WORD", "check: unexpected argument 'x'".
+    void requireArgumentCount() const;
     // The command's help: its usage line, description, options and arguments.
     QString help() const;
 
@@ -34,6 +40,7 @@ public:
 
     // The dictionary the folder options name, Dic.dat in the current folder when none does.
     // For a command that writes (`writes`), the user's data folder is made when it is missing.
+    // Its writers say once on stderr when they wait for another program (TellWaiting).
     Dictionary dictionary(bool writes) const;
 
     // What `parser` found wrong, as the tool says it: "COMMAND: unknown option 'x'".
@@ -46,4 +53,7 @@ private:
     const Command &m_command;
     LeadingFolderOptions m_leadingFolders;
     QCommandLineParser m_parser;
+    mutable std::optional<TellWaiting> m_waiting;
+
+    Dictionary forOneCommand(Dictionary dictionary) const;
 };

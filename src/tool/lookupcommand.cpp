@@ -49,83 +49,71 @@ QStringList wordsOfStandardInput()
     return words;
 }
 
-class LookupCommand : public Command
+int run(const Invocation &invocation)
 {
-public:
-    const char *name() const override { return "lookup"; }
-    const char *summary() const override
-    {
-        return "List the words that begin with PREFIX, and the translation of PREFIX.";
+    const QStringList positional = invocation.positional();
+    const bool onlyTranslation = invocation.isSet(TranslationOption);
+    if (onlyTranslation && !positional.isEmpty())
+        throw ToolError(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
+    if (!onlyTranslation && positional.isEmpty())
+        throw ToolError(QStringLiteral("lookup: missing PREFIX"));
+    QStringList given;
+    if (onlyTranslation) {
+        given.append(invocation.value(TranslationOption));
+        if (given.front().isEmpty())
+            throw ToolError(QStringLiteral("lookup: the word is empty"));
     }
-    const char *syntax() const override { return "lookup PREFIX..."; }
-    QString description() const override
-    {
-        return QStringLiteral(
+    for (const QString &argument : positional) {
+        if (argument == u'-')
+            given += wordsOfStandardInput();
+        else if (argument.isEmpty())
+            throw ToolError(QStringLiteral("lookup: the prefix is empty"));
+        else
+            given.append(argument);
+    }
+    const Dictionary dictionary = invocation.dictionary(false);
+
+    ReadingCommands::LookupRequest request;
+    for (const QString &word : given)
+        request.queries.push_back({word.toStdString(), Cp1251::encode(CharFolding::fold(word))});
+    request.ignoreCase = invocation.isSet(IgnoreCaseOption);
+    request.translationOnly = onlyTranslation;
+    request.json = invocation.isSet(JsonOption);
+    request.suggest = !invocation.isSet(NoSuggestionsOption);
+    // Several words from a file or a pipe that held none are nothing found.
+    if (request.queries.empty())
+        return NothingFound;
+    return onDictionaryFile(dictionary.path(),
+                            [&] { return ReadingCommands::lookup(dictionary, request, ToolOutput::reading()); });
+}
+} // namespace
+
+Command Commands::lookup()
+{
+    return {
+        .name = "lookup",
+        .summary = "List the words that begin with PREFIX, and the translation of PREFIX.",
+        .syntax = "lookup PREFIX...",
+        .description = QStringLiteral(
             "Lists the words of the dictionary that begin with PREFIX, one a line, in the window's order,\n"
             "and when a word equals PREFIX, a blank line and its translation after them (that of the\n"
             "last such record, as the window shows). Exit 1 when no word begins with PREFIX; up to 5\n"
             "stored words at most two edits from PREFIX are then suggested on standard error. Several\n"
             "prefixes are answered in one reading of the file, each under a line ==> PREFIX <==; exit 1\n"
-            "when none is found. - reads prefixes from standard input, one a line.");
-    }
-    QList<QCommandLineOption> options() const override
-    {
-        return {{TranslationOption, QStringLiteral("Print only the translation of <WORD>; exit 1 when it has none."),
-                 QStringLiteral("WORD")},
-                {{QStringLiteral("i"), IgnoreCaseOption},
-                 QStringLiteral("Ignore case as search does; the translation is that of the word as given if it is "
-                                "stored, else that of the last word equal to it but for case.")},
-                {NoSuggestionsOption, QStringLiteral("Suggest no words when nothing is found.")},
-                {JsonOption, QStringLiteral("Print one JSON object a prefix, a line each: {\"query\": ..., \"words\": "
-                                            "[...], \"translation\": ... or null}.")}};
-    }
-    QList<Argument> arguments() const override
-    {
-        return {{"PREFIX", "The beginning of the words to list; - reads them from standard input."}};
-    }
-
-    int run(const Invocation &invocation) const override
-    {
-        const QStringList positional = invocation.positional();
-        const bool onlyTranslation = invocation.isSet(TranslationOption);
-        if (onlyTranslation && !positional.isEmpty())
-            throw ToolError(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
-        if (!onlyTranslation && positional.isEmpty())
-            throw ToolError(QStringLiteral("lookup: missing PREFIX"));
-        QStringList given;
-        if (onlyTranslation) {
-            given.append(invocation.value(TranslationOption));
-            if (given.front().isEmpty())
-                throw ToolError(QStringLiteral("lookup: the word is empty"));
-        }
-        for (const QString &argument : positional) {
-            if (argument == u'-')
-                given += wordsOfStandardInput();
-            else if (argument.isEmpty())
-                throw ToolError(QStringLiteral("lookup: the prefix is empty"));
-            else
-                given.append(argument);
-        }
-        const Dictionary dictionary = invocation.dictionary(false);
-
-        ReadingCommands::LookupRequest request;
-        for (const QString &word : given)
-            request.queries.push_back({word.toStdString(), Cp1251::encode(CharFolding::fold(word))});
-        request.ignoreCase = invocation.isSet(IgnoreCaseOption);
-        request.translationOnly = onlyTranslation;
-        request.json = invocation.isSet(JsonOption);
-        request.suggest = !invocation.isSet(NoSuggestionsOption);
-        // Several words from a file or a pipe that held none are nothing found.
-        if (request.queries.empty())
-            return NothingFound;
-        return onDictionaryFile(dictionary.path(),
-                                [&] { return ReadingCommands::lookup(dictionary, request, ToolOutput::reading()); });
-    }
-};
-} // namespace
-
-const Command &Commands::lookup()
-{
-    static const LookupCommand command;
-    return command;
+            "when none is found. - reads prefixes from standard input, one a line."),
+        .options = {{TranslationOption,
+                     QStringLiteral("Print only the translation of <WORD>; exit 1 when it has none."),
+                     QStringLiteral("WORD")},
+                    {{QStringLiteral("i"), IgnoreCaseOption},
+                     QStringLiteral("Ignore case as search does; the translation is that of the word as given if it is "
+                                    "stored, else that of the last word equal to it but for case.")},
+                    {NoSuggestionsOption, QStringLiteral("Suggest no words when nothing is found.")},
+                    {JsonOption,
+                     QStringLiteral("Print one JSON object a prefix, a line each: {\"query\": ..., \"words\": "
+                                    "[...], \"translation\": ... or null}.")}},
+        // None with --translation WORD, one or more without: run tells which is missing.
+        .arguments = {{"PREFIX", "The beginning of the words to list; - reads them from standard input.",
+                       Command::Argument::Count::Any}},
+        .run = run,
+    };
 }

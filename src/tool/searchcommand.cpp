@@ -15,63 +15,48 @@ const QString WordsOption = QStringLiteral("words");
 const QString LimitOption = QStringLiteral("limit");
 const QString JsonOption = QStringLiteral("json");
 
-class SearchCommand : public Command
+int run(const Invocation &invocation)
 {
-public:
-    const char *name() const override { return "search"; }
-    const char *summary() const override { return "List the entries whose translation holds TEXT."; }
-    const char *syntax() const override { return "search TEXT"; }
-    QString description() const override
-    {
-        return QStringLiteral(
+    const QString text = invocation.positional().front();
+    if (text.isEmpty())
+        throw ToolError(QStringLiteral("search: the text is empty"));
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        throw ToolError(QStringLiteral("search: the text holds a line break"));
+    ReadingCommands::SearchRequest request;
+    if (invocation.isSet(LimitOption)) {
+        bool ok = false;
+        request.limit = invocation.value(LimitOption).toLongLong(&ok);
+        if (!ok || request.limit < 1)
+            throw ToolError(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
+                                .arg(invocation.value(LimitOption)));
+    }
+    request.inWords = invocation.isSet(WordsOption);
+    request.json = invocation.isSet(JsonOption);
+    // Folded as add folds a word, so that what can be stored can be found.
+    request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
+    const Dictionary dictionary = invocation.dictionary(false);
+    return onDictionaryFile(dictionary.path(),
+                            [&] { return ReadingCommands::search(dictionary, request, ToolOutput::reading()); });
+}
+} // namespace
+
+Command Commands::search()
+{
+    return {
+        .name = "search",
+        .summary = "List the entries whose translation holds TEXT.",
+        .syntax = "search TEXT",
+        .description = QStringLiteral(
             "Lists the entries whose translation holds TEXT, or with --words whose word does, one a\n"
             "line in the window's order: the word, a tab, and the first line of the translation that\n"
             "holds TEXT (with --words, the first line). Case is ignored for Latin and Cyrillic letters,\n"
-            "and Ё and ё are read as Е and е. Exit 1 when no entry holds TEXT.");
-    }
-    QList<QCommandLineOption> options() const override
-    {
-        return {{WordsOption, QStringLiteral("Search the words instead of the translations.")},
-                {LimitOption, QStringLiteral("List at most <N> entries, the first in the window's order."),
-                 QStringLiteral("N")},
-                {JsonOption, QStringLiteral("Print one JSON object an entry, a line each: {\"word\": ..., "
-                                            "\"translation\": ...}, the whole translation.")}};
-    }
-    QList<Argument> arguments() const override { return {{"TEXT", "The text to look for."}}; }
-
-    int run(const Invocation &invocation) const override
-    {
-        const QStringList positional = invocation.positional();
-        if (positional.isEmpty())
-            throw ToolError(QStringLiteral("search: missing TEXT"));
-        if (positional.size() > 1)
-            throw ToolError(QStringLiteral("search: one TEXT only (quote a text that holds spaces)"));
-        const QString text = positional.front();
-        if (text.isEmpty())
-            throw ToolError(QStringLiteral("search: the text is empty"));
-        if (text.contains(u'\n') || text.contains(u'\r'))
-            throw ToolError(QStringLiteral("search: the text holds a line break"));
-        ReadingCommands::SearchRequest request;
-        if (invocation.isSet(LimitOption)) {
-            bool ok = false;
-            request.limit = invocation.value(LimitOption).toLongLong(&ok);
-            if (!ok || request.limit < 1)
-                throw ToolError(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
-                                    .arg(invocation.value(LimitOption)));
-        }
-        request.inWords = invocation.isSet(WordsOption);
-        request.json = invocation.isSet(JsonOption);
-        // Folded as add folds a word, so that what can be stored can be found.
-        request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
-        const Dictionary dictionary = invocation.dictionary(false);
-        return onDictionaryFile(dictionary.path(),
-                                [&] { return ReadingCommands::search(dictionary, request, ToolOutput::reading()); });
-    }
-};
-} // namespace
-
-const Command &Commands::search()
-{
-    static const SearchCommand command;
-    return command;
+            "and Ё and ё are read as Е and е. Exit 1 when no entry holds TEXT."),
+        .options = {{WordsOption, QStringLiteral("Search the words instead of the translations.")},
+                    {LimitOption, QStringLiteral("List at most <N> entries, the first in the window's order."),
+                     QStringLiteral("N")},
+                    {JsonOption, QStringLiteral("Print one JSON object an entry, a line each: {\"word\": ..., "
+                                                "\"translation\": ...}, the whole translation.")}},
+        .arguments = {{"TEXT", "The text to look for."}},
+        .run = run,
+    };
 }

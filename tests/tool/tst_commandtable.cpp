@@ -47,8 +47,8 @@ private slots:
 void TestCommandTable::everyCommand_data()
 {
     QTest::addColumn<QString>("name");
-    for (const Command *command : Commands::all())
-        QTest::newRow(command->name()) << QString::fromLatin1(command->name());
+    for (const Command &command : Commands::all())
+        QTest::newRow(command.name) << QString::fromLatin1(command.name);
 }
 
 void TestCommandTable::everyCommand()
@@ -62,12 +62,29 @@ void TestCommandTable::everyCommand()
     const QRegularExpression entry(QStringLiteral("\n\\*%1\\*( |\n)").arg(name));
     QVERIFY2(section(page, "COMMANDS").contains(entry), qPrintable(name));
     // The tool's help lists it with its summary.
-    QVERIFY(Cli::help().contains(QStringLiteral("\n  %1").arg(name, -9) + QLatin1String(command->summary()) + u'\n'));
+    QVERIFY(Cli::help().contains(QStringLiteral("\n  %1").arg(name, -9) + QLatin1String(command->summary) + u'\n'));
     QVERIFY(Commands::names().contains(name));
+    // Its usage line names its arguments in order, each as the frame counts it.
+    QString syntax = name;
+    for (const Command::Argument &argument : command->arguments) {
+        const QLatin1String argumentName(argument.name);
+        switch (argument.count) {
+        case Command::Argument::Count::One:
+            syntax += u' ' + argumentName;
+            break;
+        case Command::Argument::Count::Optional:
+            syntax += QStringLiteral(" [%1]").arg(argumentName);
+            break;
+        case Command::Argument::Count::Any:
+            syntax += QStringLiteral(" %1...").arg(argumentName);
+            break;
+        }
+    }
+    QCOMPARE(QLatin1String(command->syntax), syntax);
     // Its own help begins with its usage line.
     const QString help = Invocation(*command, {}).help();
     QCOMPARE(help.section(u'\n', 0, 0),
-             QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(command->syntax())));
+             QStringLiteral("Usage: tarlodict %1 [options]").arg(QLatin1String(command->syntax)));
 }
 
 void TestCommandTable::formatByName_data()

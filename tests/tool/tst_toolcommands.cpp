@@ -139,6 +139,30 @@ void TestToolCommands::usageErrors_data()
     row("lookup prefix and word", {"lookup", "a", "--translation", "b"},
         "tarlodict: lookup: give either PREFIX or --translation WORD");
     row("import without file", {"import"}, "tarlodict: import: missing FILE");
+    // Each command's arguments are counted before anything else of it is read: its options'
+    // values, its dictionary.
+    row("search without text", {"search"}, "tarlodict: search: missing TEXT");
+    row("search of two texts", {"search", "big", "cat"},
+        "tarlodict: search: one TEXT only (quote a text that holds spaces)");
+    row("delete of two words", {"delete", "big", "cat"},
+        "tarlodict: delete: one WORD only (quote a text that holds spaces)");
+    row("import of two files", {"import", "a.tsv", "b.tsv"},
+        "tarlodict: import: one FILE only (quote a text that holds spaces)");
+    row("add without arguments", {"add"}, "tarlodict: add: give WORD and TRANSLATION");
+    row("add with a translation of two words", {"add", "owl", "сова", "полярная"},
+        "tarlodict: add: one WORD and one TRANSLATION (quote a text that holds spaces)");
+    row("add counted before its policy", {"add", "--duplicates", "merge", "owl"},
+        "tarlodict: add: give WORD and TRANSLATION");
+    row("change without a translation", {"change", "cat"}, "tarlodict: change: give WORD and TRANSLATION");
+    row("change with a translation of two words", {"change", "cat", "большой", "кот"},
+        "tarlodict: change: one WORD and one TRANSLATION (quote a text that holds spaces)");
+    row("check with an argument", {"check", "Dic.dat"}, "tarlodict: check: unexpected argument 'Dic.dat'");
+    row("export with arguments", {"export", "a.tsv", "b.tsv", "--format", "xml"},
+        "tarlodict: export: unexpected argument 'a.tsv'");
+    row("help of two commands", {"help", "add", "change"},
+        "tarlodict: help: one COMMAND only (quote a text that holds spaces)");
+    row("arguments after --", {"delete", "--", "cat", "--first"},
+        "tarlodict: delete: one WORD only (quote a text that holds spaces)");
     row("unknown export format", {"export", "--format", "xml"},
         "tarlodict: export: unknown format 'xml' (tsv, csv, json, anki, dictd or stardict)");
     row("unknown import format", {"import", "a.tsv", "--format", "xml"},
