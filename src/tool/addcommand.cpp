@@ -3,11 +3,11 @@
 
 #include "dict/dictionary.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tellwaiting.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -44,14 +44,13 @@ public:
     {
         const QStringList positional = invocation.positional();
         if (positional.size() < 2)
-            throw ToolError(QStringLiteral("add: give WORD and TRANSLATION"));
+            throw Failure(QStringLiteral("add: give WORD and TRANSLATION"));
         if (positional.size() > 2)
-            throw ToolError(QStringLiteral("add: one WORD and one TRANSLATION (quote a text that holds spaces)"));
+            throw Failure(QStringLiteral("add: one WORD and one TRANSLATION (quote a text that holds spaces)"));
         const QString policyName = invocation.value(DuplicatesOption);
         const std::optional<DuplicatePolicy> policy = duplicatePolicyNamed(policyName);
         if (!policy)
-            throw ToolError(
-                QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
+            throw Failure(QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
         DictEntry entry;
         entry.setWord(NewEntry::word(positional[0], "add"));
         entry.setTranslation(NewEntry::translation(NewEntry::translationArgument(positional[1], "add"), "add"));
@@ -73,7 +72,7 @@ public:
             return Success;
         }
         if (*policy == DuplicatePolicy::Skip)
-            throw ToolError(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
+            throw Failure(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
 
         // Every record with the word gets the translation, all at once; should they all be
         // gone by now, the entry is stored after all.

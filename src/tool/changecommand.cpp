@@ -3,10 +3,10 @@
 
 #include "dict/dictionary.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tellwaiting.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -33,14 +33,14 @@ public:
     {
         const QStringList positional = invocation.positional();
         if (positional.size() < 2)
-            throw ToolError(QStringLiteral("change: give WORD and TRANSLATION"));
+            throw Failure(QStringLiteral("change: give WORD and TRANSLATION"));
         if (positional.size() > 2)
-            throw ToolError(QStringLiteral("change: one WORD and one TRANSLATION (quote a text that holds spaces)"));
+            throw Failure(QStringLiteral("change: one WORD and one TRANSLATION (quote a text that holds spaces)"));
         const std::string translation =
             NewEntry::translation(NewEntry::translationArgument(positional[1], "change"), "change");
         const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
         if (!word)
-            throw ToolError(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), NothingFound);
+            throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), NothingFound);
 
         Dictionary dictionary = invocation.dictionary(false);
         TellWaiting waiting(dictionary.path());
@@ -59,7 +59,7 @@ public:
         });
         const QString shown = ToolOutput::shownWord(*word);
         if (changed == 0)
-            throw ToolError(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
+            throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
         ToolOutput::print(
             QStringLiteral("\"%1\": translation changed in %2\n").arg(shown, WordRecords::records(changed)));
         return Success;

@@ -4,8 +4,8 @@
 #include "dict/filereplacement.h"
 #include "tool/commands.h"
 #include "tool/dictcheck.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -29,7 +29,7 @@ public:
     int run(const Invocation &invocation) const override
     {
         if (!invocation.positional().isEmpty())
-            throw ToolError(QStringLiteral("check: unexpected argument '%1'").arg(invocation.positional().front()));
+            throw Failure(QStringLiteral("check: unexpected argument '%1'").arg(invocation.positional().front()));
         const Dictionary dictionary = invocation.dictionary(false);
         const DictCheck::Report report = onDictionaryFile(dictionary.path(), [&] {
             DictFile file = dictionary.openForReading();

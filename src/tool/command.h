@@ -33,6 +33,6 @@ public:
     virtual QList<QCommandLineOption> options() const { return {}; }
     virtual QList<Argument> arguments() const { return {}; }
 
-    // Runs the command on its parsed command line; returns the exit code, or raises ToolError.
+    // Runs the command on its parsed command line; returns the exit code, or raises Failure.
     virtual int run(const Invocation &invocation) const = 0;
 };

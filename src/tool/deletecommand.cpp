@@ -3,10 +3,10 @@
 
 #include "dict/dictionary.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tellwaiting.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -35,12 +35,12 @@ public:
     {
         const QStringList positional = invocation.positional();
         if (positional.isEmpty())
-            throw ToolError(QStringLiteral("delete: missing WORD"));
+            throw Failure(QStringLiteral("delete: missing WORD"));
         if (positional.size() > 1)
-            throw ToolError(QStringLiteral("delete: one WORD only (quote a word that holds spaces)"));
+            throw Failure(QStringLiteral("delete: one WORD only (quote a word that holds spaces)"));
         const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
         if (!word)
-            throw ToolError(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), NothingFound);
+            throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), NothingFound);
         const bool firstOnly = invocation.isSet(FirstOption);
 
         Dictionary dictionary = invocation.dictionary(false);
@@ -63,7 +63,7 @@ public:
         });
         const QString shown = ToolOutput::shownWord(*word);
         if (deleted == 0)
-            throw ToolError(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
+            throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
         ToolOutput::print(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));
         return Success;
     }

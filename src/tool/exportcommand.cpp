@@ -6,10 +6,10 @@
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/formats.h"
 #include "tool/invocation.h"
 #include "tool/outputfile.h"
-#include "tool/toolerror.h"
 
 #include <QFile>
 
@@ -47,11 +47,11 @@ public:
     int run(const Invocation &invocation) const override
     {
         if (!invocation.positional().isEmpty())
-            throw ToolError(QStringLiteral("export: unexpected argument '%1'").arg(invocation.positional().front()));
+            throw Failure(QStringLiteral("export: unexpected argument '%1'").arg(invocation.positional().front()));
         const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
         if (!format)
-            throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
-                                .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
+            throw Failure(QStringLiteral("export: unknown format '%1' (%2)")
+                              .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
         const FormatWriter &writer = *format->write;
         const Dictionary dictionary = invocation.dictionary(false);
 
@@ -61,19 +61,19 @@ public:
         std::optional<OutputFile> target;
         if (invocation.isSet(OutputOption)) {
             if (outputName.isEmpty())
-                throw ToolError(QStringLiteral("export: the output file name is empty"));
+                throw Failure(QStringLiteral("export: the output file name is empty"));
             // By device and inode: a symbolic link, a hard link or another path to the
             // dictionary would otherwise replace it with its own export.
             if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
-                throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
-                                    .arg(outputName, QString::fromStdString(dictionary.path())));
+                throw Failure(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
+                                  .arg(outputName, QString::fromStdString(dictionary.path())));
             target.emplace(outputName, invocation.isSet(ForceOption));
         }
         const auto flush = [&](std::string &chunk) {
             if (target)
                 target->write(chunk.data(), chunk.size());
             else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size())
-                throw ToolError::ofStandardOutput(errno);
+                throw FileFailure::ofStandardOutput(errno);
             chunk.clear();
         };
 

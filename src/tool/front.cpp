@@ -2,6 +2,7 @@
 // reading commands it knows in their common forms itself, and hands every other command line
 // to tarlodict-full, which then prints, helps and fails as the tool always has.
 
+#include "failure/failure.h"
 #include "tool/frontinvocation.h"
 #include "tool/fulltool.h"
 
@@ -28,5 +29,9 @@ int main(int argc, char *argv[])
         if (const std::optional<int> code = runItself(*request))
             return *code;
     }
-    return FullTool::run(argv);
+    try {
+        FullTool::run(argv);
+    } catch (const Failure &failure) {
+        return failure.tell("tarlodict");
+    }
 }

@@ -1,8 +1,9 @@
 #include "tool/fulltool.h"
 
+#include "failure/failure.h"
+
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -22,7 +23,7 @@ std::string ownFolder()
 }
 } // namespace
 
-int FullTool::run(char *const *argv)
+void FullTool::run(char *const *argv)
 {
     const std::string folder = ownFolder();
     int err = ENOENT;
@@ -35,6 +36,5 @@ int FullTool::run(char *const *argv)
                 break;
         }
     }
-    std::fprintf(stderr, "tarlodict: cannot run %s: %s\n", Name, std::strerror(err));
-    return 2;
+    throw Failure(std::string("cannot run ") + Name + ": " + std::strerror(err));
 }

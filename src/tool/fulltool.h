@@ -6,7 +6,6 @@
 
 namespace FullTool {
 // Replaces this process with the full tool, on the same arguments, argv[0] too, so that its
-// help and messages are the tool's own. Returns only when it cannot, having said why on
-// standard error; the exit code is then that of a failure.
-int run(char *const *argv);
+// help and messages are the tool's own. Raises Failure when it cannot.
+[[noreturn]] void run(char *const *argv);
 } // namespace FullTool

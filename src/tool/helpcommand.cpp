@@ -1,9 +1,9 @@
 // help [COMMAND]: the tool's help, or a command's.
 
+#include "failure/failure.h"
 #include "tool/cli.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 
 namespace {
@@ -25,7 +25,7 @@ public:
         }
         const Command *asked = Commands::named(positional.front());
         if (!asked)
-            throw ToolError(QStringLiteral("unknown command '%1'").arg(positional.front()));
+            throw Failure(QStringLiteral("unknown command '%1'").arg(positional.front()));
         ToolOutput::print(Invocation(*asked, {}).help());
         return Success;
     }

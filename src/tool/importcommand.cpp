@@ -3,13 +3,13 @@
 
 #include "dict/dictionary.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/formats.h"
 #include "tool/importer.h"
 #include "tool/importreport.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
 #include "tool/tellwaiting.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 
 #include <QFile>
@@ -68,27 +68,27 @@ public:
     {
         const QStringList positional = invocation.positional();
         if (positional.isEmpty())
-            throw ToolError(QStringLiteral("import: missing FILE"));
+            throw Failure(QStringLiteral("import: missing FILE"));
         if (positional.size() > 1)
-            throw ToolError(QStringLiteral("import: one FILE only"));
+            throw Failure(QStringLiteral("import: one FILE only"));
         const QString input = positional.front();
 
         const Format *format = nullptr;
         if (invocation.isSet(FormatOption)) {
             format = Formats::named(invocation.value(FormatOption), Formats::Use::Import);
             if (!format)
-                throw ToolError(QStringLiteral("import: unknown format '%1' (%2)")
-                                    .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
+                throw Failure(QStringLiteral("import: unknown format '%1' (%2)")
+                                  .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
         } else {
             format = Formats::ofFile(input);
             if (!format)
-                throw ToolError(
+                throw Failure(
                     QStringLiteral("import: cannot tell the format of %1 from its name; give --format").arg(input));
         }
         const QString policyName = invocation.value(DuplicatesOption);
         const std::optional<DuplicatePolicy> named = duplicatePolicyNamed(policyName);
         if (!named)
-            throw ToolError(
+            throw Failure(
                 QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
         const DuplicatePolicy policy = *named;
         const bool dry = invocation.isSet(DryRunOption);

@@ -13,7 +13,7 @@
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
 {
-    throw ToolError(QStringLiteral("%1: %2").arg(path, cause));
+    throw Failure(QStringLiteral("%1: %2").arg(path, cause));
 }
 
 // gzip streams, one after another as gzip allows, inflated into one buffer.

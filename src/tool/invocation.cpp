@@ -1,7 +1,7 @@
 #include "tool/invocation.h"
 
+#include "failure/failure.h"
 #include "folder/dictionaryfolder.h"
-#include "tool/toolerror.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,8 +37,8 @@ void requireEnterable(const QString &folder)
     else if (::access(name.constData(), X_OK) != 0)
         err = errno;
     if (err != 0)
-        throw ToolError(QStringLiteral("cannot enter the dictionary folder %1: %2")
-                            .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
+        throw Failure(QStringLiteral("cannot enter the dictionary folder %1: %2")
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
 }
 } // namespace
 
@@ -66,7 +66,7 @@ Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolde
 void Invocation::parse(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
-        throw ToolError(m_parser.errorText());
+        throw Failure(m_parser.errorText());
 }
 
 bool Invocation::wantsHelp() const
@@ -88,9 +88,9 @@ Dictionary Invocation::dictionary(bool writes) const
     const QStringList folders = m_leadingFolders.folders + m_parser.values(FolderOption);
     const bool user = m_leadingFolders.user || m_parser.isSet(UserOption);
     if (folders.size() > 1)
-        throw ToolError(QStringLiteral("--dictionary-folder given more than once"));
+        throw Failure(QStringLiteral("--dictionary-folder given more than once"));
     if (!folders.isEmpty() && user)
-        throw ToolError(QStringLiteral("--dictionary-folder and --user-dictionary cannot be given together"));
+        throw Failure(QStringLiteral("--dictionary-folder and --user-dictionary cannot be given together"));
     QString folder;
     if (!folders.isEmpty()) {
         folder = folders.front();
@@ -99,12 +99,12 @@ Dictionary Invocation::dictionary(bool writes) const
         // The window's user folder, made as the window makes it.
         const std::optional<QByteArray> userFolder = DictionaryFolder::userFolder();
         if (!userFolder)
-            throw ToolError(
+            throw Failure(
                 QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME"));
         folder = QFile::decodeName(*userFolder);
         if (writes && !QFileInfo::exists(folder)) {
             if (const DictionaryFolder::Outcome made = DictionaryFolder::make(*userFolder); !made.isDone())
-                throw ToolError(made.failure());
+                throw Failure(made.failure());
         }
         if (QFileInfo::exists(folder))
             requireEnterable(folder);

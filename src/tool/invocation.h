@@ -21,7 +21,7 @@ public:
 
     Invocation(const Command &command, LeadingFolderOptions leadingFolders);
 
-    // Parses the command's arguments, the first being the program's name, or raises ToolError.
+    // Parses the command's arguments, the first being the program's name, or raises Failure.
     void parse(const QStringList &arguments);
     // Whether -h or --help was given; the command then only shows its help.
     bool wantsHelp() const;

@@ -8,8 +8,8 @@
 #include "text/wordorder.h"
 #include "tool/caselessrules.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 
 #include <algorithm>
@@ -126,14 +126,14 @@ public:
         const QStringList positional = invocation.positional();
         const bool onlyTranslation = invocation.isSet(TranslationOption);
         if (onlyTranslation && !positional.isEmpty())
-            throw ToolError(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
+            throw Failure(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
         if (!onlyTranslation && positional.isEmpty())
-            throw ToolError(QStringLiteral("lookup: missing PREFIX"));
+            throw Failure(QStringLiteral("lookup: missing PREFIX"));
         if (positional.size() > 1)
-            throw ToolError(QStringLiteral("lookup: one PREFIX only (quote a prefix that holds spaces)"));
+            throw Failure(QStringLiteral("lookup: one PREFIX only (quote a prefix that holds spaces)"));
         const QString prefix = onlyTranslation ? invocation.value(TranslationOption) : positional.front();
         if (prefix.isEmpty())
-            throw ToolError(QStringLiteral("lookup: the prefix is empty"));
+            throw Failure(QStringLiteral("lookup: the prefix is empty"));
         const Dictionary dictionary = invocation.dictionary(false);
 
         const std::optional<std::string> stored = Cp1251::encode(prefix);

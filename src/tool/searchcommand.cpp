@@ -6,8 +6,8 @@
 #include "text/wordorder.h"
 #include "tool/caselessrules.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
 #include "tool/tooloutput.h"
 
 #include <algorithm>
@@ -102,21 +102,21 @@ public:
     {
         const QStringList positional = invocation.positional();
         if (positional.isEmpty())
-            throw ToolError(QStringLiteral("search: missing TEXT"));
+            throw Failure(QStringLiteral("search: missing TEXT"));
         if (positional.size() > 1)
-            throw ToolError(QStringLiteral("search: one TEXT only (quote a text that holds spaces)"));
+            throw Failure(QStringLiteral("search: one TEXT only (quote a text that holds spaces)"));
         const QString text = positional.front();
         if (text.isEmpty())
-            throw ToolError(QStringLiteral("search: the text is empty"));
+            throw Failure(QStringLiteral("search: the text is empty"));
         if (text.contains(u'\n') || text.contains(u'\r'))
-            throw ToolError(QStringLiteral("search: the text holds a line break"));
+            throw Failure(QStringLiteral("search: the text holds a line break"));
         qsizetype limit = -1;
         if (invocation.isSet(LimitOption)) {
             bool ok = false;
             limit = invocation.value(LimitOption).toLongLong(&ok);
             if (!ok || limit < 1)
-                throw ToolError(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
-                                    .arg(invocation.value(LimitOption)));
+                throw Failure(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
+                                  .arg(invocation.value(LimitOption)));
         }
         const bool inWords = invocation.isSet(WordsOption);
         Dictionary dictionary = invocation.dictionary(false);
