@@ -7,9 +7,10 @@
 // Failure where they name the file. An expected case, such as a dictionary that is not there
 // yet, is a result and never a Failure.
 
-#include <concepts>
 #include <exception>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 // The exit codes of every program: the window (tarlodictionary), the tool (tarlodict and
 // tarlodict-full) and the benchmarks.
@@ -35,13 +36,8 @@ public:
     // `message` is one line of UTF-8, without the program's name.
     explicit Failure(std::string message, ExitCode exitCode = Failed);
     // A message given as a string that gives its own UTF-8, as Qt's QString does.
-    template <typename Text>
-    requires requires(const Text &text)
-    {
-        {
-            text.toStdString()
-            } -> std::same_as<std::string>;
-    }
+    template <typename Text, typename = std::enable_if_t<
+                                 std::is_same_v<decltype(std::declval<const Text &>().toStdString()), std::string>>>
     explicit Failure(const Text &message, ExitCode exitCode = Failed)
         : Failure(message.toStdString(), exitCode)
     {

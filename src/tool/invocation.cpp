@@ -103,8 +103,8 @@ Dictionary Invocation::dictionary(bool writes) const
                 QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME"));
         folder = QFile::decodeName(*userFolder);
         if (writes && !QFileInfo::exists(folder)) {
-            if (const DictionaryFolder::Outcome made = DictionaryFolder::make(*userFolder); !made.isDone())
-                throw Failure(made.failure());
+            if (const std::optional<Failure> failed = DictionaryFolder::make(*userFolder))
+                throw *failed;
         }
         if (QFileInfo::exists(folder))
             requireEnterable(folder);
