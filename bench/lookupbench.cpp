@@ -570,9 +570,8 @@ Request read(int argc, char **argv)
 
     Request request;
     const auto refuse = [&request](const QString &error) {
-        Usage::tellError(Program, error);
         request.mode = Request::Exit;
-        request.exitCode = Usage::ErrorExitCode;
+        request.exitCode = Usage::failure(Program, error).tell(Program);
         return request;
     };
     if (!parser.parse(arguments))

@@ -130,18 +130,15 @@ void CommandLine::read(const QList<QByteArray> &arguments)
     for (const QByteArray &argument : arguments)
         decoded.append(QString::fromLocal8Bit(argument));
 
-    const auto refuse = [this](const QString &error) {
-        m_outcome = Outcome::UsageError;
-        m_usageError = error;
-    };
+    const auto refuse = [this](const QString &error) { m_usageError = Usage::failure(Program, error); };
     if (!parser.parse(decoded))
         return refuse(Usage::parseError(parser, decoded));
     if (parser.isSet(help)) {
-        m_outcome = Outcome::Help;
+        m_action = Action::Help;
         return;
     }
     if (parser.isSet(version)) {
-        m_outcome = Outcome::Version;
+        m_action = Action::Version;
         return;
     }
     const QStringList words = parser.positionalArguments();

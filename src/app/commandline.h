@@ -10,16 +10,22 @@
 // are not taken for unknown ones, and are handed on to the application object, in their order
 // and with their values, without the program's own options.
 
+#include "failure/failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 class CommandLine
 {
 public:
-    enum class Outcome { Run, Help, Version, UsageError };
+    static constexpr const char *Program = "tarlodictionary";
+
+    // What the command line asks for: to run the program, its help or its version.
+    enum class Action { Run, Help, Version };
     // Where Dic.dat is: in the current folder, in the folder named by --dictionary-folder, or
     // in the user's data folder (--user-dictionary).
     enum class Folder { Current, Named, User };
@@ -32,7 +38,7 @@ public:
     explicit CommandLine(const QList<QByteArray> &arguments);
     CommandLine(int argc, char **argv);
 
-    Outcome outcome() const { return m_outcome; }
+    Action action() const { return m_action; }
     Folder folder() const { return m_folder; }
     // The folder of --dictionary-folder, its bytes as given.
     const QByteArray &folderName() const { return m_folderName; }
@@ -41,8 +47,9 @@ public:
     const QString &word() const { return m_word; }
     // Whether the word is handed to a window already open, if there is one.
     bool handsOver() const { return m_request != Request::None && m_request != Request::Word; }
-    // What was wrong, for UsageError: one line without the program's name.
-    const QString &usageError() const { return m_usageError; }
+    // What was wrong with the command line, which then asks for nothing: one line that ends
+    // with a pointer to the help, exit code 2. Nothing when it is right.
+    const std::optional<Failure> &usageError() const { return m_usageError; }
     // The values of Qt's -platform and -display, empty when not given.
     const QString &platformName() const { return m_platformName; }
     const QString &displayName() const { return m_displayName; }
@@ -56,12 +63,12 @@ private:
     void read(const QList<QByteArray> &arguments);
     void readRawArguments(const QList<QByteArray> &arguments);
 
-    Outcome m_outcome = Outcome::Run;
+    Action m_action = Action::Run;
     Folder m_folder = Folder::Current;
     Request m_request = Request::None;
     QString m_word;
     QByteArray m_folderName;
-    QString m_usageError;
+    std::optional<Failure> m_usageError;
     QString m_platformName;
     QString m_displayName;
     QList<QByteArray> m_qtArguments;

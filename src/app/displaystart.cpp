@@ -1,6 +1,7 @@
 #include "displaystart.h"
 
 #include "commandline.h"
+#include "failure/failure.h"
 
 #include <QGuiApplication>
 #include <QList>
@@ -28,11 +29,10 @@ QString namedDisplay(const CommandLine &line)
 }
 } // namespace
 
-std::optional<QString> unnamed(const CommandLine &line)
+void requireNamed(const CommandLine &line)
 {
     if (chosenPlatform(line).isEmpty() && namedDisplay(line).isEmpty())
-        return QStringLiteral("cannot open a display; is DISPLAY set?");
-    return std::nullopt;
+        throw Failure("cannot open a display; is DISPLAY set?", WindowNotShown);
 }
 
 QString cannotStart(const CommandLine &line)
@@ -73,9 +73,10 @@ QList<HeldMessage> held;
 void holdOrFail(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
     if (type == QtFatalMsg) {
-        // Nothing of the program has started yet that an exit would have to end in order.
+        // Nothing of the program has started yet that an exit would have to end in order, and
+        // a Failure cannot be raised through Qt's code that called this.
         std::fputs(failureLine.constData(), stderr);
-        std::_Exit(DisplayStart::FailureExitCode);
+        std::_Exit(WindowNotShown);
     }
     const std::lock_guard<std::mutex> lock(guardMutex);
     held.append({type, context.file, context.line, context.function, context.category, text});

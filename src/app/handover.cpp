@@ -1,5 +1,6 @@
 #include "handover.h"
 
+#include "failure/failure.h"
 #include "ui/mainwindow.h"
 
 #include <QCryptographicHash>
@@ -42,10 +43,10 @@ QByteArray currentFolder()
     return ::getcwd(here, sizeof here) ? QByteArray(here) : QByteArray();
 }
 
-Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString &text, const QString &activationToken)
+Delivery send(const QDBusConnection &bus, const QByteArray &folder, const QString &text, const QString &activationToken)
 {
     if (!bus.isConnected())
-        return Outcome::NoBus;
+        return Delivery::NoBus;
     QDBusMessage call =
         QDBusMessage::createMethodCall(serviceName(folder), ObjectPath, Interface, QStringLiteral("LookUp"));
     // A token is some tens of characters; one that would not fit beside the word is none.
@@ -56,15 +57,15 @@ Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString
     call.setAutoStartService(false);
     const QDBusMessage reply = bus.call(call, QDBus::Block, AnswerTimeoutMs);
     if (reply.type() == QDBusMessage::ReplyMessage)
-        return Outcome::Delivered;
+        return Delivery::Delivered;
     // Without starting a program, the bus says that the name has no owner.
     const QDBusError error(reply);
     if (error.type() == QDBusError::ServiceUnknown
         || error.name() == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-        return Outcome::NoWindow;
+        return Delivery::NoWindow;
     if (error.type() == QDBusError::Disconnected)
-        return Outcome::NoBus;
-    return Outcome::NoAnswer;
+        return Delivery::NoBus;
+    throw Failure("the window on this dictionary does not answer", WindowNotShown);
 }
 
 QByteArray busAddressFor(const QByteArray &address, const QByteArray &runtimeFolder)

@@ -30,14 +30,15 @@ constexpr int AnswerTimeoutMs = 2000;
 // no program of its own sends.
 constexpr qsizetype LongestMessage = 4096;
 
-// Delivered: the window has the word. NoWindow: nobody owns the folder's name on the bus.
-// NoBus: there is no session bus. NoAnswer: the name has an owner that did not answer in time,
-// a window that is stopped or hung, which a second window would only hide.
-enum class Outcome { Delivered, NoWindow, NoBus, NoAnswer };
+// Where a word handed over went. Delivered: the window has the word. NoWindow: nobody owns the
+// folder's name on the bus. NoBus: there is no session bus.
+enum class Delivery { Delivered, NoWindow, NoBus };
 // Hands the window open on `folder` the part of `text` it uses (MainWindow::handedOverWord),
 // with the activation token it is to come to the front with; it shows the word once it can.
-Outcome send(const QDBusConnection &bus, const QByteArray &folder, const QString &text,
-             const QString &activationToken = QString());
+// Raises Failure (WindowNotShown) when the name has an owner that did not answer in time, a
+// window that is stopped or hung, which a second window would only hide.
+Delivery send(const QDBusConnection &bus, const QByteArray &folder, const QString &text,
+              const QString &activationToken = QString());
 
 // The session bus address the program is to connect with, given DBUS_SESSION_BUS_ADDRESS and
 // XDG_RUNTIME_DIR. Without an address libdbus looks for the user's bus in the runtime folder,

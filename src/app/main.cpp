@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "desktopidentity.h"
 #include "displaystart.h"
+#include "failure/failure.h"
 #include "folder/dictionaryfolder.h"
 #include "handover.h"
 #include "platform/apptitle.h"
@@ -20,62 +21,51 @@
 #include <QClipboard>
 
 #include <csignal>
-#include <cstdio>
 #include <optional>
 
 namespace {
-const char *const Program = "tarlodictionary";
-constexpr int FolderFailureExitCode = 1;
-constexpr int NoAnswerExitCode = 1;
+const char *const Program = CommandLine::Program;
 
 // Makes the folder the command line chose the current folder, making the user's folder first
-// when it is missing.
-DictionaryFolder::Outcome enterDictionaryFolder(const CommandLine &line)
+// when it is missing. The failure that stopped it, or nothing.
+std::optional<Failure> enterDictionaryFolder(const CommandLine &line)
 {
     switch (line.folder()) {
     case CommandLine::Folder::Current:
-        return DictionaryFolder::Outcome::done();
+        return std::nullopt;
     case CommandLine::Folder::Named:
         return DictionaryFolder::enter(line.folderName());
     case CommandLine::Folder::User:
         const std::optional<QByteArray> folder = DictionaryFolder::userFolder();
         if (!folder)
-            return DictionaryFolder::Outcome::failed(
-                QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME"));
-        if (DictionaryFolder::Outcome made = DictionaryFolder::make(*folder); !made.isDone())
-            return made;
+            return Failure("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME");
+        if (std::optional<Failure> failed = DictionaryFolder::make(*folder))
+            return failed;
         return DictionaryFolder::enter(*folder);
     }
-    return DictionaryFolder::Outcome::done();
+    return std::nullopt;
 }
-} // namespace
 
-int main(int argc, char *argv[])
+// The program from its command line to the end of its event loop; raises Failure when it
+// cannot show its window.
+int runProgram(int argc, char *argv[])
 {
-    // A write beyond the file-size limit then fails with "Disk full" instead of killing the
-    // program with the user's work.
-    std::signal(SIGXFSZ, SIG_IGN);
-
     // Help, version and usage errors need no display and start nothing.
     const CommandLine line(argc, argv);
-    switch (line.outcome()) {
-    case CommandLine::Outcome::Help:
+    if (line.usageError())
+        throw *line.usageError();
+    switch (line.action()) {
+    case CommandLine::Action::Help:
         Usage::print(CommandLine::helpText());
-        return 0;
-    case CommandLine::Outcome::Version:
+        return Success;
+    case CommandLine::Action::Version:
         Usage::print(CommandLine::versionText());
-        return 0;
-    case CommandLine::Outcome::UsageError:
-        Usage::tellError(Program, line.usageError());
-        return Usage::ErrorExitCode;
-    case CommandLine::Outcome::Run:
+        return Success;
+    case CommandLine::Action::Run:
         break;
     }
 
-    if (const std::optional<QString> noDisplay = DisplayStart::unnamed(line)) {
-        std::fprintf(stderr, "%s: %s\n", Program, noDisplay->toLocal8Bit().constData());
-        return DisplayStart::FailureExitCode;
-    }
+    DisplayStart::requireNamed(line);
     // Before Qt connects to the session bus, for the hand-over or on its own (accessibility,
     // the platform's theme).
     HandOver::keepFromStartingABus();
@@ -91,14 +81,16 @@ int main(int argc, char *argv[])
 
     // The folder is entered once the application object has read Qt's options, whose file
     // names are relative to the folder the program was started in.
-    if (const DictionaryFolder::Outcome entered = enterDictionaryFolder(line); !entered.isDone()) {
-        std::fprintf(stderr, "%s: %s\n", Program, entered.failure().toLocal8Bit().constData());
+    // Told at once on standard error, and then, where windows are shown to someone, in a box as
+    // well, since a program started from a menu has no terminal.
+    if (const std::optional<Failure> failed = enterDictionaryFolder(line)) {
+        failed->tell(Program);
         if (DisplayStart::showsWindows()) {
-            QString text = entered.failure();
+            QString text = QString::fromStdString(failed->message());
             text[0] = text[0].toUpper();
             notifier.error(errorBoxText(text));
         }
-        return FolderFailureExitCode;
+        return WindowNotShown;
     }
 
     // A word to look up: handed to the window already open on this dictionary when there is
@@ -123,13 +115,10 @@ int main(int argc, char *argv[])
     const QByteArray folder = HandOver::currentFolder();
     if (line.handsOver()) {
         switch (HandOver::send(QDBusConnection::sessionBus(), folder, *word, WindowActivation::launchToken())) {
-        case HandOver::Outcome::Delivered:
-            return 0;
-        case HandOver::Outcome::NoAnswer:
-            std::fprintf(stderr, "%s: the window on this dictionary does not answer\n", Program);
-            return NoAnswerExitCode;
-        case HandOver::Outcome::NoWindow:
-        case HandOver::Outcome::NoBus:
+        case HandOver::Delivery::Delivered:
+            return Success;
+        case HandOver::Delivery::NoWindow:
+        case HandOver::Delivery::NoBus:
             break;
         }
     }
@@ -151,5 +140,18 @@ int main(int argc, char *argv[])
     if (word)
         mainWindow.handOver(*word);
     QApplication::exec();
-    return 0;
+    return Success;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // A write beyond the file-size limit then fails with "Disk full" instead of killing the
+    // program with the user's work.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        return runProgram(argc, argv);
+    } catch (const Failure &failure) {
+        return failure.tell(Program);
+    }
 }

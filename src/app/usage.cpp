@@ -32,9 +32,9 @@ QString parseError(const QCommandLineParser &parser, const QStringList &argument
     return reason;
 }
 
-void tellError(const char *program, const QString &error)
+Failure failure(const char *program, const QString &error)
 {
-    std::fprintf(stderr, "%s: %s; try '%s --help'\n", program, error.toLocal8Bit().constData(), program);
+    return Failure(QStringLiteral("%1; try '%2 --help'").arg(error, QLatin1String(program)));
 }
 
 void print(const QString &text)

@@ -107,6 +107,15 @@ void DictFile::openExisting(const std::string &name)
         open(name, O_RDONLY);
 }
 
+bool DictFile::openIfPresent(const std::string &name)
+{
+    // The open for reading after a refused one may find the file gone as well.
+    const int err = tryOpen(name, O_RDWR, {EACCES, EPERM, EROFS, ENOENT});
+    if (err == ENOENT)
+        return false;
+    return err == 0 || tryOpen(name, O_RDONLY, {ENOENT}) == 0;
+}
+
 void DictFile::createEmpty(const std::string &name)
 {
     open(name, O_RDWR | O_CREAT | O_TRUNC);

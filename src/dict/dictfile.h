@@ -38,6 +38,9 @@ public:
     // written (its mode, an immutable file, a read-only file system) is opened for reading
     // only, and every write on it fails with AccessDenied.
     void openExisting(const std::string &name);
+    // Opens the file as openExisting does; false when there is none, which is no failure: the
+    // handle is then not open. Anything else that stops the open raises as openExisting does.
+    [[nodiscard]] bool openIfPresent(const std::string &name);
     void createEmpty(const std::string &name);
     // Opens the file for reading and writing as openExisting does, and when there is none,
     // creates it empty first. A file that another program made in the meantime is opened as

@@ -26,6 +26,14 @@ DictFile Dictionary::openExisting() const
     return file;
 }
 
+std::optional<DictFile> Dictionary::openIfPresent() const
+{
+    DictFile file;
+    if (!file.openIfPresent(m_path))
+        return std::nullopt;
+    return file;
+}
+
 DictFile Dictionary::createEmpty() const
 {
     DictFile file;

@@ -101,6 +101,9 @@ public:
 
     // Opens the existing file for reading and writing, other handles on it allowed.
     DictFile openExisting() const;
+    // Opens the existing file as openExisting does; nothing when there is no file, the one
+    // failure of the open that is an expected case.
+    std::optional<DictFile> openIfPresent() const;
     // Creates the file, or empties it, and opens it the same way.
     DictFile createEmpty() const;
     // Opens the file as openExisting does, creating it empty first when there is none. Made

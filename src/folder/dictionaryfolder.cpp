@@ -1,5 +1,7 @@
 #include "folder/dictionaryfolder.h"
 
+#include <QString>
+
 #include <cerrno>
 #include <cstring>
 #include <pwd.h>
@@ -7,9 +9,9 @@
 #include <unistd.h>
 
 namespace {
-DictionaryFolder::Outcome failure(const char *what, const QByteArray &folder, int error)
+Failure failure(const char *what, const QByteArray &folder, int error)
 {
-    return DictionaryFolder::Outcome::failed(
+    return Failure(
         QStringLiteral("%1 '%2': %3")
             .arg(QLatin1String(what), QString::fromLocal8Bit(folder), QString::fromLocal8Bit(std::strerror(error))));
 }
@@ -37,7 +39,7 @@ std::optional<QByteArray> userFolder()
     return std::nullopt;
 }
 
-Outcome make(const QByteArray &folder)
+std::optional<Failure> make(const QByteArray &folder)
 {
     // Folder by folder from the top, as `mkdir -p` does; one that exists is passed through,
     // and a file in the way shows when the folder is entered.
@@ -50,13 +52,13 @@ Outcome make(const QByteArray &folder)
         if (::mkdir(part.constData(), 0700) != 0 && errno != EEXIST)
             return failure("cannot create the dictionary folder", folder, errno);
     }
-    return Outcome::done();
+    return std::nullopt;
 }
 
-Outcome enter(const QByteArray &folder)
+std::optional<Failure> enter(const QByteArray &folder)
 {
     if (::chdir(folder.constData()) != 0)
         return failure("cannot enter the dictionary folder", folder, errno);
-    return Outcome::done();
+    return std::nullopt;
 }
 } // namespace DictionaryFolder

@@ -6,7 +6,7 @@
 #include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -19,7 +19,7 @@ int run(const Invocation &invocation)
     const QString policyName = invocation.value(DuplicatesOption);
     const std::optional<DuplicatePolicy> policy = duplicatePolicyNamed(policyName);
     if (!policy)
-        throw ToolError(QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
+        throw Failure(QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
     DictEntry entry;
     entry.setWord(NewEntry::word(positional[0], "add"));
     entry.setTranslation(NewEntry::translation(NewEntry::translationArgument(positional[1], "add"), "add"));
@@ -39,7 +39,7 @@ int run(const Invocation &invocation)
         return Success;
     }
     if (*policy == DuplicatePolicy::Skip)
-        throw ToolError(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
 
     // Every record with the word gets the translation, all at once; should they all be
     // gone by now, the entry is stored after all.

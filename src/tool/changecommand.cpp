@@ -5,7 +5,7 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -17,7 +17,7 @@ int run(const Invocation &invocation)
         NewEntry::translation(NewEntry::translationArgument(positional[1], "change"), "change");
     const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
     if (!word)
-        throw ToolError(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), NothingFound);
+        throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), NothingFound);
 
     Dictionary dictionary = invocation.dictionary(false);
     std::size_t changed = 0;
@@ -34,7 +34,7 @@ int run(const Invocation &invocation)
     });
     const QString shown = ToolOutput::shownWord(*word);
     if (changed == 0)
-        throw ToolError(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
     ToolOutput::print(QStringLiteral("\"%1\": translation changed in %2\n").arg(shown, WordRecords::records(changed)));
     return Success;
 }

@@ -5,7 +5,7 @@
 #include "tool/commands.h"
 #include "tool/dictcheck.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 

@@ -2,7 +2,7 @@
 
 #include "tool/commands.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/utf8input.h"
 
@@ -21,7 +21,7 @@ QStringList argumentsOf(int argc, char **argv)
     for (int i = 0; i < argc; ++i) {
         const std::optional<QString> text = Utf8Input::decode(QByteArrayView(argv[i]));
         if (!text)
-            throw ToolError(QStringLiteral("argument %1 is not valid UTF-8").arg(i));
+            throw Failure(QStringLiteral("argument %1 is not valid UTF-8").arg(i));
         arguments.append(*text);
     }
     return arguments;
@@ -47,7 +47,7 @@ int runTool(int argc, char **argv)
     const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the version."));
     parser.addOption(version);
     if (!parser.parse(arguments.first(at)))
-        throw ToolError(Invocation::parseFailure(parser, QString()));
+        throw Failure(Invocation::parseFailure(parser, QString()));
     if (parser.isSet(QStringLiteral("help"))) {
         ToolOutput::print(Cli::help());
         return Success;
@@ -59,10 +59,10 @@ int runTool(int argc, char **argv)
     if (at < arguments.size() && arguments[at] == u"--")
         ++at;
     if (at >= arguments.size())
-        throw ToolError(QStringLiteral("missing COMMAND (%1); see 'tarlodict --help'").arg(Commands::names()));
+        throw Failure(QStringLiteral("missing COMMAND (%1); see 'tarlodict --help'").arg(Commands::names()));
     const Command *command = Commands::named(arguments[at]);
     if (!command)
-        throw ToolError(QStringLiteral("unknown command '%1'; see 'tarlodict --help'").arg(arguments[at]));
+        throw Failure(QStringLiteral("unknown command '%1'; see 'tarlodict --help'").arg(arguments[at]));
 
     Invocation invocation(*command, {parser.values(QStringLiteral("dictionary-folder")),
                                      parser.isSet(QStringLiteral("user-dictionary"))});
@@ -87,22 +87,22 @@ int runToolGuarded(int argc, char **argv)
 {
     try {
         return runTool(argc, argv);
-    } catch (const ToolError &failure) {
+    } catch (const Failure &failure) {
         std::fflush(stdout);
-        ToolOutput::tell(failure.message());
+        ToolOutput::tell(QString::fromStdString(failure.message()));
         return failure.exitCode();
     } catch (const std::bad_alloc &) {
         std::fflush(stdout);
         ToolOutput::tell(QStringLiteral("out of memory"));
-        return Failure;
+        return Failed;
     } catch (const std::exception &failure) {
         std::fflush(stdout);
         ToolOutput::tell(oneLine(QString::fromLocal8Bit(failure.what())));
-        return Failure;
+        return Failed;
     } catch (...) {
         std::fflush(stdout);
         ToolOutput::tell(QStringLiteral("an unexpected failure"));
-        return Failure;
+        return Failed;
     }
 }
 
@@ -137,9 +137,9 @@ int Cli::run(int argc, char **argv)
     const int code = runToolGuarded(argc, argv);
     // A listing or a summary cut short (standard output sent to a file on a full disk) is a
     // failure, whatever the command found.
-    if (const int err = ToolOutput::finishPrinting(); err != 0 && code != Failure) {
-        ToolOutput::tell(ToolError::ofStandardOutput(err).message());
-        return Failure;
+    if (const int err = ToolOutput::finishPrinting(); err != 0 && code != Failed) {
+        ToolOutput::tell(QString::fromStdString(FileFailure::ofStandardOutput(err).message()));
+        return Failed;
     }
     return code;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The tarlodict command line: the tool's options, then a command of the table (commands.h)
-// with its own. Exit codes (toolerror.h): 0 done; 1 nothing found, nothing to do or findings;
+// with its own. Exit codes (ExitCode, failure/failure.h): 0 done; 1 nothing found, nothing to do or findings;
 // 2 a usage error or a failure, told in one line on stderr.
 
 #include <QString>

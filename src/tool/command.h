@@ -38,6 +38,6 @@ struct Command
     QList<QCommandLineOption> options = {};
     QList<Argument> arguments = {};
     // Runs the command on its parsed command line, its arguments counted already; returns the
-    // exit code, or raises ToolError.
+    // exit code, or raises Failure.
     int (*run)(const Invocation &invocation);
 };

@@ -5,7 +5,7 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -17,7 +17,7 @@ int run(const Invocation &invocation)
     const QStringList positional = invocation.positional();
     const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
     if (!word)
-        throw ToolError(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), NothingFound);
+        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), NothingFound);
     const bool firstOnly = invocation.isSet(FirstOption);
 
     Dictionary dictionary = invocation.dictionary(false);
@@ -38,7 +38,7 @@ int run(const Invocation &invocation)
     });
     const QString shown = ToolOutput::shownWord(*word);
     if (deleted == 0)
-        throw ToolError(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
     ToolOutput::print(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));
     return Success;
 }

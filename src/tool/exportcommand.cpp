@@ -9,7 +9,7 @@
 #include "tool/formats.h"
 #include "tool/invocation.h"
 #include "tool/outputfile.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,7 +34,7 @@ std::string headerName(const Invocation &invocation, const QString &option)
     const QString name = invocation.value(option);
     if (name.trimmed().isEmpty()
         || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
-        throw ToolError(QStringLiteral("export: --%1 takes a name of one line, not '%2'").arg(option, name));
+        throw Failure(QStringLiteral("export: --%1 takes a name of one line, not '%2'").arg(option, name));
     return name.toStdString();
 }
 
@@ -44,7 +44,7 @@ void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const 
 {
     const std::string output = QFile::encodeName(outputName).toStdString();
     if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
-        throw ToolError(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
+        throw Failure(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
                             .arg(outputName, QString::fromStdString(dictionary.path())));
 }
 
@@ -56,7 +56,7 @@ QStringList fileSetNames(const Format &format, const QString &outputName)
     const QString named = u'.' + suffixes.front();
     const QString base = outputName.chopped(std::min(outputName.size(), named.size()));
     if (!outputName.endsWith(named) || base.isEmpty() || base.endsWith(u'/'))
-        throw ToolError(QStringLiteral("export: the %1 format writes several files: name the first with -o NAME%2")
+        throw Failure(QStringLiteral("export: the %1 format writes several files: name the first with -o NAME%2")
                             .arg(QLatin1String(format.name), named));
     QStringList names;
     for (const QString &suffix : suffixes)
@@ -97,11 +97,11 @@ int run(const Invocation &invocation)
 {
     const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
     if (!format)
-        throw ToolError(QStringLiteral("export: unknown format '%1' (%2)")
+        throw Failure(QStringLiteral("export: unknown format '%1' (%2)")
                             .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
     const QString outputName = invocation.value(OutputOption);
     if (invocation.isSet(OutputOption) && outputName.isEmpty())
-        throw ToolError(QStringLiteral("export: the output file name is empty"));
+        throw Failure(QStringLiteral("export: the output file name is empty"));
     const QStringList fileSet = format->writeFiles ? fileSetNames(*format, outputName) : QStringList();
     const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption)};
     const Dictionary dictionary = invocation.dictionary(false);
@@ -122,7 +122,7 @@ int run(const Invocation &invocation)
         if (target)
             target->write(chunk.data(), chunk.size());
         else if (std::fwrite(chunk.data(), 1, chunk.size(), stdout) != chunk.size())
-            throw ToolError::ofStandardOutput(errno);
+            throw FileFailure::ofStandardOutput(errno);
         chunk.clear();
     };
 

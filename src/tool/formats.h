@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-// Reads the file named on the command line whole, each entry to `sink`; raises ToolError on
+// Reads the file named on the command line whole, each entry to `sink`; raises Failure on
 // what it cannot read.
 using FormatReader = void (*)(const QString &path, const ReadOptions &options, const EntrySink &sink);
 

@@ -3,6 +3,7 @@
 // to tarlodict-full, which then prints, helps and fails as the tool always has.
 
 #include "dict/dictioerror.h"
+#include "failure/failure.h"
 #include "tool/frontinvocation.h"
 #include "tool/fulltool.h"
 #include "tool/readingcommands.h"
@@ -151,11 +152,14 @@ int main(int argc, char *argv[])
             errno = 0;
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
                 const int err = outputFailure != 0 ? outputFailure : (errno != 0 ? errno : EIO);
-                std::fprintf(stderr, "tarlodict: standard output: %s\n", DictIoError::fromErrno(err).message().c_str());
-                return 2;
+                return Failure("standard output: " + DictIoError::fromErrno(err).message()).tell("tarlodict");
             }
             return *code;
         }
     }
-    return FullTool::run(argv, input);
+    try {
+        FullTool::run(argv, input);
+    } catch (const Failure &failure) {
+        return failure.tell("tarlodict");
+    }
 }

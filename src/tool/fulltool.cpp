@@ -1,8 +1,9 @@
 #include "tool/fulltool.h"
 
+#include "failure/failure.h"
+
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -43,12 +44,10 @@ bool asStandardInput(const std::string &bytes)
 }
 } // namespace
 
-int FullTool::run(char *const *argv, const std::optional<std::string> &input)
+void FullTool::run(char *const *argv, const std::optional<std::string> &input)
 {
-    if (input && !asStandardInput(*input)) {
-        std::fprintf(stderr, "tarlodict: cannot run %s: %s\n", Name, std::strerror(errno));
-        return 2;
-    }
+    if (input && !asStandardInput(*input))
+        throw Failure(std::string("cannot run ") + Name + ": " + std::strerror(errno));
     const std::string folder = ownFolder();
     int err = ENOENT;
     if (!folder.empty()) {
@@ -60,6 +59,5 @@ int FullTool::run(char *const *argv, const std::optional<std::string> &input)
                 break;
         }
     }
-    std::fprintf(stderr, "tarlodict: cannot run %s: %s\n", Name, std::strerror(err));
-    return 2;
+    throw Failure(std::string("cannot run ") + Name + ": " + std::strerror(err));
 }

@@ -10,7 +10,7 @@
 namespace FullTool {
 // Replaces this process with the full tool, on the same arguments, argv[0] too, so that its
 // help and messages are the tool's own; with `input`, what the front read of standard input
-// already, which the full tool then reads as its standard input. Returns only when it cannot,
-// having said why on standard error; the exit code is then that of a failure.
-int run(char *const *argv, const std::optional<std::string> &input = std::nullopt);
+// already, which the full tool then reads as its standard input. Raises Failure when it
+// cannot.
+[[noreturn]] void run(char *const *argv, const std::optional<std::string> &input = std::nullopt);
 } // namespace FullTool

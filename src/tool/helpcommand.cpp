@@ -3,7 +3,7 @@
 #include "tool/cli.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 
 namespace {
@@ -16,7 +16,7 @@ int run(const Invocation &invocation)
     }
     const Command *asked = Commands::named(positional.front());
     if (!asked)
-        throw ToolError(QStringLiteral("unknown command '%1'").arg(positional.front()));
+        throw Failure(QStringLiteral("unknown command '%1'").arg(positional.front()));
     ToolOutput::print(Invocation(*asked, {}).help());
     return Success;
 }

@@ -8,7 +8,7 @@
 #include "tool/importreport.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 
 #include <QFile>
@@ -34,23 +34,23 @@ int run(const Invocation &invocation)
     if (invocation.isSet(FormatOption)) {
         format = Formats::named(invocation.value(FormatOption), Formats::Use::Import);
         if (!format)
-            throw ToolError(QStringLiteral("import: unknown format '%1' (%2)")
+            throw Failure(QStringLiteral("import: unknown format '%1' (%2)")
                                 .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
     } else if (input == u'-') {
-        throw ToolError(QStringLiteral("import: standard input (-) has no name to tell its format by; give --format"));
+        throw Failure(QStringLiteral("import: standard input (-) has no name to tell its format by; give --format"));
     } else {
         format = Formats::ofFile(input);
         if (!format)
-            throw ToolError(
+            throw Failure(
                 QStringLiteral("import: cannot tell the format of %1 from its name; give --format").arg(input));
     }
     if (input == u'-' && !format->readsStandardInput)
-        throw ToolError(QStringLiteral("import: %1 is read from its files, not from standard input")
+        throw Failure(QStringLiteral("import: %1 is read from its files, not from standard input")
                             .arg(QLatin1String(format->name)));
     const QString policyName = invocation.value(DuplicatesOption);
     const std::optional<DuplicatePolicy> named = duplicatePolicyNamed(policyName);
     if (!named)
-        throw ToolError(
+        throw Failure(
             QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
     const DuplicatePolicy policy = *named;
     const bool dry = invocation.isSet(DryRunOption);

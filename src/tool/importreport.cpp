@@ -1,6 +1,6 @@
 #include "tool/importreport.h"
 
-#include "tool/toolerror.h"
+#include "failure/failure.h"
 #include "tool/tooloutput.h"
 
 #include <QDir>
@@ -27,19 +27,18 @@ ImportReport::ImportReport(const QString &path, bool force, const std::string &d
                            const QStringList &inputPaths)
 {
     if (path.isEmpty())
-        throw ToolError(QStringLiteral("import: the report file name is empty"));
+        throw Failure(QStringLiteral("import: the report file name is empty"));
     const QString dictionary = QFile::decodeName(QByteArray::fromStdString(dictionaryPath));
     if (sameFile(path, dictionary))
-        throw ToolError(QStringLiteral("import: %1 is the dictionary, %2; choose another file for the report")
-                            .arg(path, dictionary));
+        throw Failure(QStringLiteral("import: %1 is the dictionary, %2; choose another file for the report")
+                          .arg(path, dictionary));
     if (sameFile(path, inputPaths.front()))
-        throw ToolError(
-            QStringLiteral("import: %1 is the file imported; choose another file for the report").arg(path));
+        throw Failure(QStringLiteral("import: %1 is the file imported; choose another file for the report").arg(path));
     for (const QString &beside : inputPaths.sliced(1)) {
         if (sameFile(path, beside))
-            throw ToolError(QStringLiteral("import: %1 is read with %2, the file imported; choose another file for "
-                                           "the report")
-                                .arg(path, inputPaths.front()));
+            throw Failure(QStringLiteral("import: %1 is read with %2, the file imported; choose another file for "
+                                         "the report")
+                              .arg(path, inputPaths.front()));
     }
     m_file.emplace(path, force);
 }

@@ -18,16 +18,16 @@
 class ImportReport
 {
 public:
-    // Raises ToolError when `path` may not be written; makes the new file. `inputPaths` are
+    // Raises Failure when `path` may not be written; makes the new file. `inputPaths` are
     // the files the import reads: the one named first, then those its reader reads beside it.
     ImportReport(const QString &path, bool force, const std::string &dictionaryPath, const QStringList &inputPaths);
 
     void add(const char *reason, QStringView what);
-    // Writes the lines added so far to the new file. Raises ToolError on a failure. The import
+    // Writes the lines added so far to the new file. Raises Failure on a failure. The import
     // writes them all before it writes the dictionary, so that a report the disk cannot hold
     // fails the import with the dictionary as it was.
     void flush();
-    // Writes the rest and puts the report in place. Raises ToolError on a failure.
+    // Writes the rest and puts the report in place. Raises Failure on a failure.
     void commit();
 
 private:

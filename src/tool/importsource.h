@@ -1,10 +1,10 @@
 #pragma once
 
 // What every import format reads: entries as Unicode text, handed over one at a time so that
-// an input is never held twice. A reader refuses the whole input with a ToolError whose
+// an input is never held twice. A reader refuses the whole input with a Failure whose
 // message names the file and where in it.
 
-#include "tool/toolerror.h"
+#include "failure/failure.h"
 
 #include "text/charfolding.h"
 #include "tool/definitions.h"

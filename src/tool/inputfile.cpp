@@ -14,7 +14,7 @@
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
 {
-    throw ToolError(QStringLiteral("%1: %2").arg(InputFile::shownName(path), cause));
+    throw Failure(QStringLiteral("%1: %2").arg(InputFile::shownName(path), cause));
 }
 
 // gzip streams, one after another as gzip allows, inflated into one buffer.

@@ -1,7 +1,7 @@
 #pragma once
 
 // Whole input files read into memory: plain, or gzip (dictzip is gzip with an index of its
-// own in the header that a whole read can ignore). Failures raise ToolError naming the file.
+// own in the header that a whole read can ignore). Failures raise Failure naming the file.
 
 #include <QByteArray>
 #include <QByteArrayView>

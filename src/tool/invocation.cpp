@@ -1,7 +1,7 @@
 #include "tool/invocation.h"
 
 #include "folder/dictionaryfolder.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ void requireEnterable(const QString &folder)
     else if (::access(name.constData(), X_OK) != 0)
         err = errno;
     if (err != 0)
-        throw ToolError(QStringLiteral("cannot enter the dictionary folder %1: %2")
+        throw Failure(QStringLiteral("cannot enter the dictionary folder %1: %2")
                             .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
 }
 } // namespace
@@ -62,7 +62,7 @@ Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolde
 void Invocation::parse(const QStringList &arguments)
 {
     if (!m_parser.parse(arguments))
-        throw ToolError(parseFailure(m_parser, QLatin1String(m_command.name)));
+        throw Failure(parseFailure(m_parser, QLatin1String(m_command.name)));
 }
 
 QString Invocation::parseFailure(const QCommandLineParser &parser, const QString &command)
@@ -109,18 +109,18 @@ void Invocation::requireArgumentCount() const
     const QString where = QLatin1String(m_command.name) + QLatin1String(": ");
     if (given.size() < needed.size()) {
         if (needed.size() == 1)
-            throw ToolError(where + QStringLiteral("missing %1").arg(needed.front()));
+            throw Failure(where + QStringLiteral("missing %1").arg(needed.front()));
         const QString last = needed.takeLast();
-        throw ToolError(where + QStringLiteral("give %1 and %2").arg(needed.join(QLatin1String(", ")), last));
+        throw Failure(where + QStringLiteral("give %1 and %2").arg(needed.join(QLatin1String(", ")), last));
     }
     if (!bounded || given.size() <= most.size())
         return;
     if (most.isEmpty())
-        throw ToolError(where + QStringLiteral("unexpected argument '%1'").arg(given.front()));
+        throw Failure(where + QStringLiteral("unexpected argument '%1'").arg(given.front()));
     // Most often a text of several words that was not quoted.
     for (QString &name : most)
         name.prepend(QLatin1String("one "));
-    throw ToolError(where + most.join(QLatin1String(" and "))
+    throw Failure(where + most.join(QLatin1String(" and "))
                     + (most.size() == 1 ? QLatin1String(" only") : QLatin1String())
                     + QLatin1String(" (quote a text that holds spaces)"));
 }
@@ -147,9 +147,9 @@ Dictionary Invocation::dictionary(bool writes) const
     const QStringList folders = m_leadingFolders.folders + m_parser.values(FolderOption);
     const bool user = m_leadingFolders.user || m_parser.isSet(UserOption);
     if (folders.size() > 1)
-        throw ToolError(QStringLiteral("--dictionary-folder given more than once"));
+        throw Failure(QStringLiteral("--dictionary-folder given more than once"));
     if (!folders.isEmpty() && user)
-        throw ToolError(QStringLiteral("--dictionary-folder and --user-dictionary cannot be given together"));
+        throw Failure(QStringLiteral("--dictionary-folder and --user-dictionary cannot be given together"));
     QString folder;
     if (!folders.isEmpty()) {
         folder = folders.front();
@@ -158,12 +158,12 @@ Dictionary Invocation::dictionary(bool writes) const
         // The window's user folder, made as the window makes it.
         const std::optional<QByteArray> userFolder = DictionaryFolder::userFolder();
         if (!userFolder)
-            throw ToolError(
+            throw Failure(
                 QStringLiteral("cannot find the home folder for the user's dictionary; set HOME or XDG_DATA_HOME"));
         folder = QFile::decodeName(*userFolder);
         if (writes && !QFileInfo::exists(folder)) {
-            if (const DictionaryFolder::Outcome made = DictionaryFolder::make(*userFolder); !made.isDone())
-                throw ToolError(made.failure());
+            if (const std::optional<Failure> failed = DictionaryFolder::make(*userFolder))
+                throw *failed;
         }
         if (QFileInfo::exists(folder))
             requireEnterable(folder);

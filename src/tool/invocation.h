@@ -24,11 +24,11 @@ public:
 
     Invocation(const Command &command, LeadingFolderOptions leadingFolders);
 
-    // Parses the command's arguments, the first being the program's name, or raises ToolError.
+    // Parses the command's arguments, the first being the program's name, or raises Failed.
     void parse(const QStringList &arguments);
     // Whether -h or --help was given; the command then only shows its help.
     bool wantsHelp() const;
-    // Raises ToolError unless the positional arguments are as many as the command's row says:
+    // Raises Failure unless the positional arguments are as many as the command's row says:
     // "add: give WORD and TRANSLATION", "delete: missing WORD", "check: unexpected argument 'x'".
     void requireArgumentCount() const;
     // The command's help: its usage line, description, options and arguments.

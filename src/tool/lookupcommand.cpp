@@ -7,7 +7,7 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/utf8input.h"
 
@@ -28,7 +28,7 @@ QStringList wordsOfStandardInput()
     for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
         bytes.append(buffer, static_cast<qsizetype>(got));
     if (std::ferror(stdin))
-        throw ToolError(QStringLiteral("lookup: cannot read standard input"));
+        throw Failure(QStringLiteral("lookup: cannot read standard input"));
     QStringList words;
     qsizetype line = 0;
     for (qsizetype at = 0; at < bytes.size();) {
@@ -42,7 +42,7 @@ QStringList wordsOfStandardInput()
             text.chop(1);
         const std::optional<QString> word = Utf8Input::decode(text);
         if (!word)
-            throw ToolError(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line));
+            throw Failure(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line));
         if (!word->isEmpty())
             words.append(*word);
     }
@@ -54,20 +54,20 @@ int run(const Invocation &invocation)
     const QStringList positional = invocation.positional();
     const bool onlyTranslation = invocation.isSet(TranslationOption);
     if (onlyTranslation && !positional.isEmpty())
-        throw ToolError(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
+        throw Failure(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
     if (!onlyTranslation && positional.isEmpty())
-        throw ToolError(QStringLiteral("lookup: missing PREFIX"));
+        throw Failure(QStringLiteral("lookup: missing PREFIX"));
     QStringList given;
     if (onlyTranslation) {
         given.append(invocation.value(TranslationOption));
         if (given.front().isEmpty())
-            throw ToolError(QStringLiteral("lookup: the word is empty"));
+            throw Failure(QStringLiteral("lookup: the word is empty"));
     }
     for (const QString &argument : positional) {
         if (argument == u'-')
             given += wordsOfStandardInput();
         else if (argument.isEmpty())
-            throw ToolError(QStringLiteral("lookup: the prefix is empty"));
+            throw Failure(QStringLiteral("lookup: the prefix is empty"));
         else
             given.append(argument);
     }

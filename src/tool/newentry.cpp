@@ -1,10 +1,10 @@
 #include "tool/newentry.h"
 
 #include "dict/dictentry.h"
+#include "failure/failure.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
-#include "tool/toolerror.h"
 #include "tool/utf8input.h"
 
 #include <QByteArray>
@@ -30,13 +30,13 @@ std::string encoded(const QString &text, const char *field, const char *command)
         const QString character = folded.mid(i, pair ? 2 : 1);
         if (!Cp1251::canEncode(character)) {
             const QString code = QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
-            throw ToolError(refusal(command, QStringLiteral("the %1 holds %2 (U+%3), which Windows-1251 cannot store")
-                                                 .arg(QLatin1String(field), character, code)));
+            throw Failure(refusal(command, QStringLiteral("the %1 holds %2 (U+%3), which Windows-1251 cannot store")
+                                               .arg(QLatin1String(field), character, code)));
         }
         if (pair)
             ++i;
     }
-    throw ToolError(refusal(command, QStringLiteral("the %1 cannot be stored").arg(QLatin1String(field))));
+    throw Failure(refusal(command, QStringLiteral("the %1 cannot be stored").arg(QLatin1String(field))));
 }
 
 // Every line break, CR LF, a lone LF or a lone CR, as the file stores one: CR LF.
@@ -49,18 +49,18 @@ QString withStoredLineBreaks(QString text)
 std::string NewEntry::word(const QString &text, const char *command)
 {
     if (text.isEmpty())
-        throw ToolError(refusal(command, QStringLiteral("the word is empty")));
+        throw Failure(refusal(command, QStringLiteral("the word is empty")));
     if (text.front() == u' ')
-        throw ToolError(refusal(command, QStringLiteral("the word begins with a space")));
+        throw Failure(refusal(command, QStringLiteral("the word begins with a space")));
     for (const QChar ch : text) {
         if (EntryText::isControl(ch))
-            throw ToolError(refusal(command, QStringLiteral("the word holds a control character")));
+            throw Failure(refusal(command, QStringLiteral("the word holds a control character")));
     }
     std::string bytes = encoded(text, "word", command);
     if (bytes.size() > DictEntry::WordCapacity)
-        throw ToolError(refusal(command, QStringLiteral("the word is %1 bytes in Windows-1251, more than %2")
-                                             .arg(bytes.size())
-                                             .arg(DictEntry::WordCapacity)));
+        throw Failure(refusal(command, QStringLiteral("the word is %1 bytes in Windows-1251, more than %2")
+                                           .arg(bytes.size())
+                                           .arg(DictEntry::WordCapacity)));
     return bytes;
 }
 
@@ -68,10 +68,10 @@ std::string NewEntry::translation(const QString &text, const char *command)
 {
     std::string bytes = encoded(withStoredLineBreaks(text), "translation", command);
     if (bytes.size() > DictEntry::TranslationCapacity)
-        throw ToolError(refusal(command, QStringLiteral("the translation is %1 bytes in Windows-1251 (a line break "
-                                                        "takes two), more than %2")
-                                             .arg(bytes.size())
-                                             .arg(DictEntry::TranslationCapacity)));
+        throw Failure(refusal(command, QStringLiteral("the translation is %1 bytes in Windows-1251 (a line break "
+                                                      "takes two), more than %2")
+                                           .arg(bytes.size())
+                                           .arg(DictEntry::TranslationCapacity)));
     return bytes;
 }
 
@@ -87,16 +87,16 @@ QString NewEntry::translationArgument(const QString &argument, const char *comma
     while (const std::size_t read = std::fread(buffer, 1, sizeof buffer, stdin)) {
         bytes.append(buffer, static_cast<qsizetype>(read));
         if (bytes.size() > MostRead)
-            throw ToolError(refusal(command, QStringLiteral("standard input holds more than %1 bytes, far more than "
-                                                            "a translation of %2")
-                                                 .arg(MostRead)
-                                                 .arg(DictEntry::TranslationCapacity)));
+            throw Failure(refusal(command, QStringLiteral("standard input holds more than %1 bytes, far more than "
+                                                          "a translation of %2")
+                                               .arg(MostRead)
+                                               .arg(DictEntry::TranslationCapacity)));
     }
     if (std::ferror(stdin))
-        throw ToolError(refusal(command, QStringLiteral("cannot read standard input")));
+        throw Failure(refusal(command, QStringLiteral("cannot read standard input")));
     const QByteArrayView text = Utf8Input::withoutBom(bytes);
     if (const std::optional<qsizetype> line = Utf8Input::invalidLine(text))
-        throw ToolError(refusal(command, QStringLiteral("standard input: line %1: not valid UTF-8").arg(*line)));
+        throw Failure(refusal(command, QStringLiteral("standard input: line %1: not valid UTF-8").arg(*line)));
     QString translation = QString::fromUtf8(text);
     if (translation.endsWith(QLatin1String("\r\n")))
         translation.chop(2);

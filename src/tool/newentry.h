@@ -5,7 +5,7 @@
 // Windows-1251 lacks folded as the import folds them (CharFolding), a line break stored as
 // 13 10, and the window's limits: a word of 1 to 50 bytes that does not begin with a space and
 // holds no control character, a translation of at most 250 bytes. What cannot be stored is
-// refused with a ToolError (exit 2) that names the command.
+// refused with a Failure (exit 2) that names the command.
 
 #include <QString>
 

@@ -21,7 +21,7 @@
 namespace {
 [[noreturn]] void refuse(const QString &path, const QString &cause)
 {
-    throw ToolError(QStringLiteral("%1: %2").arg(path, cause));
+    throw Failure(QStringLiteral("%1: %2").arg(path, cause));
 }
 
 // The parts of `bytes` between the separators, empty ones too.

@@ -1,6 +1,6 @@
 #pragma once
 
-// Readers of other dictionaries' files for the import, each raising ToolError on the first
+// Readers of other dictionaries' files for the import, each raising Failure on the first
 // thing it cannot read.
 //
 // dictd: the .index (headword TAB offset TAB length, the numbers in dictd's base 64, digits

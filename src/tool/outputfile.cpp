@@ -1,6 +1,7 @@
 #include "tool/outputfile.h"
 
-#include "tool/toolerror.h"
+#include "dict/dictioerror.h"
+#include "failure/failure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,9 +13,9 @@
 #include <utility>
 
 namespace {
-ToolError failureOf(const QString &name, const DictIoError &failure)
+Failure failureOf(const QString &name, const DictIoError &failure)
 {
-    return ToolError(QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message())));
+    return Failure(QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message())));
 }
 } // namespace
 
@@ -22,9 +23,9 @@ OutputFile::OutputFile(const QString &name, bool force)
     : m_name(name)
 {
     if (QFileInfo(name).isDir())
-        throw ToolError(QStringLiteral("%1: is a folder").arg(name));
+        throw Failure(QStringLiteral("%1: is a folder").arg(name));
     if (QFileInfo::exists(name) && !force)
-        throw ToolError(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
+        throw Failure(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
     const QByteArray path = QFile::encodeName(name);
     struct stat named;
     if (::stat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {

@@ -3,7 +3,7 @@
 // A file the user names for the tool to write, as export's -o and the import's --report: written
 // whole beside its old version and renamed over it at the end (FileReplacement), so that a
 // failure leaves an old file byte for byte and no new file behind. Never a folder; an existing
-// file only when the user said so (--force). Failures raise ToolError, naming the file as the
+// file only when the user said so (--force). Failures raise Failure, naming the file as the
 // user gave it. Which other files it may not be (the dictionary, an input) is the caller's to
 // check first.
 //

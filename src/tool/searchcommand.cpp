@@ -7,7 +7,7 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
-#include "tool/toolerror.h"
+#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 
 namespace {
@@ -19,15 +19,15 @@ int run(const Invocation &invocation)
 {
     const QString text = invocation.positional().front();
     if (text.isEmpty())
-        throw ToolError(QStringLiteral("search: the text is empty"));
+        throw Failure(QStringLiteral("search: the text is empty"));
     if (text.contains(u'\n') || text.contains(u'\r'))
-        throw ToolError(QStringLiteral("search: the text holds a line break"));
+        throw Failure(QStringLiteral("search: the text holds a line break"));
     ReadingCommands::SearchRequest request;
     if (invocation.isSet(LimitOption)) {
         bool ok = false;
         request.limit = invocation.value(LimitOption).toLongLong(&ok);
         if (!ok || request.limit < 1)
-            throw ToolError(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
+            throw Failure(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
                                 .arg(invocation.value(LimitOption)));
     }
     request.inWords = invocation.isSet(WordsOption);

@@ -17,7 +17,7 @@
 namespace {
 [[noreturn]] void refuse(const QString &name, qsizetype line, const QString &cause)
 {
-    throw ToolError(QStringLiteral("%1: line %2: %3").arg(InputFile::shownName(name)).arg(line).arg(cause));
+    throw Failure(QStringLiteral("%1: line %2: %3").arg(InputFile::shownName(name)).arg(line).arg(cause));
 }
 
 qsizetype lineCount(QByteArrayView text)

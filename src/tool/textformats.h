@@ -2,7 +2,7 @@
 
 // The import's readers of the text forms that the export writes (see exportformat.h): tsv,
 // csv and json. Each takes the whole input as UTF-8 bytes, already checked and without a byte
-// order mark, and `name` for its messages, and raises ToolError on the first line it cannot
+// order mark, and `name` for its messages, and raises Failure on the first line it cannot
 // read, so that nothing of an input with a bad line is imported.
 //
 // tsv   one entry a line, word TAB translation, lines ending in LF or CRLF; the escapes

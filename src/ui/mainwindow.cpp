@@ -1,5 +1,6 @@
 #include "ui/mainwindow.h"
 
+#include "failure/failure.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -46,7 +46,7 @@ static_assert(ClientSize.height() + DesignFrame.top() + DesignFrame.bottom() == 
 std::string storedBytes(const std::optional<std::string> &bytes)
 {
     if (!bytes)
-        throw std::runtime_error("The text holds a character that the dictionary cannot store");
+        throw Failure("The text holds a character that the dictionary cannot store");
     return *bytes;
 }
 
@@ -212,6 +212,8 @@ void MainWindow::guarded(Command &&command)
         command();
     } catch (const DictIoError &failure) {
         m_notifier.error(errorBoxText(failureText(failure, m_dictionary.path())));
+    } catch (const Failure &failure) {
+        m_notifier.error(errorBoxText(QString::fromStdString(failure.message())));
     } catch (const std::exception &failure) {
         m_notifier.error(errorBoxText(QString::fromLocal8Bit(failure.what())));
     } catch (...) {
@@ -277,22 +279,18 @@ void MainWindow::lookUp()
     m_translationBox->clear();
     const QString search = m_searchBox->text();
     if (!search.isEmpty()) {
+        // Only a missing dictionary is offered a new one; a file that is there but cannot be
+        // opened (a folder, a pipe, no right to read it) is told as it is.
         DictFile file;
-        try {
-            file = m_dictionary.openExisting();
-        } catch (const DictIoError &failure) {
-            // Only a missing dictionary is offered a new one; a file that is there but cannot
-            // be opened (a folder, a pipe, no right to read it) is told as it is.
-            if (failure.code() != DictIoError::FileNotFound)
-                throw;
-            if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
-                if (!isActiveWindow())
-                    activateWindow();
-                try {
-                    file = m_dictionary.createIfMissing();
-                } catch (const DictIoError &) {
-                    // The handle stays not open; the title's count below reports it.
-                }
+        if (std::optional<DictFile> present = m_dictionary.openIfPresent()) {
+            file = std::move(*present);
+        } else if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
+            if (!isActiveWindow())
+                activateWindow();
+            try {
+                file = m_dictionary.createIfMissing();
+            } catch (const DictIoError &) {
+                // The handle stays not open; the title's count below reports it.
             }
         }
         showCount(file.count());
@@ -374,14 +372,10 @@ void MainWindow::showSelectedTranslation()
     const int row = m_wordList->selectedRow();
     const std::string selected = storedBytes(EntryText::wordBytes(m_wordList->selectedText()));
     m_shownRecord.reset();
+    // A missing file leaves the handle not open: the first read on it reports it.
     DictFile file;
-    try {
-        file = m_dictionary.openExisting();
-    } catch (const DictIoError &failure) {
-        // A missing file is ignored: the first read on the handle that is not open reports it.
-        if (failure.code() != DictIoError::FileNotFound)
-            throw;
-    }
+    if (std::optional<DictFile> present = m_dictionary.openIfPresent())
+        file = std::move(*present);
     m_translationBox->clear();
     // A row shows its own record, or, when another program has moved it since the list was
     // filled, the first record with the row's word. With no row selected, the first record
@@ -439,16 +433,12 @@ void MainWindow::updateActionCaption()
 
 DictFile MainWindow::openOrCreate()
 {
-    try {
-        return m_dictionary.openExisting();
-    } catch (const DictIoError &failure) {
-        if (failure.code() != DictIoError::FileNotFound)
-            throw;
-        // A failure to create ends the command.
-        DictFile file = m_dictionary.createIfMissing();
-        m_notifier.message(FileIsMade);
-        return file;
-    }
+    if (std::optional<DictFile> present = m_dictionary.openIfPresent())
+        return std::move(*present);
+    // A failure to create ends the command.
+    DictFile file = m_dictionary.createIfMissing();
+    m_notifier.message(FileIsMade);
+    return file;
 }
 
 void MainWindow::addOrChange()

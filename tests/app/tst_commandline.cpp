@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QTest>
 
-using Outcome = CommandLine::Outcome;
+using Action = CommandLine::Action;
 using Folder = CommandLine::Folder;
 Q_DECLARE_METATYPE(CommandLine::Request)
 
@@ -82,8 +82,8 @@ void TestCommandLine::runs()
     QFETCH(QString, platform);
     QFETCH(QString, display);
     const CommandLine line(withProgram(arguments));
-    QCOMPARE(line.outcome(), Outcome::Run);
-    QCOMPARE(line.usageError(), QString());
+    QCOMPARE(line.action(), Action::Run);
+    QVERIFY(!line.usageError());
     QCOMPARE(int(line.folder()), folder);
     QCOMPARE(line.folderName(), folderName);
     QCOMPARE(line.qtArguments(), withProgram(qtArguments));
@@ -94,22 +94,24 @@ void TestCommandLine::runs()
 void TestCommandLine::helpAndVersion_data()
 {
     QTest::addColumn<QByteArrayList>("arguments");
-    QTest::addColumn<int>("outcome");
+    QTest::addColumn<int>("action");
 
-    QTest::newRow("--help") << QByteArrayList{"--help"} << int(Outcome::Help);
-    QTest::newRow("-h") << QByteArrayList{"-h"} << int(Outcome::Help);
+    QTest::newRow("--help") << QByteArrayList{"--help"} << int(Action::Help);
+    QTest::newRow("-h") << QByteArrayList{"-h"} << int(Action::Help);
     QTest::newRow("--help among other options")
-        << QByteArrayList{"--user-dictionary", "--help", "-style", "Fusion"} << int(Outcome::Help);
-    QTest::newRow("--version") << QByteArrayList{"--version"} << int(Outcome::Version);
-    QTest::newRow("-v") << QByteArrayList{"-v"} << int(Outcome::Version);
-    QTest::newRow("help before version") << QByteArrayList{"--version", "--help"} << int(Outcome::Help);
+        << QByteArrayList{"--user-dictionary", "--help", "-style", "Fusion"} << int(Action::Help);
+    QTest::newRow("--version") << QByteArrayList{"--version"} << int(Action::Version);
+    QTest::newRow("-v") << QByteArrayList{"-v"} << int(Action::Version);
+    QTest::newRow("help before version") << QByteArrayList{"--version", "--help"} << int(Action::Help);
 }
 
 void TestCommandLine::helpAndVersion()
 {
     QFETCH(QByteArrayList, arguments);
-    QFETCH(int, outcome);
-    QCOMPARE(int(CommandLine(withProgram(arguments)).outcome()), outcome);
+    QFETCH(int, action);
+    const CommandLine line(withProgram(arguments));
+    QVERIFY(!line.usageError());
+    QCOMPARE(int(line.action()), action);
     QVERIFY(CommandLine::versionText().startsWith(QStringLiteral("TarloDictionary 1.")));
     QVERIFY(CommandLine::versionText().endsWith(u'\n'));
 }
@@ -157,8 +159,9 @@ void TestCommandLine::usageErrors()
     QFETCH(QByteArrayList, arguments);
     QFETCH(QString, error);
     const CommandLine line(withProgram(arguments));
-    QCOMPARE(line.outcome(), Outcome::UsageError);
-    QCOMPARE(line.usageError(), error);
+    QVERIFY(line.usageError());
+    QCOMPARE(QString::fromStdString(line.usageError()->message()), error + "; try 'tarlodictionary --help'");
+    QCOMPARE(line.usageError()->exitCode(), Failed);
 }
 
 void TestCommandLine::wordsToLookUp_data()
@@ -203,8 +206,8 @@ void TestCommandLine::wordsToLookUp()
     QFETCH(QByteArrayList, qtArguments);
     QFETCH(QByteArray, folderName);
     const CommandLine line(withProgram(arguments));
-    QCOMPARE(line.usageError(), QString());
-    QCOMPARE(line.outcome(), Outcome::Run);
+    QVERIFY(!line.usageError());
+    QCOMPARE(line.action(), Action::Run);
     QCOMPARE(line.request(), request);
     QCOMPARE(line.word(), word);
     QCOMPARE(line.handsOver(), request != CommandLine::Request::None && request != CommandLine::Request::Word);

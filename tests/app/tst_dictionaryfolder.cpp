@@ -112,7 +112,7 @@ void TestDictionaryFolder::makeMakesEveryMissingFolderForTheUserOnly()
     const QString top = dir.path() + "/data";
     const QString folder = top + "/share/tarlodictionary";
     const mode_t scratchMode = modeOf(dir.path());
-    QVERIFY(DictionaryFolder::make(QFile::encodeName(folder)).isDone());
+    QVERIFY(!DictionaryFolder::make(QFile::encodeName(folder)));
     for (const QString &made : {top, top + "/share", folder}) {
         QVERIFY2(QFileInfo(made).isDir(), qPrintable(made));
         QCOMPARE(modeOf(made), mode_t(0700));
@@ -129,7 +129,7 @@ void TestDictionaryFolder::makeLeavesAnExistingFolderAsItIs()
     QVERIFY(QFile::setPermissions("words", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
                                                | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     Fixture::writeFile(Fixture::record("cat", "kot"), "words/Dic.dat");
-    QVERIFY(DictionaryFolder::make(QFile::encodeName(dir.path() + "/words/")).isDone());
+    QVERIFY(!DictionaryFolder::make(QFile::encodeName(dir.path() + "/words/")));
     QCOMPARE(modeOf("words"), mode_t(0755));
     QCOMPARE(Fixture::readFile("words/Dic.dat"), Fixture::record("cat", "kot"));
 }
@@ -159,9 +159,10 @@ void TestDictionaryFolder::makeTellsWhatFailed()
     {
         const OtherUser other;
         QVERIFY(other.ok());
-        const DictionaryFolder::Outcome made = DictionaryFolder::make(QFile::encodeName(path));
-        QVERIFY(!made.isDone());
-        failure = made.failure();
+        const std::optional<Failure> made = DictionaryFolder::make(QFile::encodeName(path));
+        QVERIFY(made);
+        QCOMPARE(made->exitCode(), Failed);
+        failure = QString::fromStdString(made->message());
     }
     QCOMPARE(failure, QStringLiteral("cannot create the dictionary folder '%1': %2").arg(path, reason));
     QVERIFY(!QFileInfo::exists(path));
@@ -171,9 +172,9 @@ void TestDictionaryFolder::enterMakesTheFolderCurrent()
 {
     ScratchDir dir;
     QVERIFY(QDir().mkdir("words"));
-    QVERIFY(DictionaryFolder::enter("words").isDone());
+    QVERIFY(!DictionaryFolder::enter("words"));
     QCOMPARE(QDir::currentPath(), dir.path() + "/words");
-    QVERIFY(DictionaryFolder::enter(QFile::encodeName(dir.path())).isDone());
+    QVERIFY(!DictionaryFolder::enter(QFile::encodeName(dir.path())));
     QCOMPARE(QDir::currentPath(), dir.path());
 }
 
@@ -203,9 +204,10 @@ void TestDictionaryFolder::enterTellsWhatFailed()
     {
         const OtherUser other;
         QVERIFY(other.ok());
-        const DictionaryFolder::Outcome entered = DictionaryFolder::enter(QFile::encodeName(folder));
-        QVERIFY(!entered.isDone());
-        failure = entered.failure();
+        const std::optional<Failure> entered = DictionaryFolder::enter(QFile::encodeName(folder));
+        QVERIFY(entered);
+        QCOMPARE(entered->exitCode(), Failed);
+        failure = QString::fromStdString(entered->message());
     }
     QCOMPARE(failure, QStringLiteral("cannot enter the dictionary folder '%1': %2").arg(folder, reason));
     QCOMPARE(QDir::currentPath(), dir.path());

@@ -5,6 +5,7 @@
 // (CTest starts it under dbus-run-session).
 
 #include "dictfixture.h"
+#include "failure/failure.h"
 #include "handover.h"
 #include "mainwindowfixture.h"
 #include "ui/searchbox.h"
@@ -22,14 +23,14 @@
 #include <unistd.h>
 
 using Fixture::cp1251;
-using Outcome = HandOver::Outcome;
+using Delivery = HandOver::Delivery;
 
 namespace {
 // Hands the word over from another thread, as another program would, while this one's event
-// loop serves the windows; the outcome once the call has returned.
-Outcome sendFromOutside(const QByteArray &folder, const QString &text)
+// loop serves the windows; where the word went once the call has returned.
+Delivery sendFromOutside(const QByteArray &folder, const QString &text)
 {
-    std::future<Outcome> sent =
+    std::future<Delivery> sent =
         std::async(std::launch::async, [&] { return HandOver::send(QDBusConnection::sessionBus(), folder, text); });
     while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -82,7 +83,7 @@ public slots:
 };
 } // namespace
 
-Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Delivery)
 
 class TestHandOverBus : public QObject
 {
@@ -128,8 +129,8 @@ void TestHandOverBus::wordReachesTheWindowOnItsFolder()
     WindowOnBus onBus(w.form, "/words/one");
     QVERIFY(onBus.publish(connection(QStringLiteral("one"))));
 
-    QCOMPARE(sendFromOutside("/words/two", QStringLiteral("cat")), Outcome::NoWindow);
-    QCOMPARE(sendFromOutside("/words/one", QStringLiteral("cat \n")), Outcome::Delivered);
+    QCOMPARE(sendFromOutside("/words/two", QStringLiteral("cat")), Delivery::NoWindow);
+    QCOMPARE(sendFromOutside("/words/one", QStringLiteral("cat \n")), Delivery::Delivered);
     QTRY_COMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
     QCOMPARE(w.listed(), QStringList{"cat"});
 }
@@ -145,13 +146,13 @@ void TestHandOverBus::firstRegisteredGetsIt()
     WindowOnBus secondOnBus(second.form, "/words");
     QVERIFY(secondOnBus.publish(connection(QStringLiteral("second"))));
 
-    QCOMPARE(sendFromOutside("/words", QStringLiteral("cat")), Outcome::Delivered);
+    QCOMPARE(sendFromOutside("/words", QStringLiteral("cat")), Delivery::Delivered);
     QTRY_COMPARE(first.form.searchBox()->text(), QStringLiteral("cat"));
     QCOMPARE(second.form.searchBox()->text(), QString());
 
     // Once the first window has gone, the next in line gets the words.
     firstOnBus.reset();
-    QCOMPARE(sendFromOutside("/words", QStringLiteral("dog")), Outcome::Delivered);
+    QCOMPARE(sendFromOutside("/words", QStringLiteral("dog")), Delivery::Delivered);
     QTRY_COMPARE(second.form.searchBox()->text(), QStringLiteral("dog"));
     QCOMPARE(first.form.searchBox()->text(), QStringLiteral("cat"));
 }
@@ -189,11 +190,11 @@ void TestHandOverBus::onlyTheWordGoesOver()
     QVERIFY(bus.registerObject(HandOver::ObjectPath, &window, QDBusConnection::ExportScriptableSlots));
     QVERIFY(bus.registerService(HandOver::serviceName("/words")));
 
-    std::future<Outcome> sent = std::async(
+    std::future<Delivery> sent = std::async(
         std::launch::async, [&] { return HandOver::send(QDBusConnection::sessionBus(), "/words", text, token); });
     while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    QCOMPARE(sent.get(), Outcome::Delivered);
+    QCOMPARE(sent.get(), Delivery::Delivered);
     QCOMPARE(window.texts, QStringList{word});
     QCOMPARE(window.tokens, QStringList{tokenSent});
 
@@ -210,10 +211,16 @@ void TestHandOverBus::windowThatDoesNotAnswer()
     QVERIFY(onBus.publish(connection(QStringLiteral("deaf"))));
     // The window's thread is busy with this call itself, as a stopped or hung window's would
     // be: it owns the name but does not answer.
-    QCOMPARE(HandOver::send(QDBusConnection::sessionBus(), "/words", QStringLiteral("cat")), Outcome::NoAnswer);
+    try {
+        (void)HandOver::send(QDBusConnection::sessionBus(), "/words", QStringLiteral("cat"));
+        QFAIL("a window that does not answer was taken for one that did");
+    } catch (const Failure &failure) {
+        QCOMPARE(failure.message(), std::string("the window on this dictionary does not answer"));
+        QCOMPARE(failure.exitCode(), WindowNotShown);
+    }
     // Once it runs again, it takes the word that waited for it, and answers the next one.
     QTRY_COMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
-    QCOMPARE(sendFromOutside("/words", QStringLiteral("dog")), Outcome::Delivered);
+    QCOMPARE(sendFromOutside("/words", QStringLiteral("dog")), Delivery::Delivered);
 }
 
 void TestHandOverBus::longMessageIsIgnored()
@@ -240,7 +247,7 @@ void TestHandOverBus::longMessageIsIgnored()
         QCOMPARE(w.form.searchBox()->text(), QString());
     }
     // The window still listens.
-    QCOMPARE(sendFromOutside("/words", QStringLiteral("cat")), Outcome::Delivered);
+    QCOMPARE(sendFromOutside("/words", QStringLiteral("cat")), Delivery::Delivered);
     QTRY_COMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
 }
 
@@ -250,11 +257,11 @@ void TestHandOverBus::noBus()
     const QDBusConnection dead =
         QDBusConnection::connectToBus(QStringLiteral("unix:path=%1/no-bus").arg(dir.path()), QStringLiteral("dead"));
     QVERIFY(!dead.isConnected());
-    QCOMPARE(HandOver::send(dead, "/words", QStringLiteral("cat")), Outcome::NoBus);
+    QCOMPARE(HandOver::send(dead, "/words", QStringLiteral("cat")), Delivery::NoBus);
     // The address the program takes when there is none connects to nothing either.
     const QDBusConnection disabled = QDBusConnection::connectToBus(QStringLiteral("disabled:"), QStringLiteral("none"));
     QVERIFY(!disabled.isConnected());
-    QCOMPARE(HandOver::send(disabled, "/words", QStringLiteral("cat")), Outcome::NoBus);
+    QCOMPARE(HandOver::send(disabled, "/words", QStringLiteral("cat")), Delivery::NoBus);
     MainWindowFixture w;
     WindowOnBus onBus(w.form, "/words");
     QVERIFY(!onBus.publish(dead));

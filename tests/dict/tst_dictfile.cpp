@@ -110,6 +110,8 @@ private slots:
     void operationsOnHandleNotOpen();
     void openExistingFailures_data();
     void openExistingFailures();
+    void openIfPresentOpensWhatIsThere_data();
+    void openIfPresentOpensWhatIsThere();
     void createEmptyFailures_data();
     void createEmptyFailures();
     void createEmptyCreatesOrEmpties_data();
@@ -305,6 +307,9 @@ void TestDictFile::openExistingFailures()
 
     DictFile file;
     Failure failure;
+    DictFile ifPresent;
+    bool present = true;
+    Failure ifPresentFailure;
     {
         // Root may write any file, so the open is made as another user; as one, it changes nothing.
         std::optional<OtherUser> other;
@@ -312,15 +317,61 @@ void TestDictFile::openExistingFailures()
             other.emplace();
         QVERIFY(!other || other->ok());
         failure = Failure::of([&] { file.openExisting(name.toStdString()); });
+        ifPresentFailure = Failure::of([&] { present = ifPresent.openIfPresent(name.toStdString()); });
     }
     QCOMPARE(failure.message, message);
     QCOMPARE(failure.code, code);
     QVERIFY(!file.isOpen());
     QCOMPARE(Failure::of([&] { file.count(); }).code, DictIoError::NotOpen);
+    // The open of a file that may be missing fails alike, but for a missing file, which is
+    // its answer and no failure.
+    if (code == DictIoError::FileNotFound) {
+        QCOMPARE(ifPresentFailure.code, 0);
+        QVERIFY(!present);
+    } else {
+        QCOMPARE(ifPresentFailure.message, message);
+        QCOMPARE(ifPresentFailure.code, code);
+    }
+    QVERIFY(!ifPresent.isOpen());
     if (setup == u"directory")
         QVERIFY(QFileInfo("Dic.dat").isDir());
     if (setup == u"unreadable")
         QCOMPARE(Fixture::readFile(), twoRecords());
+}
+
+void TestDictFile::openIfPresentOpensWhatIsThere_data()
+{
+    QTest::addColumn<bool>("readOnly");
+
+    QTest::newRow("a file its user may write is opened for writing") << false;
+    QTest::newRow("a file its user may only read is opened for reading") << true;
+}
+
+void TestDictFile::openIfPresentOpensWhatIsThere()
+{
+    QFETCH(bool, readOnly);
+
+    ScratchDir dir;
+    Fixture::writeFile(twoRecords());
+    // Root may write any file, so the read-only file is opened as another user.
+    QVERIFY(::chmod("Dic.dat", readOnly ? 0444 : 0666) == 0);
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    std::optional<OtherUser> other;
+    if (readOnly)
+        other.emplace();
+    QVERIFY(!other || other->ok());
+
+    DictFile file;
+    QVERIFY(file.openIfPresent(FileName));
+    QVERIFY(file.isOpen());
+    QCOMPARE(file.count(), 2);
+    QCOMPARE(bytesOf(file.readEntry().word()), QByteArray("one"));
+    file.seek(2);
+    const Failure write = Failure::of([&] { file.writeEntry(entry("six", "seis")); });
+    QCOMPARE(write.code, readOnly ? int(DictIoError::AccessDenied) : 0);
+    file.close();
+    other.reset();
+    QCOMPARE(Fixture::readFile(), readOnly ? twoRecords() : twoRecords() + Fixture::record("six", "seis"));
 }
 
 void TestDictFile::createEmptyFailures_data()

@@ -4,13 +4,13 @@
 // other dictionaries made into translations.
 
 #include "dictfixture.h"
+#include "failure/failure.h"
 #include "tool/definitions.h"
 #include "tool/exportformat.h"
 #include "tool/formats.h"
 #include "tool/otherdictionaries.h"
 #include "tool/storedtext.h"
 #include "tool/textformats.h"
-#include "tool/toolerror.h"
 #include "tool/utf8input.h"
 
 #include <QTest>
@@ -334,8 +334,8 @@ void TestToolFormats::importRefusesBadLines()
     try {
         readText(format, text, QStringLiteral("in"), sink);
         QFAIL("the input was taken");
-    } catch (const ToolError &failure) {
-        QCOMPARE(failure.message(), message);
+    } catch (const Failure &failure) {
+        QCOMPARE(QString::fromStdString(failure.message()), message);
     }
 }
 
@@ -411,8 +411,8 @@ void TestToolFormats::fileReadersReadInPieces()
             ++count;
             last = entry.translation;
         });
-    } catch (const ToolError &failure) {
-        QCOMPARE(failure.message(), refusal);
+    } catch (const Failure &failure) {
+        QCOMPARE(QString::fromStdString(failure.message()), refusal);
         return;
     }
     QVERIFY(refusal.isEmpty());

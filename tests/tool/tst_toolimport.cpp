@@ -144,8 +144,8 @@ QString refusalOf(void (*reader)(const QString &, const ReadOptions &, const Ent
 {
     try {
         reader(path, {}, [](SourceEntry &&) {});
-    } catch (const ToolError &failure) {
-        return failure.message();
+    } catch (const Failure &failure) {
+        return QString::fromStdString(failure.message());
     }
     return QStringLiteral("(taken)");
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+// The tool's failures of the files it works on, as the Failure it tells: the dictionary file,
+// named in each message, and standard output.
+
+#include "dict/dictioerror.h"
+#include "failure/failure.h"
+
+#include <string>
+
+namespace FileFailure {
+// A failure of the dictionary file at `path`, told with its name. A folder in its place is
+// told as such: the file layer's "File access denied" would send the user to look at
+// permissions. A writers' turn that stayed busy ends with TryAgain.
+Failure ofDictionary(const std::string &path, const DictIoError &failure);
+
+// A failed write to standard output (its errno), in the words the dictionary's own failures
+// use.
+Failure ofStandardOutput(int err);
+} // namespace FileFailure
+
+// Runs `work` on the dictionary file at `path`, its file failures raised as Failure.
+template <typename Work>
+decltype(auto) onDictionaryFile(const std::string &path, Work &&work)
+{
+    try {
+        return work();
+    } catch (const DictIoError &failure) {
+        throw FileFailure::ofDictionary(path, failure);
+    }
+}
