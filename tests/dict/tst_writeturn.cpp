@@ -12,12 +12,15 @@
 
 #include <QTest>
 
+#include <QDir>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
 #include <string>
+
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -30,6 +33,22 @@ using FourWords::dog;
 using namespace std::chrono_literals;
 
 namespace {
+// How many of this process's descriptors are open on the file `name`.
+int descriptorsOn(const char *name)
+{
+    struct stat file;
+    if (::stat(name, &file) != 0)
+        return -1;
+    int count = 0;
+    for (const QString &fd : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System)) {
+        struct stat open;
+        if (::stat(qPrintable(QStringLiteral("/proc/self/fd/") + fd), &open) == 0 && open.st_dev == file.st_dev
+            && open.st_ino == file.st_ino)
+            ++count;
+    }
+    return count;
+}
+
 constexpr qsizetype Rec = DictEntry::RecordSize;
 const QByteArray Stray(77, '\x7f');
 
@@ -196,7 +215,10 @@ void TestWriteTurn::busyWriterGivesUp()
     QVERIFY(!file.isOpen());
     QVERIFY(!OtherWriter::lockIsFree());
     other.unlock();
-    QTRY_VERIFY(OtherWriter::lockIsFree());
+    // The given-up wait gets the lock when it comes and gives it up at once, with the
+    // descriptor it waited on: then only the other writer's is open, and the lock is free.
+    QTRY_COMPARE(descriptorsOn("Dic.dat"), 1);
+    QVERIFY(OtherWriter::lockIsFree());
     QCOMPARE(Fixture::readFile(), before);
 }
 
