@@ -3,10 +3,10 @@
 
 #include "dict/dictionary.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
-#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 

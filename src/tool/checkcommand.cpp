@@ -4,8 +4,8 @@
 #include "dict/filereplacement.h"
 #include "tool/commands.h"
 #include "tool/dictcheck.h"
-#include "tool/invocation.h"
 #include "tool/filefailure.h"
+#include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 

@@ -1,8 +1,8 @@
 #include "tool/cli.h"
 
 #include "tool/commands.h"
-#include "tool/invocation.h"
 #include "tool/filefailure.h"
+#include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/utf8input.h"
 

@@ -5,9 +5,9 @@
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
-#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 #include "tool/utf8input.h"
 
