@@ -25,6 +25,7 @@ const QString ReplaceUnencodableOption = QStringLiteral("replace-unencodable");
 const QString OneRecordOption = QStringLiteral("one-record");
 const QString ReportOption = QStringLiteral("report");
 const QString ForceOption = QStringLiteral("force");
+const QString VerboseOption = QStringLiteral("verbose");
 
 int run(const Invocation &invocation)
 {
@@ -109,7 +110,7 @@ int run(const Invocation &invocation)
     });
     if (report)
         report->commit();
-    QString out = importer.summary().text();
+    QString out = importer.summary().text(invocation.isSet(VerboseOption));
     const QString path = QString::fromStdString(dictionary.path());
     if (dry)
         out += QStringLiteral("dry run: %1 not changed\n").arg(path);
@@ -160,6 +161,7 @@ Command Commands::import()
                      "not at all."),
                  QStringLiteral("FILE")},
                 {ForceOption, QStringLiteral("Replace the report's <FILE> when it exists.")},
+                {VerboseOption, QStringLiteral("List every counter of the summary, those at 0 too.")},
             },
         .arguments = {{"FILE", "The file to import."}},
         .run = run,

@@ -295,26 +295,24 @@ DictRewrite Importer::merge(DictFile *current)
     return content;
 }
 
-QString ImportSummary::text(qsizetype listed) const
+QString ImportSummary::text(bool everyCounter, qsizetype listed) const
 {
     QString out;
-    const auto line = [&out](const char *what, qint64 count) {
-        out += QStringLiteral("%1: %2\n").arg(QLatin1String(what)).arg(count);
+    // The entries read always; every other counter only where it counted something, unless
+    // every one is asked for.
+    const auto line = [&out, everyCounter](const char *what, qint64 count) {
+        if (count > 0 || everyCounter)
+            out += QStringLiteral("%1: %2\n").arg(QLatin1String(what)).arg(count);
     };
-    line("entries read", read + input.damaged + input.badWords);
+    out += QStringLiteral("entries read: %1\n").arg(read + input.damaged + input.badWords);
     line("added", added);
     line("replaced", replaced);
     line("records whose translation was replaced", recordsReplaced);
-    if (input.damaged > 0)
-        line("skipped as damaged (length bytes above 50 or 250)", input.damaged);
-    if (input.strayBytes > 0)
-        line("stray bytes after the last record, left out", input.strayBytes);
-    if (input.windows1252 > 0)
-        line("bytes not UTF-8, read as Windows-1252", input.windows1252);
-    if (input.metadata > 0)
-        line("lines about the dictionary itself, left out", input.metadata);
-    if (input.badWords > 0)
-        line("skipped as words empty or beginning with a space", input.badWords);
+    line("skipped as damaged (length bytes above 50 or 250)", input.damaged);
+    line("stray bytes after the last record, left out", input.strayBytes);
+    line("bytes not UTF-8, read as Windows-1252", input.windows1252);
+    line("lines about the dictionary itself, left out", input.metadata);
+    line("skipped as words empty or beginning with a space", input.badWords);
     line("skipped as duplicates", duplicates);
     line("skipped as too long", tooLong);
     line("skipped as empty", empty);
@@ -330,13 +328,9 @@ QString ImportSummary::text(qsizetype listed) const
     line("stress and other combining marks dropped", folding.marksDropped);
     line("letters with a diacritic made plain", folding.lettersFolded);
     line("hyphens and dashes made ones Windows-1251 has", folding.dashesReplaced);
-    // Rarer folds, told only when there are any.
-    if (folding.spacesMade > 0)
-        line("no-break and other spaces made plain spaces", folding.spacesMade);
-    if (folding.invisiblesDropped > 0)
-        line("soft hyphens and zero-width characters dropped", folding.invisiblesDropped);
-    if (folding.formsWritten > 0)
-        line("sharp s, ligatures and other compatibility forms written out", folding.formsWritten);
+    line("no-break and other spaces made plain spaces", folding.spacesMade);
+    line("soft hyphens and zero-width characters dropped", folding.invisiblesDropped);
+    line("sharp s, ligatures and other compatibility forms written out", folding.formsWritten);
     const auto list = [&](const char *title, const QStringList &words, qint64 count) {
         if (words.isEmpty())
             return;

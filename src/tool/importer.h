@@ -59,7 +59,8 @@ struct ImportSummary
 
     // The summary the import prints, every count on a line of its own, skipped words listed
     // up to `listed` of each kind and the rest counted.
-    QString text(qsizetype listed = Listed) const;
+    // The counters above 0, every one with `everyCounter`, and the words too long or unencodable.
+    QString text(bool everyCounter = false, qsizetype listed = Listed) const;
 
     // A word as a list shows it: cut to its first 60 characters ("…" after a cut), a control
     // character as U+FFFD, so that one line holds it.

@@ -547,6 +547,11 @@ void TestToolCommands::importSummaryAndDryRun()
                                       "added: 4\n"
                                       "replaced: 0\n"
                                       "records whose translation was replaced: 0\n"
+                                      "skipped as damaged (length bytes above 50 or 250): 0\n"
+                                      "stray bytes after the last record, left out: 0\n"
+                                      "bytes not UTF-8, read as Windows-1252: 0\n"
+                                      "lines about the dictionary itself, left out: 0\n"
+                                      "skipped as words empty or beginning with a space: 0\n"
                                       "skipped as duplicates: 1\n"
                                       "skipped as too long: 2\n"
                                       "skipped as empty: 1\n"
@@ -562,16 +567,29 @@ void TestToolCommands::importSummaryAndDryRun()
                                       "stress and other combining marks dropped: 0\n"
                                       "letters with a diacritic made plain: 1\n"
                                       "hyphens and dashes made ones Windows-1251 has: 0\n"
+                                      "no-break and other spaces made plain spaces: 0\n"
+                                      "soft hyphens and zero-width characters dropped: 0\n"
+                                      "sharp s, ligatures and other compatibility forms written out: 0\n"
                                       "too long (more than 50 bytes):\n  "
                                       + QByteArray(51, 'w') + "\n  " + QByteArray(60, 'v') + "…\n";
+    // The summary lists the counters above 0; --verbose all of them.
+    QByteArray aboveZero;
+    for (const QByteArray &line : expectedCounts.split('\n')) {
+        if (!line.endsWith(": 0"))
+            aboveZero += line + '\n';
+    }
+    aboveZero.chop(1);
+    const ToolRun verbose = runTool({"import", "in.txt", "--dry-run", "--verbose"});
+    QCOMPARE(verbose.exitCode, 0);
+    QCOMPARE(verbose.out, expectedCounts + "dry run: Dic.dat not changed\n");
     const ToolRun dry = runTool({"import", "in.txt", "--dry-run"});
     QCOMPARE(dry.exitCode, 0);
-    QCOMPARE(dry.out, expectedCounts + "dry run: Dic.dat not changed\n");
+    QCOMPARE(dry.out, aboveZero + "dry run: Dic.dat not changed\n");
     QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "old"}}));
 
     const ToolRun run = runTool({"import", "in.txt"});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, expectedCounts + "written: Dic.dat\n");
+    QCOMPARE(run.out, aboveZero + "written: Dic.dat\n");
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", "old"},
                                                     {"dog", cp1251("пёс")},
@@ -582,8 +600,11 @@ void TestToolCommands::importSummaryAndDryRun()
     // Again: everything is a duplicate now, and the file is left alone.
     const ToolRun again = runTool({"import", "in.txt"});
     QCOMPARE(again.exitCode, 0);
-    QVERIFY(again.out.contains("added: 0\n"));
-    QVERIFY(again.out.endsWith("nothing to add: Dic.dat not changed\n"));
+    QCOMPARE(again.out,
+             QByteArray("entries read: 7\nskipped as duplicates: 5\nskipped as too long: 2\nskipped as empty: 1\n"
+                        "parts of long entries stored as records of their own: 1\n"
+                        "letters with a diacritic made plain: 1\ntoo long (more than 50 bytes):\n  ")
+                 + QByteArray(51, 'w') + "\n  " + QByteArray(60, 'v') + "…\nnothing to add: Dic.dat not changed\n");
 }
 
 void TestToolCommands::importFromAnotherDicDat()
@@ -622,8 +643,7 @@ void TestToolCommands::importOfADamagedDicDat_data()
         << cat + "stray" << 0 << QByteArray("stray bytes after the last record, left out: 5\n") << before + cat;
     QTest::newRow("length bytes above 50 and 250: skipped, never clamped")
         << cat + damaged(51, 3) + owl + damaged(3, 251) << 0
-        << QByteArray("entries read: 4\nadded: 2\nreplaced: 0\n") + "records whose translation was replaced: 0\n"
-               + "skipped as damaged (length bytes above 50 or 250): 2\n"
+        << QByteArray("entries read: 4\nadded: 2\nskipped as damaged (length bytes above 50 or 250): 2\n")
         << before + cat + owl;
     QTest::newRow("half damaged is still a dictionary") << damaged(255, 0) + cat << 0
                                                         << QByteArray("skipped as damaged (length bytes above 50 or "
@@ -643,7 +663,7 @@ void TestToolCommands::importOfADamagedDicDat_data()
                                                      "bytes: not a dictionary file\n")
                                        << before;
     QTest::newRow("an empty file is an empty dictionary")
-        << QByteArray() << 0 << QByteArray("entries read: 0\nadded: 0\n") << before;
+        << QByteArray() << 0 << QByteArray("entries read: 0\nnothing to add") << before;
 }
 
 void TestToolCommands::importOfADamagedDicDat()
@@ -769,9 +789,9 @@ void TestToolCommands::dryRunOnlyReads_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QByteArray>("counts");
     QTest::newRow("a dictionary the user may not write, in a folder they may not write")
-        << true << QByteArray("entries read: 2\nadded: 1\nreplaced: 0\n");
+        << true << QByteArray("entries read: 2\nadded: 1\nskipped as duplicates: 1\n");
     QTest::newRow("no dictionary, in a folder they may not write")
-        << false << QByteArray("entries read: 2\nadded: 2\nreplaced: 0\n");
+        << false << QByteArray("entries read: 2\nadded: 2\ndry run");
 }
 
 void TestToolCommands::dryRunOnlyReads()
