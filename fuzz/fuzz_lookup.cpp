@@ -157,22 +157,31 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QString word = form.wordList()->item(row);
         const std::optional<std::string> wordBytes = EntryText::wordBytes(word);
         require(wordBytes.has_value(), "a listed word can be stored");
-        const auto first =
-            std::find_if(records.begin(), records.end(), [&](const DictEntry &r) { return r.word() == *wordBytes; });
-        require(first != records.end(), "a listed word is in the file");
+        // The rows of a word stored several times stand for its records in file order: the n-th
+        // row of the word shows the n-th of them.
+        int earlierRows = 0;
+        for (int r = 0; r < row; ++r)
+            earlierRows += form.wordList()->item(r) == word ? 1 : 0;
+        auto own = records.end();
+        for (auto it = records.begin(); it != records.end(); ++it) {
+            if (it->word() == *wordBytes && earlierRows-- == 0) {
+                own = it;
+                break;
+            }
+        }
+        require(own != records.end(), "a listed word is in the file");
 
         clickRow(*form.wordList(), row, false);
         require(session->notifier.events.isEmpty(), "a click on a listed word shows no box");
         require(form.wordList()->selectedText() == word, "the click selects the word");
-        require(form.translationBox()->text() == shownTranslation(*first),
-                "a click shows the first record's translation");
+        require(form.translationBox()->text() == shownTranslation(*own), "a click shows its own record's translation");
 
         clickRow(*form.wordList(), row, true);
         require(session->notifier.events.isEmpty(), "a double click on a listed word shows no box");
         require(form.searchBox()->text() == word, "a double click puts the word in the search box");
         // The search box already holding the word, the double click runs no look-up.
         if (*wordBytes == key)
-            require(form.translationBox()->text() == shownTranslation(*first), "the click's translation stays");
+            require(form.translationBox()->text() == shownTranslation(*own), "the click's translation stays");
         else
             checkLookUp(records, *wordBytes);
     }
