@@ -2,9 +2,9 @@
 
 #include "dict/dictsearch.h"
 #include "text/cp1251.h"
+#include "text/showntext.h"
 #include "tool/phrases.h"
 #include "tool/storedtext.h"
-#include "tool/tooloutput.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,7 +28,7 @@ QString ImportSummary::shown(QStringView word)
     QStringView kept = word.first(std::min(word.size(), Shown));
     if (kept.size() == Shown && kept.back().isHighSurrogate())
         kept.chop(1);
-    QString out = ToolOutput::onOneLine(kept);
+    QString out = ShownText::onOneLine(kept);
     if (word.size() > out.size())
         out += u'…';
     return out;

@@ -5,7 +5,7 @@
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
-#include "tool/utf8input.h"
+#include "text/utf8input.h"
 
 #include <QByteArray>
 #include <QList>

@@ -5,10 +5,10 @@
 #include "exchange/readerexport.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
+#include "text/utf8input.h"
 #include "tool/definitions.h"
 #include "tool/dictcheck.h"
 #include "tool/inputfile.h"
-#include "tool/utf8input.h"
 
 #include <QFileInfo>
 #include <QHash>

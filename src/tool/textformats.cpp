@@ -1,10 +1,10 @@
 #include "tool/textformats.h"
 
 #include "text/charfolding.h"
+#include "text/utf8input.h"
 #include "tool/inputfile.h"
 #include "tool/otherdictionaries.h"
 #include "tool/storedtext.h"
-#include "tool/utf8input.h"
 
 #include <QFile>
 #include <QList>

@@ -5,13 +5,13 @@
 
 #include "dictfixture.h"
 #include "failure/failure.h"
+#include "text/utf8input.h"
 #include "tool/definitions.h"
 #include "tool/exportformat.h"
 #include "tool/formats.h"
 #include "tool/otherdictionaries.h"
 #include "tool/storedtext.h"
 #include "tool/textformats.h"
-#include "tool/utf8input.h"
 
 #include <QTest>
 

@@ -1,0 +1,16 @@
+#pragma once
+
+// Texts on a line of their own, as a terminal shows them: a control character, which no
+// typed word holds, shows as U+FFFD, so that a word never breaks the line it is on.
+
+#include <QString>
+#include <QStringView>
+
+#include <string_view>
+
+namespace ShownText {
+// A stored word: each character below U+0020 as U+FFFD.
+QString word(std::string_view stored);
+// A text of an input file: each character below U+0020, and DEL, as U+FFFD.
+QString onOneLine(QStringView text);
+} // namespace ShownText
