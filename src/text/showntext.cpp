@@ -21,3 +21,9 @@ QString ShownText::onOneLine(QStringView text)
     }
     return line;
 }
+
+QString ShownText::eitherOf(QStringList names)
+{
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
+}

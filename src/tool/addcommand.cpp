@@ -2,10 +2,10 @@
 // place, unless the word is stored already (--duplicates).
 
 #include "dict/dictionary.h"
+#include "exchange/importer.h"
 #include "text/showntext.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
-#include "tool/importer.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tooloutput.h"

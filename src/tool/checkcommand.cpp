@@ -2,10 +2,10 @@
 
 #include "dict/dictionary.h"
 #include "dict/filereplacement.h"
+#include "exchange/dictcheck.h"
 #include "tool/commands.h"
-#include "tool/dictcheck.h"
-#include "tool/invocation.h"
 #include "tool/filefailure.h"
+#include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 

@@ -5,11 +5,11 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/formats.h"
+#include "exchange/outputfile.h"
 #include "tool/commands.h"
-#include "tool/formats.h"
-#include "tool/invocation.h"
-#include "tool/outputfile.h"
 #include "tool/filefailure.h"
+#include "tool/invocation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -45,7 +45,7 @@ void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const 
     const std::string output = QFile::encodeName(outputName).toStdString();
     if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
         throw Failure(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
-                            .arg(outputName, QString::fromStdString(dictionary.path())));
+                          .arg(outputName, QString::fromStdString(dictionary.path())));
 }
 
 // A format for other readers is several files, named after the one -o names: NAME.ifo gives
@@ -57,7 +57,7 @@ QStringList fileSetNames(const Format &format, const QString &outputName)
     const QString base = outputName.chopped(std::min(outputName.size(), named.size()));
     if (!outputName.endsWith(named) || base.isEmpty() || base.endsWith(u'/'))
         throw Failure(QStringLiteral("export: the %1 format writes several files: name the first with -o NAME%2")
-                            .arg(QLatin1String(format.name), named));
+                          .arg(QLatin1String(format.name), named));
     QStringList names;
     for (const QString &suffix : suffixes)
         names.append(base + u'.' + suffix);
@@ -98,7 +98,7 @@ int run(const Invocation &invocation)
     const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
     if (!format)
         throw Failure(QStringLiteral("export: unknown format '%1' (%2)")
-                            .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
+                          .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Export)));
     const QString outputName = invocation.value(OutputOption);
     if (invocation.isSet(OutputOption) && outputName.isEmpty())
         throw Failure(QStringLiteral("export: the output file name is empty"));

@@ -2,13 +2,13 @@
 // dictionary all at once or not at all.
 
 #include "dict/dictionary.h"
+#include "exchange/formats.h"
+#include "exchange/importer.h"
+#include "exchange/importreport.h"
 #include "tool/commands.h"
-#include "tool/formats.h"
-#include "tool/importer.h"
-#include "tool/importreport.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
-#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 
 #include <QFile>
@@ -35,7 +35,7 @@ int run(const Invocation &invocation)
         format = Formats::named(invocation.value(FormatOption), Formats::Use::Import);
         if (!format)
             throw Failure(QStringLiteral("import: unknown format '%1' (%2)")
-                                .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
+                              .arg(invocation.value(FormatOption), Formats::names(Formats::Use::Import)));
     } else if (input == u'-') {
         throw Failure(QStringLiteral("import: standard input (-) has no name to tell its format by; give --format"));
     } else {
@@ -46,12 +46,11 @@ int run(const Invocation &invocation)
     }
     if (input == u'-' && !format->readsStandardInput)
         throw Failure(QStringLiteral("import: %1 is read from its files, not from standard input")
-                            .arg(QLatin1String(format->name)));
+                          .arg(QLatin1String(format->name)));
     const QString policyName = invocation.value(DuplicatesOption);
     const std::optional<DuplicatePolicy> named = duplicatePolicyNamed(policyName);
     if (!named)
-        throw Failure(
-            QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
+        throw Failure(QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
     const DuplicatePolicy policy = *named;
     const bool dry = invocation.isSet(DryRunOption);
     Dictionary dictionary = invocation.dictionary(!dry);

@@ -66,9 +66,3 @@ void ToolOutput::tell(const QString &line)
     const QByteArray bytes = (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
-
-QString ToolOutput::eitherOf(QStringList names)
-{
-    const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
-}

@@ -6,7 +6,6 @@
 #include "tool/readingcommands.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <string>
 
@@ -27,7 +26,4 @@ int finishPrinting();
 void tell(const QString &line);
 // Where the reading commands print: standard output as print prints, and standard error.
 ReadingCommands::Output reading();
-
-// The names as a list in a sentence: "a", "a or b", "a, b or c".
-QString eitherOf(QStringList names);
 } // namespace ToolOutput

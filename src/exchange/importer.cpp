@@ -1,10 +1,10 @@
-#include "tool/importer.h"
+#include "exchange/importer.h"
 
 #include "dict/dictsearch.h"
+#include "exchange/phrases.h"
+#include "exchange/storedtext.h"
 #include "text/cp1251.h"
 #include "text/showntext.h"
-#include "tool/phrases.h"
-#include "tool/storedtext.h"
 
 #include <algorithm>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "tool/dictcheck.h"
+#include "exchange/dictcheck.h"
 
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"

@@ -1,4 +1,4 @@
-#include "tool/importreport.h"
+#include "exchange/importreport.h"
 
 #include "failure/failure.h"
 #include "text/showntext.h"
