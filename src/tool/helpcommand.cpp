@@ -2,8 +2,8 @@
 
 #include "tool/cli.h"
 #include "tool/commands.h"
-#include "tool/invocation.h"
 #include "tool/filefailure.h"
+#include "tool/invocation.h"
 #include "tool/tooloutput.h"
 
 namespace {

@@ -32,7 +32,7 @@ void requireEnterable(const QString &folder)
         err = errno;
     if (err != 0)
         throw Failure(QStringLiteral("cannot enter the dictionary folder %1: %2")
-                            .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
 }
 } // namespace
 
@@ -121,8 +121,8 @@ void Invocation::requireArgumentCount() const
     for (QString &name : most)
         name.prepend(QLatin1String("one "));
     throw Failure(where + most.join(QLatin1String(" and "))
-                    + (most.size() == 1 ? QLatin1String(" only") : QLatin1String())
-                    + QLatin1String(" (quote a text that holds spaces)"));
+                  + (most.size() == 1 ? QLatin1String(" only") : QLatin1String())
+                  + QLatin1String(" (quote a text that holds spaces)"));
 }
 
 QString Invocation::help() const

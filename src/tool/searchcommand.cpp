@@ -5,9 +5,9 @@
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "tool/commands.h"
+#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
-#include "tool/filefailure.h"
 #include "tool/tooloutput.h"
 
 namespace {
@@ -28,7 +28,7 @@ int run(const Invocation &invocation)
         request.limit = invocation.value(LimitOption).toLongLong(&ok);
         if (!ok || request.limit < 1)
             throw Failure(QStringLiteral("search: --limit takes a whole number above 0, not '%1'")
-                                .arg(invocation.value(LimitOption)));
+                              .arg(invocation.value(LimitOption)));
     }
     request.inWords = invocation.isSet(WordsOption);
     request.json = invocation.isSet(JsonOption);
