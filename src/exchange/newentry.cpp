@@ -1,4 +1,4 @@
-#include "tool/newentry.h"
+#include "exchange/newentry.h"
 
 #include "dict/dictentry.h"
 #include "failure/failure.h"
