@@ -2,11 +2,12 @@
 // place, unless the word is stored already (--duplicates).
 
 #include "dict/dictionary.h"
+#include "exchange/importer.h"
+#include "exchange/newentry.h"
+#include "text/showntext.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
-#include "tool/importer.h"
 #include "tool/invocation.h"
-#include "tool/newentry.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -23,7 +24,7 @@ int run(const Invocation &invocation)
     DictEntry entry;
     entry.setWord(NewEntry::word(positional[0], "add"));
     entry.setTranslation(NewEntry::translation(NewEntry::translationArgument(positional[1], "add"), "add"));
-    const QString shown = ToolOutput::shownWord(entry.word());
+    const QString shown = ShownText::word(entry.word());
 
     Dictionary dictionary = invocation.dictionary(true);
     const bool added = onDictionaryFile(dictionary.path(), [&] {

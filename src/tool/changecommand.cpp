@@ -2,10 +2,11 @@
 // rewritten all at once.
 
 #include "dict/dictionary.h"
+#include "exchange/newentry.h"
+#include "text/showntext.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/newentry.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 
@@ -32,7 +33,7 @@ int run(const Invocation &invocation)
             return std::optional<DictRewrite>(std::move(content));
         });
     });
-    const QString shown = ToolOutput::shownWord(*word);
+    const QString shown = ShownText::word(*word);
     if (changed == 0)
         throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
     ToolOutput::print(QStringLiteral("\"%1\": translation changed in %2\n").arg(shown, WordRecords::records(changed)));

@@ -1,10 +1,10 @@
 #include "tool/cli.h"
 
+#include "text/utf8input.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
-#include "tool/utf8input.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -5,11 +5,11 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/formats.h"
+#include "exchange/outputfile.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
-#include "tool/formats.h"
 #include "tool/invocation.h"
-#include "tool/outputfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 // dictionary all at once or not at all.
 
 #include "dict/dictionary.h"
+#include "exchange/formats.h"
+#include "exchange/importer.h"
+#include "exchange/importreport.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
-#include "tool/formats.h"
-#include "tool/importer.h"
-#include "tool/importreport.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
 #include "tool/tooloutput.h"

@@ -4,12 +4,12 @@
 
 #include "text/charfolding.h"
 #include "text/cp1251.h"
+#include "text/utf8input.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
-#include "tool/utf8input.h"
 
 #include <cstdio>
 

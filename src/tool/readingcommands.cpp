@@ -2,9 +2,9 @@
 
 #include "dict/dictsearch.h"
 #include "dict/scanrule.h"
+#include "text/caselessrules.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
-#include "tool/caselessrules.h"
 
 #include <algorithm>
 

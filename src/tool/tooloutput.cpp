@@ -1,9 +1,5 @@
 #include "tool/tooloutput.h"
 
-#include "text/cp1251.h"
-#include "text/entrytext.h"
-#include "text/storedutf8.h"
-
 #include <QByteArray>
 
 #include <cstdio>
@@ -69,40 +65,4 @@ void ToolOutput::tell(const QString &line)
 {
     const QByteArray bytes = (QLatin1String(Program) + QLatin1String(": ") + line + u'\n').toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
-}
-
-QString ToolOutput::eitherOf(QStringList names)
-{
-    const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QLatin1String(", ")) + QLatin1String(" or ") + last;
-}
-
-QString ToolOutput::shownWord(std::string_view stored)
-{
-    QString word = Cp1251::decode(stored);
-    for (QChar &c : word) {
-        if (c.unicode() < 0x20)
-            c = QChar(QChar::ReplacementCharacter);
-    }
-    return word;
-}
-
-void ToolOutput::appendShown(std::string_view stored, std::string &out)
-{
-    StoredUtf8::appendWord(stored, out);
-}
-
-QString ToolOutput::onOneLine(QStringView text)
-{
-    QString line = text.toString();
-    for (QChar &c : line) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = QChar(QChar::ReplacementCharacter);
-    }
-    return line;
-}
-
-QString ToolOutput::shownTranslation(std::string_view stored)
-{
-    return EntryText::withLineFeeds(Cp1251::decode(stored));
 }

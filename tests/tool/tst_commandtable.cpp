@@ -2,9 +2,9 @@
 // help, its own usage line and an entry in the manual page; the table of formats finds each
 // format by its name only for what it can do, and by each of its suffixes.
 
+#include "exchange/formats.h"
 #include "tool/cli.h"
 #include "tool/commands.h"
-#include "tool/formats.h"
 #include "tool/invocation.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "tool/readerfiles.h"
+#include "exchange/readerfiles.h"
 
+#include "exchange/exportformat.h"
 #include "exchange/readerexport.h"
-#include "tool/exportformat.h"
 
 namespace {
 std::string utf8(std::string_view stored)

@@ -1,4 +1,4 @@
-#include "tool/storedtext.h"
+#include "exchange/storedtext.h"
 
 #include "dict/dictentry.h"
 #include "text/cp1251.h"

@@ -1,4 +1,4 @@
-#include "tool/phrases.h"
+#include "exchange/phrases.h"
 
 #include <QStringList>
 

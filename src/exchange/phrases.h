@@ -8,7 +8,7 @@
 // items (а), б)...) that translate it. Its translation runs to the next phrase, to an idiom of
 // the headword ("; to give..."), or to the end of its line or of its lettered items.
 
-#include "tool/definitions.h"
+#include "exchange/definitions.h"
 
 #include <QList>
 #include <QStringView>

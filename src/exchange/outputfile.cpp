@@ -1,4 +1,4 @@
-#include "tool/outputfile.h"
+#include "exchange/outputfile.h"
 
 #include "dict/dictioerror.h"
 #include "failure/failure.h"

@@ -1,10 +1,10 @@
-#include "tool/textformats.h"
+#include "exchange/textformats.h"
 
+#include "exchange/inputfile.h"
+#include "exchange/otherdictionaries.h"
+#include "exchange/storedtext.h"
 #include "text/charfolding.h"
-#include "tool/inputfile.h"
-#include "tool/otherdictionaries.h"
-#include "tool/storedtext.h"
-#include "tool/utf8input.h"
+#include "text/utf8input.h"
 
 #include <QFile>
 #include <QList>

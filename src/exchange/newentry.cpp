@@ -1,11 +1,11 @@
-#include "tool/newentry.h"
+#include "exchange/newentry.h"
 
 #include "dict/dictentry.h"
 #include "failure/failure.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
-#include "tool/utf8input.h"
+#include "text/utf8input.h"
 
 #include <QByteArray>
 #include <QList>

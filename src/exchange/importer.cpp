@@ -1,10 +1,10 @@
-#include "tool/importer.h"
+#include "exchange/importer.h"
 
 #include "dict/dictsearch.h"
+#include "exchange/phrases.h"
+#include "exchange/storedtext.h"
 #include "text/cp1251.h"
-#include "tool/phrases.h"
-#include "tool/storedtext.h"
-#include "tool/tooloutput.h"
+#include "text/showntext.h"
 
 #include <algorithm>
 #include <functional>
@@ -28,7 +28,7 @@ QString ImportSummary::shown(QStringView word)
     QStringView kept = word.first(std::min(word.size(), Shown));
     if (kept.size() == Shown && kept.back().isHighSurrogate())
         kept.chop(1);
-    QString out = ToolOutput::onOneLine(kept);
+    QString out = ShownText::onOneLine(kept);
     if (word.size() > out.size())
         out += u'…';
     return out;

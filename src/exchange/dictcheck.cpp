@@ -1,10 +1,10 @@
-#include "tool/dictcheck.h"
+#include "exchange/dictcheck.h"
 
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
-#include "tool/tooloutput.h"
+#include "text/showntext.h"
 
 #include <QStringList>
 
@@ -128,11 +128,11 @@ QString DictCheck::describe(const Finding &finding)
     case Finding::Kind::ControlInWord:
         return QStringLiteral("record %1: word \"%2\" holds a control character")
             .arg(finding.record)
-            .arg(ToolOutput::shownWord(finding.word));
+            .arg(ShownText::word(finding.word));
     case Finding::Kind::LeadingSpace:
         return QStringLiteral("record %1: word \"%2\" begins with a space")
             .arg(finding.record)
-            .arg(ToolOutput::shownWord(finding.word));
+            .arg(ShownText::word(finding.word));
     case Finding::Kind::RepeatedRecord:
     case Finding::Kind::RepeatedWord: {
         QStringList list;
@@ -140,7 +140,7 @@ QString DictCheck::describe(const Finding &finding)
             list.append(QString::number(number));
         const bool same = finding.kind == Finding::Kind::RepeatedRecord;
         return QStringLiteral("\"%1\" is stored %2 times%3: records %4")
-            .arg(ToolOutput::shownWord(finding.word))
+            .arg(ShownText::word(finding.word))
             .arg(finding.records.size())
             .arg(same ? QStringLiteral(" with one translation") : QString())
             .arg(list.join(QLatin1String(", ")));

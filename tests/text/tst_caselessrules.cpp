@@ -1,8 +1,8 @@
-// The tool's case-blind rules for the scan: the edit distance behind the suggestions, a swap
+// The case-blind rules for the scan: the edit distance behind the suggestions, a swap
 // of neighbours as one edit and case as none; a text inside a translation or a word.
 
 #include "dictfixture.h"
-#include "tool/caselessrules.h"
+#include "text/caselessrules.h"
 
 #include <QTest>
 

@@ -1,7 +1,7 @@
-#include "tool/inputfile.h"
+#include "exchange/inputfile.h"
 
-#include "tool/importsource.h"
-#include "tool/utf8input.h"
+#include "exchange/importsource.h"
+#include "text/utf8input.h"
 
 #include <QFile>
 #include <QFileInfo>

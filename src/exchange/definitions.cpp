@@ -1,4 +1,4 @@
-#include "tool/definitions.h"
+#include "exchange/definitions.h"
 
 #include "text/charfolding.h"
 

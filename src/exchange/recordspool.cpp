@@ -1,4 +1,4 @@
-#include "tool/recordspool.h"
+#include "exchange/recordspool.h"
 
 #include "dict/dictioerror.h"
 #include "dict/fullio.h"

@@ -19,7 +19,7 @@
 // begins with #, and a json object of each word and its definition (members named ##... about
 // the dictionary). Their definitions are HTML, read as a StarDict's are (otherdictionaries.h).
 
-#include "tool/importsource.h"
+#include "exchange/importsource.h"
 
 #include <QByteArrayView>
 

@@ -5,9 +5,9 @@
 
 #include "dict/dictionary.h"
 #include "dictfixture.h"
-#include "tool/importer.h"
-#include "tool/otherdictionaries.h"
-#include "tool/phrases.h"
+#include "exchange/importer.h"
+#include "exchange/otherdictionaries.h"
+#include "exchange/phrases.h"
 
 #include <QDir>
 #include <QFile>
@@ -160,7 +160,7 @@ const Sources MuellerLike = {
 };
 } // namespace
 
-class TestToolImport : public QObject
+class TestImport : public QObject
 {
     Q_OBJECT
 
@@ -186,14 +186,14 @@ private slots:
     void mergeThatChangesNothingLeavesTheFile();
 };
 
-void TestToolImport::dictdEntries_data()
+void TestImport::dictdEntries_data()
 {
     QTest::addColumn<bool>("gzip");
     QTest::newRow("plain .dict") << false;
     QTest::newRow("gzip .dict.dz") << true;
 }
 
-void TestToolImport::dictdEntries()
+void TestImport::dictdEntries()
 {
     QFETCH(bool, gzip);
     ScratchDir dir;
@@ -207,7 +207,7 @@ void TestToolImport::dictdEntries()
     QCOMPARE(readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index")), expected);
 }
 
-void TestToolImport::dictdKeepsTranscriptionsWhenAsked()
+void TestImport::dictdKeepsTranscriptionsWhenAsked()
 {
     ScratchDir dir;
     writeDictd(MuellerLike, true);
@@ -220,7 +220,7 @@ void TestToolImport::dictdKeepsTranscriptionsWhenAsked()
     QVERIFY(!reads[0].dropped && !reads[1].dropped && !reads[2].dropped);
 }
 
-void TestToolImport::dictdRefusals_data()
+void TestImport::dictdRefusals_data()
 {
     QTest::addColumn<QByteArray>("index");
     QTest::addColumn<QByteArray>("data");
@@ -250,7 +250,7 @@ void TestToolImport::dictdRefusals_data()
         << QStringLiteral("mini.dict.dz: not a gzip file, though its name ends in .dz");
 }
 
-void TestToolImport::dictdRefusals()
+void TestImport::dictdRefusals()
 {
     QFETCH(QByteArray, index);
     QFETCH(QByteArray, data);
@@ -263,7 +263,7 @@ void TestToolImport::dictdRefusals()
     QCOMPARE(refusalOf(OtherDictionaries::readDictd, QStringLiteral("mini.index")), message);
 }
 
-void TestToolImport::dictdFoldsAndCounts_data()
+void TestImport::dictdFoldsAndCounts_data()
 {
     QTest::addColumn<QByteArray>("key");
     QTest::addColumn<QByteArray>("definition");
@@ -300,7 +300,7 @@ void TestToolImport::dictdFoldsAndCounts_data()
         << QStringList();
 }
 
-void TestToolImport::dictdFoldsAndCounts()
+void TestImport::dictdFoldsAndCounts()
 {
     QFETCH(QByteArray, key);
     QFETCH(QByteArray, definition);
@@ -331,7 +331,7 @@ void TestToolImport::dictdFoldsAndCounts()
     QCOMPARE(lines, reported);
 }
 
-void TestToolImport::starDictEntries_data()
+void TestImport::starDictEntries_data()
 {
     QTest::addColumn<int>("bits");
     QTest::addColumn<QByteArray>("types");
@@ -380,7 +380,7 @@ void TestToolImport::starDictEntries_data()
         << Reads{{QStringLiteral("cat"), QStringLiteral("кот\r\nкошка"), false}};
 }
 
-void TestToolImport::starDictEntries()
+void TestImport::starDictEntries()
 {
     QFETCH(int, bits);
     QFETCH(QByteArray, types);
@@ -392,7 +392,7 @@ void TestToolImport::starDictEntries()
     QCOMPARE(readAll(OtherDictionaries::readStarDict, QStringLiteral("star.ifo")), expected);
 }
 
-void TestToolImport::starDictRefusals_data()
+void TestImport::starDictRefusals_data()
 {
     QTest::addColumn<QByteArray>("ifo");
     QTest::addColumn<QByteArray>("idx");
@@ -423,7 +423,7 @@ void TestToolImport::starDictRefusals_data()
         << QStringLiteral("star.ifo: idxfilesize=99, but star.idx holds 12 bytes");
 }
 
-void TestToolImport::starDictRefusals()
+void TestImport::starDictRefusals()
 {
     QFETCH(QByteArray, ifo);
     QFETCH(QByteArray, idx);
@@ -438,7 +438,7 @@ void TestToolImport::starDictRefusals()
 using Records = std::vector<Fixture::Record>;
 Q_DECLARE_METATYPE(Records)
 
-void TestToolImport::realShapedEntries_data()
+void TestImport::realShapedEntries_data()
 {
     QTest::addColumn<bool>("starDict");
     QTest::addColumn<Sources>("entries"); // index key or StarDict word, definition
@@ -493,7 +493,7 @@ void TestToolImport::realShapedEntries_data()
         << Records{{"Adam's apple", cp1251("адамово\r\nяблоко")}};
 }
 
-void TestToolImport::realShapedEntries()
+void TestImport::realShapedEntries()
 {
     QFETCH(bool, starDict);
     QFETCH(Sources, entries);
@@ -515,7 +515,7 @@ void TestToolImport::realShapedEntries()
     QCOMPARE(importer.summary().unencodable, 0);
 }
 
-void TestToolImport::dicDatRecordsWithoutStrayBytes()
+void TestImport::dicDatRecordsWithoutStrayBytes()
 {
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"", "x"}, {"\x98\xff", "\r\n"}}) + "stray",
@@ -531,7 +531,7 @@ void TestToolImport::dicDatRecordsWithoutStrayBytes()
 
 using Input = QList<QPair<QString, QString>>;
 
-void TestToolImport::phrasesOfAnArticle_data()
+void TestImport::phrasesOfAnArticle_data()
 {
     QTest::addColumn<QString>("headword");
     QTest::addColumn<QString>("article");
@@ -563,7 +563,7 @@ void TestToolImport::phrasesOfAnArticle_data()
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
 }
 
-void TestToolImport::phrasesOfAnArticle()
+void TestImport::phrasesOfAnArticle()
 {
     QFETCH(QString, headword);
     QFETCH(QString, article);
@@ -575,7 +575,7 @@ void TestToolImport::phrasesOfAnArticle()
 }
 Q_DECLARE_METATYPE(DuplicatePolicy)
 
-void TestToolImport::merge_data()
+void TestImport::merge_data()
 {
     QTest::addColumn<DuplicatePolicy>("policy");
     QTest::addColumn<bool>("replaceUnencodable");
@@ -674,7 +674,7 @@ void TestToolImport::merge_data()
         << QStringList();
 }
 
-void TestToolImport::merge()
+void TestImport::merge()
 {
     QFETCH(DuplicatePolicy, policy);
     QFETCH(bool, replaceUnencodable);
@@ -710,7 +710,7 @@ void TestToolImport::merge()
     QCOMPARE(s.tooLongWords + s.unencodableWords, listed);
 }
 
-void TestToolImport::mergeThatChangesNothingLeavesTheFile()
+void TestImport::mergeThatChangesNothingLeavesTheFile()
 {
     ScratchDir dir;
     const QByteArray bytes = Fixture::records({{"cat", "1"}}) + "stray";
@@ -728,5 +728,5 @@ void TestToolImport::mergeThatChangesNothingLeavesTheFile()
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Dic.dat")});
 }
 
-QTEST_GUILESS_MAIN(TestToolImport)
-#include "tst_toolimport.moc"
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"

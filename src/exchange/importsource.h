@@ -6,8 +6,8 @@
 
 #include "failure/failure.h"
 
+#include "exchange/definitions.h"
 #include "text/charfolding.h"
-#include "tool/definitions.h"
 
 #include <QString>
 

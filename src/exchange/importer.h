@@ -12,9 +12,9 @@
 // all.
 
 #include "dict/dictionary.h"
+#include "exchange/importsource.h"
+#include "exchange/recordspool.h"
 #include "text/charfolding.h"
-#include "tool/importsource.h"
-#include "tool/recordspool.h"
 
 #include <QStringList>
 #include <QStringView>

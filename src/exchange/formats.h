@@ -5,8 +5,8 @@
 // names from here. A new format is a file of its own with its reader or its writer, and one
 // row of the table in formats.cpp.
 
-#include "tool/exportformat.h"
-#include "tool/importsource.h"
+#include "exchange/exportformat.h"
+#include "exchange/importsource.h"
 
 #include <QString>
 #include <QStringList>

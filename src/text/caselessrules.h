@@ -1,6 +1,6 @@
 #pragma once
 
-// The tool's rules for the look-up's scan that compare stored text without regard to case
+// The rules for the look-up's scan that compare stored text without regard to case
 // (CaseFolding): a text inside translations or words (search), a word's beginning (lookup -i)
 // and the words near a word (the suggestions on a miss).
 

@@ -1,4 +1,4 @@
-#include "tool/utf8input.h"
+#include "text/utf8input.h"
 
 namespace {
 // The length of the valid sequence at `at`, or 0.

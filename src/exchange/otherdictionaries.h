@@ -21,7 +21,7 @@
 //
 // Another Dic.dat: its records in file order, stray bytes at its end left out.
 
-#include "tool/importsource.h"
+#include "exchange/importsource.h"
 
 namespace OtherDictionaries {
 void readDictd(const QString &indexPath, const ReadOptions &options, const EntrySink &sink);

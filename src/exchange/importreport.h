@@ -6,7 +6,7 @@
 // old version and renamed over it at the end of an import that succeeded; an existing file
 // only with --force; never over the dictionary or the input, by whatever name.
 
-#include "tool/outputfile.h"
+#include "exchange/outputfile.h"
 
 #include <QString>
 #include <QStringList>

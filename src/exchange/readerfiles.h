@@ -4,7 +4,7 @@
 // NAME.idx, NAME.dict.dz) and a dictd database (NAME.index, NAME.dict.dz), the records' text
 // as UTF-8.
 
-#include "tool/formats.h"
+#include "exchange/formats.h"
 
 namespace ReaderFiles {
 std::vector<std::string> starDict(const RecordSource &records, const QString &name);

@@ -1,4 +1,4 @@
-#include "tool/exportformat.h"
+#include "exchange/exportformat.h"
 
 #include "text/cp1251table.h"
 

@@ -1,4 +1,4 @@
-#include "tool/caselessrules.h"
+#include "text/caselessrules.h"
 
 #include <algorithm>
 #include <array>

@@ -1,17 +1,17 @@
-// The dictionary tool's text forms called directly: each export format's escaping and
+// The text forms of the formats called directly: each export format's escaping and
 // quoting, the import of what the export writes byte for byte, the record's limits on
 // imported text, strict UTF-8, the readers' refusals with their lines, and definitions from
 // other dictionaries made into translations.
 
 #include "dictfixture.h"
+#include "exchange/definitions.h"
+#include "exchange/exportformat.h"
+#include "exchange/formats.h"
+#include "exchange/otherdictionaries.h"
+#include "exchange/storedtext.h"
+#include "exchange/textformats.h"
 #include "failure/failure.h"
-#include "tool/definitions.h"
-#include "tool/exportformat.h"
-#include "tool/formats.h"
-#include "tool/otherdictionaries.h"
-#include "tool/storedtext.h"
-#include "tool/textformats.h"
-#include "tool/utf8input.h"
+#include "text/utf8input.h"
 
 #include <QTest>
 
@@ -96,7 +96,7 @@ Entries hardEntries()
 }
 } // namespace
 
-class TestToolFormats : public QObject
+class TestFormats : public QObject
 {
     Q_OBJECT
 
@@ -135,7 +135,7 @@ private slots:
     void dictdNumbers();
 };
 
-void TestToolFormats::exportEscapes_data()
+void TestFormats::exportEscapes_data()
 {
     QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<std::string>("word");
@@ -176,7 +176,7 @@ void TestToolFormats::exportEscapes_data()
     row("anki empty translation", &Export::Anki, "w", "", ankiHead + "w\t\n");
 }
 
-void TestToolFormats::exportEscapes()
+void TestFormats::exportEscapes()
 {
     QFETCH(const FormatWriter *, format);
     QFETCH(std::string, word);
@@ -185,7 +185,7 @@ void TestToolFormats::exportEscapes()
     QCOMPARE(QByteArray::fromStdString(exported(format, {{word, translation}})), expected);
 }
 
-void TestToolFormats::exportFrames_data()
+void TestFormats::exportFrames_data()
 {
     QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("empty");
@@ -202,7 +202,7 @@ void TestToolFormats::exportFrames_data()
                       "Front\tBack\na\t1\nb\t2\n");
 }
 
-void TestToolFormats::exportFrames()
+void TestFormats::exportFrames()
 {
     QFETCH(const FormatWriter *, format);
     QFETCH(QByteArray, empty);
@@ -211,7 +211,7 @@ void TestToolFormats::exportFrames()
     QCOMPARE(QByteArray::fromStdString(exported(format, {{"a", "1"}, {"b", "2"}})), two);
 }
 
-void TestToolFormats::importGivesBackWhatExportWrote_data()
+void TestFormats::importGivesBackWhatExportWrote_data()
 {
     QTest::addColumn<const FormatWriter *>("format");
     QTest::newRow("tsv") << &Export::Tsv;
@@ -219,7 +219,7 @@ void TestToolFormats::importGivesBackWhatExportWrote_data()
     QTest::newRow("json") << &Export::Json;
 }
 
-void TestToolFormats::importGivesBackWhatExportWrote()
+void TestFormats::importGivesBackWhatExportWrote()
 {
     QFETCH(const FormatWriter *, format);
     const Entries entries = hardEntries();
@@ -229,7 +229,7 @@ void TestToolFormats::importGivesBackWhatExportWrote()
     QCOMPARE(imported(format, QByteArrayView(exported(format, {}))), Entries());
 }
 
-void TestToolFormats::importReadsOtherWriters_data()
+void TestFormats::importReadsOtherWriters_data()
 {
     QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("text");
@@ -277,7 +277,7 @@ void TestToolFormats::importReadsOtherWriters_data()
         << Entries{{"a/b", "?"}};
 }
 
-void TestToolFormats::importReadsOtherWriters()
+void TestFormats::importReadsOtherWriters()
 {
     QFETCH(const FormatWriter *, format);
     QFETCH(QByteArray, text);
@@ -290,7 +290,7 @@ void TestToolFormats::importReadsOtherWriters()
     QCOMPARE(entries, expected);
 }
 
-void TestToolFormats::importRefusesBadLines_data()
+void TestFormats::importRefusesBadLines_data()
 {
     QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("text");
@@ -324,7 +324,7 @@ void TestToolFormats::importRefusesBadLines_data()
     row("json trailing text", &Export::Json, "[]\nx", "in: line 2: text after the array");
 }
 
-void TestToolFormats::importRefusesBadLines()
+void TestFormats::importRefusesBadLines()
 {
     QFETCH(const FormatWriter *, format);
     QFETCH(QByteArray, text);
@@ -350,7 +350,7 @@ QByteArray manyLines(const char *pattern, int count)
 }
 } // namespace
 
-void TestToolFormats::fileReadersReadInPieces_data()
+void TestFormats::fileReadersReadInPieces_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("text");
@@ -394,7 +394,7 @@ void TestToolFormats::fileReadersReadInPieces_data()
         << QStringLiteral("in.txt: line 40003: not valid UTF-8");
 }
 
-void TestToolFormats::fileReadersReadInPieces()
+void TestFormats::fileReadersReadInPieces()
 {
     QFETCH(QString, format);
     QFETCH(QByteArray, text);
@@ -420,7 +420,7 @@ void TestToolFormats::fileReadersReadInPieces()
     QCOMPARE(last, lastTranslation);
 }
 
-void TestToolFormats::longTranslationHeldInPart()
+void TestFormats::longTranslationHeldInPart()
 {
     // Megabytes of a translation: its beginning is held, the rest looked at for what the code
     // page cannot hold, and an escape is never cut in two.
@@ -438,7 +438,7 @@ void TestToolFormats::longTranslationHeldInPart()
     QCOMPARE(read[1].translation, QStringLiteral("кот"));
 }
 
-void TestToolFormats::encodeCountsUnencodableCharacters_data()
+void TestFormats::encodeCountsUnencodableCharacters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::string>("bytes");
@@ -449,7 +449,7 @@ void TestToolFormats::encodeCountsUnencodableCharacters_data()
     QTest::newRow("nul and U+0098") << QString(QChar(0)) + QChar(0x98) << std::string("\0\x98", 2) << 0;
 }
 
-void TestToolFormats::encodeCountsUnencodableCharacters()
+void TestFormats::encodeCountsUnencodableCharacters()
 {
     QFETCH(QString, text);
     QFETCH(std::string, bytes);
@@ -459,7 +459,7 @@ void TestToolFormats::encodeCountsUnencodableCharacters()
     QCOMPARE(encoded.unencodable, unencodable);
 }
 
-void TestToolFormats::fitTranslation_data()
+void TestFormats::fitTranslation_data()
 {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<std::string>("expected");
@@ -496,7 +496,7 @@ void TestToolFormats::fitTranslation_data()
                                                    << std::string(100, '\r') + "\n" + std::string(149, 'x') << true;
 }
 
-void TestToolFormats::fitTranslation()
+void TestFormats::fitTranslation()
 {
     QFETCH(std::string, text);
     QFETCH(std::string, expected);
@@ -506,7 +506,7 @@ void TestToolFormats::fitTranslation()
     QVERIFY(text.size() <= 250);
 }
 
-void TestToolFormats::cutsEndCleanly_data()
+void TestFormats::cutsEndCleanly_data()
 {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<std::string>("expected");
@@ -544,7 +544,7 @@ void TestToolFormats::cutsEndCleanly_data()
         << latin + " give lessons" << latin + " give";
 }
 
-void TestToolFormats::cutsEndCleanly()
+void TestFormats::cutsEndCleanly()
 {
     QFETCH(std::string, text);
     QFETCH(std::string, expected);
@@ -552,7 +552,7 @@ void TestToolFormats::cutsEndCleanly()
     QCOMPARE(text, expected);
 }
 
-void TestToolFormats::parts_data()
+void TestFormats::parts_data()
 {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<std::vector<std::string>>("expected");
@@ -577,7 +577,7 @@ void TestToolFormats::parts_data()
         << std::vector<std::string>{std::string(250, 'x'), std::string(250, 'x'), std::string(100, 'x')};
 }
 
-void TestToolFormats::parts()
+void TestFormats::parts()
 {
     QFETCH(std::string, text);
     QFETCH(std::vector<std::string>, expected);
@@ -588,7 +588,7 @@ void TestToolFormats::parts()
         QVERIFY(part.size() <= 250);
 }
 
-void TestToolFormats::invalidUtf8Line_data()
+void TestFormats::invalidUtf8Line_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("line");
@@ -607,7 +607,7 @@ void TestToolFormats::invalidUtf8Line_data()
     QTest::newRow("cp1251 text") << QByteArray::fromStdString(cp1251("кот")) << 1;
 }
 
-void TestToolFormats::invalidUtf8Line()
+void TestFormats::invalidUtf8Line()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, line);
@@ -616,7 +616,7 @@ void TestToolFormats::invalidUtf8Line()
     QCOMPARE(Utf8Input::decode(bytes).has_value(), line == 0);
 }
 
-void TestToolFormats::definitionBody_data()
+void TestFormats::definitionBody_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -721,7 +721,7 @@ void TestToolFormats::definitionBody_data()
         << QStringLiteral("n. разг. (pl. -s) сокр. от 10) attr. III n. snake_case") << C{0, 0, 1, 7};
 }
 
-void TestToolFormats::definitionBody()
+void TestFormats::definitionBody()
 {
     QFETCH(QString, text);
     QFETCH(QString, expected);
@@ -731,7 +731,7 @@ void TestToolFormats::definitionBody()
     QCOMPARE((QList<qint64>{found.transcriptions, found.breaksJoined, found.braces, found.labels}), counts);
 }
 
-void TestToolFormats::definitionBodyKeepsTranscriptionsWhenAsked()
+void TestFormats::definitionBodyKeepsTranscriptionsWhenAsked()
 {
     Definitions::Counts found;
     QCOMPARE(Definitions::body(QStringLiteral("_I  [ɜ↗baʊt] _v. (abided [ɪd])"), true, found),
@@ -739,7 +739,7 @@ void TestToolFormats::definitionBodyKeepsTranscriptionsWhenAsked()
     QCOMPARE(found.transcriptions, 0);
 }
 
-void TestToolFormats::dictdHeadword_data()
+void TestFormats::dictdHeadword_data()
 {
     QTest::addColumn<QString>("definition");
     QTest::addColumn<QString>("key");
@@ -771,7 +771,7 @@ void TestToolFormats::dictdHeadword_data()
                                                   << QStringLiteral("cat") << QStringLiteral("кот") << qint64(0);
 }
 
-void TestToolFormats::dictdHeadword()
+void TestFormats::dictdHeadword()
 {
     QFETCH(QString, definition);
     QFETCH(QString, key);
@@ -785,7 +785,7 @@ void TestToolFormats::dictdHeadword()
     QCOMPARE(found.transcriptions, transcriptions);
 }
 
-void TestToolFormats::markupToText_data()
+void TestFormats::markupToText_data()
 {
     QTest::addColumn<QString>("markup");
     QTest::addColumn<bool>("html");
@@ -800,7 +800,7 @@ void TestToolFormats::markupToText_data()
                           << QStringLiteral("cat\nkæt кот");
 }
 
-void TestToolFormats::markupToText()
+void TestFormats::markupToText()
 {
     QFETCH(QString, markup);
     QFETCH(bool, html);
@@ -808,7 +808,7 @@ void TestToolFormats::markupToText()
     QCOMPARE(Definitions::markupToText(markup, html), expected);
 }
 
-void TestToolFormats::dictdNumbers_data()
+void TestFormats::dictdNumbers_data()
 {
     QTest::addColumn<QByteArray>("digits");
     QTest::addColumn<qint64>("value");
@@ -821,12 +821,12 @@ void TestToolFormats::dictdNumbers_data()
     QTest::newRow("empty") << QByteArray() << qint64(-1);
 }
 
-void TestToolFormats::dictdNumbers()
+void TestFormats::dictdNumbers()
 {
     QFETCH(QByteArray, digits);
     QFETCH(qint64, value);
     QCOMPARE(OtherDictionaries::dictdNumber(digits), value);
 }
 
-QTEST_GUILESS_MAIN(TestToolFormats)
-#include "tst_toolformats.moc"
+QTEST_GUILESS_MAIN(TestFormats)
+#include "tst_formats.moc"

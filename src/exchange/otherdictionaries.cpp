@@ -1,14 +1,14 @@
-#include "tool/otherdictionaries.h"
+#include "exchange/otherdictionaries.h"
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/definitions.h"
+#include "exchange/dictcheck.h"
+#include "exchange/inputfile.h"
 #include "exchange/readerexport.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
-#include "tool/definitions.h"
-#include "tool/dictcheck.h"
-#include "tool/inputfile.h"
-#include "tool/utf8input.h"
+#include "text/utf8input.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "tool/formats.h"
+#include "exchange/formats.h"
 
-#include "tool/inputfile.h"
-#include "tool/otherdictionaries.h"
-#include "tool/readerfiles.h"
-#include "tool/textformats.h"
-#include "tool/tooloutput.h"
+#include "exchange/inputfile.h"
+#include "exchange/otherdictionaries.h"
+#include "exchange/readerfiles.h"
+#include "exchange/textformats.h"
+#include "text/showntext.h"
 
 #include <QFileInfo>
 
@@ -99,7 +99,7 @@ QString Formats::names(Use use)
         if (serves(format, use))
             list.append(QLatin1String(format.name));
     }
-    return ToolOutput::eitherOf(std::move(list));
+    return ShownText::eitherOf(std::move(list));
 }
 
 QString Formats::described(Use use)
