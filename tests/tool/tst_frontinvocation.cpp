@@ -3,7 +3,7 @@
 // hands to the full tool: other commands, help, unknown or repeated options, usage errors,
 // folders that cannot be entered, and texts whose characters need Qt's folding.
 
-#include "tool/frontinvocation.h"
+#include "front/frontinvocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "tool/frontinvocation.h"
+#include "front/frontinvocation.h"
 
 #include "dict/dictionary.h"
 #include "text/cp1251table.h"

@@ -4,8 +4,8 @@
 
 #include "dict/dictioerror.h"
 #include "failure/failure.h"
-#include "tool/frontinvocation.h"
-#include "tool/fulltool.h"
+#include "front/frontinvocation.h"
+#include "front/fulltool.h"
 #include "tool/readingcommands.h"
 
 #include <cerrno>

@@ -3,7 +3,7 @@
 // The command line as the Qt-free front of tarlodict reads it: the reading commands it runs
 // itself, and nothing for every other, which the full tool runs.
 
-#include "tool/readingrequest.h"
+#include "front/readingrequest.h"
 
 #include <optional>
 #include <string>

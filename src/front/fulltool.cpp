@@ -1,4 +1,4 @@
-#include "tool/fulltool.h"
+#include "front/fulltool.h"
 
 #include "failure/failure.h"
 
