@@ -223,8 +223,9 @@ def main():
     parser.add_argument("--programs", default="tarlo,goldendict")
     args = parser.parse_args()
 
-    tarlodict = os.path.join(args.build, "src", "tool", "tarlodict")
-    window = args.window or os.path.join(args.build, "src", "app", "TarloDictionary")
+    # Absolute, as the programs start in the script's own folder.
+    tarlodict = os.path.abspath(os.path.join(args.build, "src", "tool", "tarlodict"))
+    window = os.path.abspath(args.window or os.path.join(args.build, "src", "app", "TarloDictionary"))
     programs = args.programs.split(",")
     if "goldendict" in programs and not shutil.which("goldendict"):
         sys.exit("windowbench: GoldenDict is missing (bash scripts/setup.sh bench installs it)")
