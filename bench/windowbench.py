@@ -152,6 +152,9 @@ def type_word(screen, pid, word, settle_s, pace_s):
 
 
 def goldendict_config(home, folder):
+    """GoldenDict's config: the one folder, and nothing running beside the look-up. Its
+    full-text indexing, on by default, would read every article in the background while the
+    keys are measured, and count in its CPU."""
     os.makedirs(f"{home}/.goldendict", exist_ok=True)
     with open(f"{home}/.goldendict/config", "w") as f:
         f.write(f"""<config>
@@ -163,6 +166,7 @@ def goldendict_config(home, folder):
   <enableTrayIcon>0</enableTrayIcon><startToTray>0</startToTray><checkForNewReleases>0</checkForNewReleases>
   <enableScanPopup>0</enableScanPopup><trackClipboardChanges>0</trackClipboardChanges>
   <disallowContentFromOtherSites>1</disallowContentFromOtherSites>
+  <fullTextSearch><enabled>0</enabled></fullTextSearch>
  </preferences>
 </config>
 """)
@@ -219,8 +223,9 @@ def main():
     parser.add_argument("--programs", default="tarlo,goldendict")
     args = parser.parse_args()
 
-    tarlodict = os.path.join(args.build, "src", "tool", "tarlodict")
-    window = args.window or os.path.join(args.build, "src", "app", "TarloDictionary")
+    # Absolute, as the programs start in the script's own folder.
+    tarlodict = os.path.abspath(os.path.join(args.build, "src", "tool", "tarlodict"))
+    window = os.path.abspath(args.window or os.path.join(args.build, "src", "app", "TarloDictionary"))
     programs = args.programs.split(",")
     if "goldendict" in programs and not shutil.which("goldendict"):
         sys.exit("windowbench: GoldenDict is missing (bash scripts/setup.sh bench installs it)")

@@ -102,8 +102,12 @@ void scanPart(const DictFile &file, const ScanRule &rule, const LookupSink &sink
 
 int LookupScan::partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords)
 {
-    return static_cast<int>(
-        std::clamp<std::int64_t>(records / std::max<std::int64_t>(partRecords, 1), 1, std::max(1u, threads)));
+    const std::int64_t whole = records / std::max<std::int64_t>(partRecords, 1);
+    const std::int64_t workers = std::max(1u, threads);
+    // One thread scans the file in order: parts would only cost it the hand-over.
+    if (whole < workers || workers == 1)
+        return static_cast<int>(std::clamp<std::int64_t>(whole, 1, workers));
+    return static_cast<int>(workers * std::min(whole / workers, PartsPerThread));
 }
 
 void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink)

@@ -21,8 +21,14 @@ namespace LookupScan {
 // a dictionary of 46,000 records (14 MB) is scanned on one thread.
 constexpr std::int64_t MinPartRecords = 27776;
 
+// A file of enough records is cut into up to this many parts a thread, as many for each
+// thread, so that a thread the system holds back (other programs on its core) leaves parts
+// that the others take over, rather than keeping the keystroke waiting for its one part.
+constexpr std::int64_t PartsPerThread = 4;
+
 // How many parts a scan of `records` records is cut into with `threads` threads, each part
-// `partRecords` records at least.
+// `partRecords` records at least: one a thread, or several a thread, the same number for
+// each, when the file has that many parts' worth.
 int partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords = MinPartRecords);
 
 // The scan of the records from the position on, as one thread does it: a run of records at a

@@ -3,7 +3,8 @@
 // The rule a scan of the dictionary picks its records by. The look-up's rule is the prefix of
 // the word (PrefixRule); the tool's search, its case-blind look-up and its suggestions bring
 // rules of their own. A rule is tested on the scan's threads, several records at once, so it
-// keeps no state that a test changes.
+// keeps no state that a test changes, unless atomic and only to spare later tests work whose
+// result would not be used.
 
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"

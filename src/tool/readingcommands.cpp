@@ -7,6 +7,7 @@
 #include "text/wordorder.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 constexpr std::size_t Suggestions = 5;
@@ -242,17 +243,80 @@ private:
     std::vector<std::pair<int, std::string>> m_words;
 };
 
+// One word's look-up and the words near it, in one scan: the records that begin with the
+// word, as PrefixRule picks them, and, until any record does, those near it. The suggestions
+// are shown only when no record begins with the word, so once one does, the distances of the
+// records after it are not worked out; a miss finds what a scan by NearWordRule finds.
+class PrefixOrNearRule final : public ScanRule
+{
+public:
+    PrefixOrNearRule(std::string_view prefix, const NearWordRule &near)
+        : m_prefix(prefix)
+        , m_near(near)
+    {
+    }
+    Match test(const DictEntry &entry) const override
+    {
+        const std::string_view word = entry.word();
+        if (DictSearch::beginsWith(word, m_prefix)) {
+            m_begun.store(true, std::memory_order_relaxed);
+            return word.size() == m_prefix.size() ? Match::Record : Match::Word;
+        }
+        if (m_begun.load(std::memory_order_relaxed))
+            return Match::None;
+        return m_near.test(entry);
+    }
+    std::int64_t partRecords() const override { return m_near.partRecords(); }
+
+private:
+    std::string_view m_prefix;
+    const NearWordRule &m_near;
+    // Set by the scan's threads, each of which then skips the distances of its records.
+    mutable std::atomic<bool> m_begun = false;
+};
+
+// Takes a PrefixOrNearRule's matches apart: the words that begin with the prefix to its
+// finds, the others to the words near it.
+class PrefixOrNearSink : public LookupSink
+{
+public:
+    PrefixOrNearSink(std::string prefix, Finds &finds, const NearWordRule &near)
+        : m_prefix(prefix)
+        , m_finds(std::move(prefix), finds)
+        , m_near(near)
+        , m_rule(near)
+    {
+    }
+    void exactMatch(const DictEntry &entry) override { m_finds.exactMatch(entry); }
+    void matched(std::string_view) override {}
+    bool prepares() const override { return true; }
+    std::uint64_t prepare(std::string_view word) const override
+    {
+        return DictSearch::beginsWith(word, m_prefix) ? Begins : m_rule.distance(word);
+    }
+    void matchedPrepared(std::string_view word, std::uint64_t prepared) override
+    {
+        if (prepared == Begins)
+            m_finds.matched(word);
+        else
+            m_near.matchedPrepared(word, prepared);
+    }
+    NearWordsSink &near() { return m_near; }
+
+private:
+    static constexpr std::uint64_t Begins = ~std::uint64_t{0};
+    std::string m_prefix;
+    FoundWordsSink m_finds;
+    NearWordsSink m_near;
+    const NearWordRule &m_rule;
+};
+
 // "perhaps: " and the stored words nearest to the query, when there are any. A Russian word is
 // offered only Russian ones, and without them is pointed to search, which finds it in the
 // translations.
-void suggest(const Dictionary &dictionary, const ReadingCommands::Query &query, const ReadingCommands::Output &output)
+void suggest(const ReadingCommands::Query &query, NearWordsSink &near, const ReadingCommands::Output &output)
 {
     const bool russian = ReadingCommands::holdsCyrillic(query.given);
-    const NearWordRule rule(*query.stored);
-    NearWordsSink near(rule);
-    DictFile file = dictionary.openForReading();
-    dictionary.scan(file, rule, near);
-    file.close();
     const std::vector<std::string> nearest = near.nearest(Suggestions, russian);
     if (nearest.empty()) {
         if (russian)
@@ -274,12 +338,18 @@ void flushFull(std::string &out, const ReadingCommands::Output &output)
     out.clear();
 }
 
-std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::LookupRequest &request)
+// The finds of every query. With `near`, the one query's words near it too (PrefixOrNearRule).
+std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::LookupRequest &request,
+                           const NearWordRule *near = nullptr, std::optional<NearWordsSink> *nearWords = nullptr)
 {
     const std::vector<ReadingCommands::Query> &queries = request.queries;
     std::vector<Finds> finds(queries.size());
     DictFile file = dictionary.openForReading();
-    if (request.ignoreCase || queries.size() == 1) {
+    if (near) {
+        PrefixOrNearSink sink(*queries.front().stored, finds.front(), *near);
+        dictionary.scan(file, PrefixOrNearRule(*queries.front().stored, *near), sink);
+        nearWords->emplace(std::move(sink.near()));
+    } else if (request.ignoreCase || queries.size() == 1) {
         // Case aside, each word needs its own folded comparison; one word needs no table.
         for (std::size_t i = 0; i < queries.size(); ++i) {
             if (!queries[i].stored)
@@ -412,10 +482,25 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         if (!request.json)
             return 1;
     }
-    const std::vector<Finds> finds = findAll(dictionary, request);
+    // A miss of one word is offered the words near it, found in the same scan.
+    std::optional<NearWordRule> near;
+    if (one && !request.json && request.suggest && !request.ignoreCase && queries.front().stored)
+        near.emplace(*queries.front().stored);
+    std::optional<NearWordsSink> nearWords;
+    const std::vector<Finds> finds = findAll(dictionary, request, near ? &*near : nullptr, &nearWords);
 
-    if (one && !request.json && request.suggest && finds.front().words.empty() && queries.front().stored)
-        suggest(dictionary, queries.front(), output);
+    if (one && !request.json && request.suggest && finds.front().words.empty() && queries.front().stored) {
+        if (!nearWords) {
+            // Case aside, the look-up's own rule is not the prefix's: the words near are found
+            // in a scan of their own.
+            near.emplace(*queries.front().stored);
+            nearWords.emplace(*near);
+            DictFile file = dictionary.openForReading();
+            dictionary.scan(file, *near, *nearWords);
+            file.close();
+        }
+        suggest(queries.front(), *nearWords, output);
+    }
 
     bool anyFound = false;
     std::string out;

@@ -75,9 +75,10 @@ QString spokenNameFor(std::int64_t count)
 }
 
 // Takes a look-up's finds into the window: the translation box gets the translation of each
-// record whose word equals the search text, so it ends with the last one's; the words go to
-// the list with their records' places in one batch, also when a failure ends the look-up, so
-// the words found until then are listed.
+// record whose word equals the search text, so it ends with the last one's; the words replace
+// the list with their records' places in one batch, once, also when a failure ends the
+// look-up, so the words found until then are listed, and also when the look-up finds nothing
+// or cannot open the file, so the list is then empty.
 class WordListSink : public LookupSink
 {
 public:
@@ -99,14 +100,17 @@ public:
     }
     void flush()
     {
-        m_list.addWords(std::move(m_words));
-        m_words = {};
+        if (m_flushed)
+            return;
+        m_flushed = true;
+        m_list.setWords(std::move(m_words));
     }
 
 private:
     WordList &m_list;
     TranslationBox &m_translationBox;
     WordListModel::Batch m_words;
+    bool m_flushed = false;
 };
 } // namespace
 
@@ -274,32 +278,36 @@ void MainWindow::setVisible(bool visible)
 void MainWindow::lookUp()
 {
     m_language.set(InputLanguage::English);
-    m_wordList->clear();
     m_shownRecord.reset();
     m_translationBox->clear();
     const QString search = m_searchBox->text();
+    // The list is replaced once, when the look-up ends, however it ends.
+    WordListSink fill(*m_wordList, *m_translationBox);
     if (!search.isEmpty()) {
         // Only a missing dictionary is offered a new one; a file that is there but cannot be
         // opened (a folder, a pipe, no right to read it) is told as it is.
         DictFile file;
         if (std::optional<DictFile> present = m_dictionary.openIfPresent()) {
             file = std::move(*present);
-        } else if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
-            if (!isActiveWindow())
-                activateWindow();
-            try {
-                file = m_dictionary.createIfMissing();
-            } catch (const DictIoError &) {
-                // The handle stays not open; the title's count below reports it.
+        } else {
+            // The message box shows the window behind it: with no list of another search.
+            m_wordList->clear();
+            if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
+                if (!isActiveWindow())
+                    activateWindow();
+                try {
+                    file = m_dictionary.createIfMissing();
+                } catch (const DictIoError &) {
+                    // The handle stays not open; the title's count below reports it.
+                }
             }
         }
         showCount(file.count());
 
-        WordListSink fill(*m_wordList, *m_translationBox);
         m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
-        fill.flush();
         file.close();
     }
+    fill.flush();
 
     // Change only for a word the file has a translation of. No "Add" is offered here: it
     // would store the word without a translation.

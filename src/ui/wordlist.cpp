@@ -40,6 +40,11 @@ void WordList::addWords(WordListModel::Batch words)
     m_model->addWords(std::move(words));
 }
 
+void WordList::setWords(WordListModel::Batch words)
+{
+    m_model->setWords(std::move(words));
+}
+
 int WordList::count() const
 {
     return m_model->rowCount();

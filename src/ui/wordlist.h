@@ -18,6 +18,8 @@ public:
     void clear();
     // Adds the words, given as stored bytes, in one batch.
     void addWords(WordListModel::Batch words);
+    // The list becomes the words, in one relayout.
+    void setWords(WordListModel::Batch words);
     int count() const;
     QString item(int row) const;
     // The place in the file of the record the row stands for.

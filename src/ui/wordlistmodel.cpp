@@ -90,26 +90,44 @@ void WordListModel::clear()
     endResetModel();
 }
 
+bool WordListModel::RowLess::operator()(const Row &a, const Row &b) const
+{
+    if (a.key != b.key)
+        return a.key < b.key;
+    const std::string_view wordA(bytes + a.offset, a.length);
+    const std::string_view wordB(bytes + b.offset, b.length);
+    // The records of one word in file order, so that its n-th row is its n-th record.
+    if (wordA == wordB)
+        return a.place < b.place;
+    return WordOrder::lessThan(wordA, wordB);
+}
+
+void WordListModel::sortBatch(Batch &words)
+{
+    // Dictionaries are mostly appended in order, so a batch is often sorted already.
+    const RowLess inBatch{words.m_bytes.data()};
+    if (!std::is_sorted(words.m_rows.begin(), words.m_rows.end(), inBatch))
+        sortRows(words.m_rows, inBatch);
+}
+
+void WordListModel::setWords(Batch words)
+{
+    if (words.isEmpty()) {
+        clear();
+        return;
+    }
+    sortBatch(words);
+    beginResetModel();
+    m_bytes = std::move(words.m_bytes);
+    m_rows = std::move(words.m_rows);
+    endResetModel();
+}
+
 void WordListModel::addWords(Batch words)
 {
     if (words.isEmpty())
         return;
-    const auto less = [](const char *bytes) {
-        return [bytes](const Row &a, const Row &b) {
-            if (a.key != b.key)
-                return a.key < b.key;
-            const std::string_view wordA(bytes + a.offset, a.length);
-            const std::string_view wordB(bytes + b.offset, b.length);
-            // The records of one word in file order, so that its n-th row is its n-th record.
-            if (wordA == wordB)
-                return a.place < b.place;
-            return WordOrder::lessThan(wordA, wordB);
-        };
-    };
-    // Dictionaries are mostly appended in order, so a batch is often sorted already.
-    const auto inBatch = less(words.m_bytes.data());
-    if (!std::is_sorted(words.m_rows.begin(), words.m_rows.end(), inBatch))
-        sortRows(words.m_rows, inBatch);
+    sortBatch(words);
 
     beginResetModel();
     if (m_rows.empty()) {
@@ -123,7 +141,7 @@ void WordListModel::addWords(Batch words)
             r.offset += shift;
             m_rows.push_back(r);
         }
-        std::inplace_merge(m_rows.begin(), m_rows.begin() + middle, m_rows.end(), less(m_bytes.data()));
+        std::inplace_merge(m_rows.begin(), m_rows.begin() + middle, m_rows.end(), RowLess{m_bytes.data()});
     }
     endResetModel();
 }

@@ -52,11 +52,23 @@ public:
 
     void clear();
     void addWords(Batch words);
+    // The list becomes the words, sorted, in one reset of the model: a look-up that replaces
+    // the list lays the view out once, not once to empty it and again to fill it. Nothing is
+    // reset when the list was empty and stays so.
+    void setWords(Batch words);
     QString word(int row) const;
     // The place in the file of the row's record.
     std::int64_t place(int row) const;
 
 private:
+    // The list's order of rows, their words in `bytes`.
+    struct RowLess
+    {
+        const char *bytes;
+        bool operator()(const Row &a, const Row &b) const;
+    };
+    static void sortBatch(Batch &words);
+
     std::string m_bytes;
     std::vector<Row> m_rows;
 };

@@ -208,8 +208,11 @@ void TestLookupScan::partsFollowTheFileSize_data()
     QTest::newRow("just under two parts") << qint64(2 * LookupScan::MinPartRecords - 1) << 8u << 1;
     QTest::newRow("two parts") << qint64(2 * LookupScan::MinPartRecords) << 8u << 2;
     QTest::newRow("46,000 records") << 46000LL << 8u << 1;
-    QTest::newRow("508,000 records") << 508000LL << 8u << 8;
-    QTest::newRow("508,000 records on two cores") << 508000LL << 2u << 2;
+    QTest::newRow("508,000 records") << 508000LL << 8u << 16;
+    QTest::newRow("508,000 records on five cores") << 508000LL << 5u << 15;
+    QTest::newRow("508,000 records on two cores") << 508000LL << 2u << 8;
+    QTest::newRow("just under two parts a thread") << qint64(16 * LookupScan::MinPartRecords - 1) << 8u << 8;
+    QTest::newRow("a huge file") << 100000000LL << 8u << 32;
     QTest::newRow("one thread") << 500000LL << 1u << 1;
 }
 

@@ -105,6 +105,8 @@ private slots:
     void commandsOnAMissingDictionary();
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
+    void aWordOrItsNeighboursAcrossAWholeFile_data();
+    void aWordOrItsNeighboursAcrossAWholeFile();
     void concurrentAddsStoreTheWordOnce();
     void exportForReadersReadBack_data();
     void exportForReadersReadBack();
@@ -1202,6 +1204,55 @@ void TestToolCommands::suggestionsNearestFirstThenInListOrder_data()
         << "дом"
         << "tarlodict: lookup: дом is Russian: try tarlodict search дом\n";
     QTest::newRow("nothing within two edits") << "zzzzzz" << QString();
+}
+
+void TestToolCommands::aWordOrItsNeighboursAcrossAWholeFile_data()
+{
+    // Words placed among 100,000 others, a file the tool scans on several threads, far enough
+    // apart to fall in different parts of the scan: {place, word, translation}; the words
+    // between are no word's neighbours.
+    QTest::addColumn<QStringList>("placed");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("errors");
+
+    const QStringList neighbours{"100", "receive", "1", "45000", "relieve", "2", "99999", "deceive", "3"};
+    QTest::newRow("a miss: its neighbours from every part") << neighbours << "recieve" << 1 << ""
+                                                            << "perhaps: receive, relieve, deceive\n";
+    QTest::newRow("the word in the last record, neighbours before it")
+        << neighbours + QStringList{"100000", "recieves", "4"} << "recieve" << 0 << "recieves\n"
+        << "";
+    QTest::newRow("the word in the first record, neighbours after it")
+        << QStringList{"0", "recieve", "5"} + neighbours << "recieve" << 0 << "recieve\n\n5\n"
+        << "";
+    QTest::newRow("the word twice, far apart, the last translation shown")
+        << neighbours + QStringList{"50", "recieve", "6", "75000", "recieve", "7"} << "recieve" << 0
+        << "recieve\nrecieve\n\n7\n"
+        << "";
+}
+
+void TestToolCommands::aWordOrItsNeighboursAcrossAWholeFile()
+{
+    QFETCH(QStringList, placed);
+    QFETCH(QString, word);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, errors);
+    std::vector<Fixture::Record> records;
+    for (int i = 0; i < 100000; ++i)
+        records.push_back({Fixture::numberedText("filler", i), "-"});
+    // In increasing places, each counted in the file as it grows.
+    for (qsizetype i = 0; i + 2 < placed.size(); i += 3) {
+        const auto at = static_cast<std::ptrdiff_t>(placed[i].toInt());
+        records.insert(records.begin() + at, {placed[i + 1].toStdString(), placed[i + 2].toStdString()});
+    }
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records(records));
+    const ToolRun run = runTool({"lookup", word});
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(QString::fromUtf8(run.out), out);
+    QCOMPARE(QString::fromUtf8(run.err), errors);
 }
 
 void TestToolCommands::suggestionsNearestFirstThenInListOrder()

@@ -59,6 +59,8 @@ private slots:
     void byteOrderIsTheOrderOfTheDecodedWords();
     void thousandsOfWordsComeInWithOneReset();
     void lookupFillsTheListInOneBatch();
+    void aLookupReplacesTheListInOneReset_data();
+    void aLookupReplacesTheListInOneReset();
 };
 
 void TestWordList::sortsCaseInsensitively_data()
@@ -239,6 +241,61 @@ void TestWordList::lookupFillsTheListInOneBatch()
     QCOMPARE(w.form.wordList()->item(1), QStringLiteral("s1"));
     QCOMPARE(w.form.wordList()->item(2), QStringLiteral("s10"));
     QCOMPARE(w.form.wordList()->item(4999), QStringLiteral("s999"));
+    QCOMPARE(w.notifier.events, QStringList());
+}
+
+void TestWordList::aLookupReplacesTheListInOneReset_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("resets");
+
+    QTest::newRow("thousands to hundreds") << "s"
+                                           << "s1" << 1111 << "s1" << 1;
+    QTest::newRow("hundreds to thousands") << "s1"
+                                           << "s" << 5000 << "s0" << 1;
+    QTest::newRow("thousands to none") << "s"
+                                       << "x" << 0 << "" << 1;
+    QTest::newRow("none to one") << "x"
+                                 << "dog" << 1 << "dog" << 1;
+    QTest::newRow("one to the empty box") << "dog"
+                                          << "" << 0 << "" << 1;
+    QTest::newRow("none to none") << "x"
+                                  << "xy" << 0 << "" << 0;
+}
+
+void TestWordList::aLookupReplacesTheListInOneReset()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, listed);
+    QFETCH(QString, first);
+    QFETCH(int, resets);
+
+    ScratchDir dir;
+    std::vector<Fixture::Record> records;
+    for (int i = 4999; i >= 0; --i)
+        records.push_back({Fixture::numberedText("s", i), cp1251("слово")});
+    records.push_back({"dog", cp1251("собака")});
+    Fixture::writeFile(Fixture::records(records));
+
+    MainWindowFixture w;
+    w.form.searchBox()->setText(before);
+    WordList &list = *w.form.wordList();
+    // A selected word is dropped with the list it was in.
+    if (list.count() > 0)
+        list.setCurrentIndex(list.model()->index(0, 0));
+    QSignalSpy resetsSeen(list.model(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(list.model(), &QAbstractItemModel::rowsRemoved);
+    w.form.searchBox()->setText(after);
+
+    QCOMPARE(list.count(), listed);
+    QCOMPARE(resetsSeen.count(), resets);
+    QCOMPARE(removed.count(), 0);
+    QCOMPARE(list.count() > 0 ? list.item(0) : QString(), first);
+    QCOMPARE(list.selectedRow(), -1);
     QCOMPARE(w.notifier.events, QStringList());
 }
 
