@@ -11,6 +11,9 @@
 
 namespace {
 constexpr std::size_t Suggestions = 5;
+// From this many records (about 30 MB) a look-up of one word finds its near words in its own
+// scan.
+constexpr std::int64_t NearInTheSameScanFrom = 100000;
 // A search that most records match holds each whole until it is handed over: at most this
 // many records' worth (about 20 MB) at a time. It costs a search nothing measurable, where
 // a look-up, whose matches are words, would wait for each hand-over.
@@ -482,10 +485,18 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         if (!request.json)
             return 1;
     }
-    // A miss of one word is offered the words near it, found in the same scan.
+    // A miss of one word is offered the words near it. In a big file they are found in the same
+    // scan, until a record begins with the word: reading it twice costs a miss more than the
+    // distances cost a hit. A smaller file, read on one thread in a millisecond, is read again
+    // for a miss, so that a hit, the usual case, works out no distances.
     std::optional<NearWordRule> near;
-    if (one && !request.json && request.suggest && !request.ignoreCase && queries.front().stored)
-        near.emplace(*queries.front().stored);
+    if (one && !request.json && request.suggest && !request.ignoreCase && queries.front().stored) {
+        DictFile file = dictionary.openForReading();
+        const bool big = file.count() >= NearInTheSameScanFrom;
+        file.close();
+        if (big)
+            near.emplace(*queries.front().stored);
+    }
     std::optional<NearWordsSink> nearWords;
     const std::vector<Finds> finds = findAll(dictionary, request, near ? &*near : nullptr, &nearWords);
 
