@@ -341,14 +341,15 @@ void flushFull(std::string &out, const ReadingCommands::Output &output)
     out.clear();
 }
 
-// The finds of every query. With `near`, the one query's words near it too (PrefixOrNearRule).
+// The finds of every query. With `near`, in a file of NearInTheSameScanFrom records or more, the
+// one query's words near it too (PrefixOrNearRule), in `nearWords`.
 std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::LookupRequest &request,
                            const NearWordRule *near = nullptr, std::optional<NearWordsSink> *nearWords = nullptr)
 {
     const std::vector<ReadingCommands::Query> &queries = request.queries;
     std::vector<Finds> finds(queries.size());
     DictFile file = dictionary.openForReading();
-    if (near) {
+    if (near && file.count() >= NearInTheSameScanFrom) {
         PrefixOrNearSink sink(*queries.front().stored, finds.front(), *near);
         dictionary.scan(file, PrefixOrNearRule(*queries.front().stored, *near), sink);
         nearWords->emplace(std::move(sink.near()));
@@ -490,21 +491,17 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
     // distances cost a hit. A smaller file, read on one thread in a millisecond, is read again
     // for a miss, so that a hit, the usual case, works out no distances.
     std::optional<NearWordRule> near;
-    if (one && !request.json && request.suggest && !request.ignoreCase && queries.front().stored) {
-        DictFile file = dictionary.openForReading();
-        const bool big = file.count() >= NearInTheSameScanFrom;
-        file.close();
-        if (big)
-            near.emplace(*queries.front().stored);
-    }
+    if (one && !request.json && request.suggest && !request.ignoreCase && queries.front().stored)
+        near.emplace(*queries.front().stored);
     std::optional<NearWordsSink> nearWords;
     const std::vector<Finds> finds = findAll(dictionary, request, near ? &*near : nullptr, &nearWords);
 
     if (one && !request.json && request.suggest && finds.front().words.empty() && queries.front().stored) {
         if (!nearWords) {
-            // Case aside, the look-up's own rule is not the prefix's: the words near are found
-            // in a scan of their own.
-            near.emplace(*queries.front().stored);
+            // A small file, or case aside, where the look-up's own rule is not the prefix's:
+            // the words near are found in a scan of their own.
+            if (!near)
+                near.emplace(*queries.front().stored);
             nearWords.emplace(*near);
             DictFile file = dictionary.openForReading();
             dictionary.scan(file, *near, *nearWords);
