@@ -1,6 +1,7 @@
 #include "exchange/exportformat.h"
 
 #include "text/cp1251table.h"
+#include "text/jsontext.h"
 
 namespace {
 void appendChar(unsigned char byte, std::string &out)
@@ -50,40 +51,9 @@ void appendCsv(std::string_view text, std::string &out)
 
 void appendJson(std::string_view text, std::string &out)
 {
-    static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            // Control characters, and the one byte without a character of its own, which
-            // stands for U+0098, as escapes that show in any editor.
-            if (byte < 0x20 || byte == 0x7F || byte == 0x98) {
-                const char16_t ch = Cp1251Table::character(byte);
-                out += "\\u00";
-                out += Hex[(ch >> 4) & 0xF];
-                out += Hex[ch & 0xF];
-            } else {
-                appendChar(byte, out);
-            }
-        }
-    }
-    out += '"';
+    std::string utf8;
+    Cp1251Table::appendUtf8(text, utf8);
+    JsonText::appendString(utf8, out);
 }
 
 void appendAnki(std::string_view text, std::string &out)

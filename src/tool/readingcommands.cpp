@@ -3,6 +3,7 @@
 #include "dict/dictsearch.h"
 #include "dict/scanrule.h"
 #include "text/caselessrules.h"
+#include "text/jsontext.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
 
@@ -441,41 +442,6 @@ bool ReadingCommands::holdsCyrillic(std::string_view utf8)
     return false;
 }
 
-void ReadingCommands::appendJsonString(std::string_view utf8, std::string &out)
-{
-    static constexpr char Hex[] = "0123456789abcdef";
-    out += '"';
-    // Runs of characters that need no escape go over whole.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte >= 0x20 && byte != '"' && byte != '\\')
-            continue;
-        out.append(utf8.data() + from, i - from);
-        from = i + 1;
-        switch (byte) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            out += "\\u00";
-            out += Hex[byte >> 4];
-            out += Hex[byte & 0xF];
-        }
-    }
-    out.append(utf8.data() + from, utf8.size() - from);
-    out += '"';
-}
-
 int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output)
 {
     const std::vector<Query> &queries = request.queries;
@@ -519,19 +485,19 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         anyFound = anyFound || (request.translationOnly ? hasTranslation : !found.words.empty());
         if (request.json) {
             out += "{\"query\": ";
-            appendJsonString(queries[i].given, out);
+            JsonText::appendString(queries[i].given, out);
             out += ", \"words\": [";
             for (std::size_t w = 0; w < found.words.size(); ++w) {
                 std::string shown;
                 StoredUtf8::appendWord(found.words[w], shown);
                 out += w == 0 ? "" : ", ";
-                appendJsonString(shown, out);
+                JsonText::appendString(shown, out);
             }
             out += "], \"translation\": ";
             if (hasTranslation) {
                 std::string shown;
                 StoredUtf8::appendTranslation(*translation, shown);
-                appendJsonString(shown, out);
+                JsonText::appendString(shown, out);
             } else {
                 out += "null";
             }
@@ -671,9 +637,9 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
             StoredUtf8::appendWord(matches.word(f), word);
             StoredUtf8::appendTranslation(matches.text(f), translation);
             out += "{\"word\": ";
-            appendJsonString(word, out);
+            JsonText::appendString(word, out);
             out += ", \"translation\": ";
-            appendJsonString(translation, out);
+            JsonText::appendString(translation, out);
             out += "}\n";
         } else {
             StoredUtf8::appendWord(matches.word(f), out);

@@ -77,6 +77,4 @@ std::optional<std::string> article(DictFile &file, std::string_view word);
 // Whether `utf8` holds a Cyrillic letter: a word the dictionary's English words cannot begin
 // with, which search finds in the translations.
 bool holdsCyrillic(std::string_view utf8);
-// `utf8` as a JSON string, quotes included.
-void appendJsonString(std::string_view utf8, std::string &out);
 } // namespace ReadingCommands

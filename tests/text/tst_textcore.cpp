@@ -6,6 +6,7 @@
 #include "text/cp1251.h"
 #include "text/cp1251table.h"
 #include "text/entrytext.h"
+#include "text/jsontext.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
 
@@ -55,6 +56,8 @@ private slots:
     void orderOfWords();
     void shownWordAndTranslation_data();
     void shownWordAndTranslation();
+    void jsonString_data();
+    void jsonString();
 };
 
 void TestTextCore::characterAndUtf8OfEveryByte()
@@ -156,6 +159,30 @@ void TestTextCore::shownWordAndTranslation()
     std::string translation;
     StoredUtf8::appendTranslation(bytes, translation);
     QCOMPARE(QByteArray::fromStdString(translation), EntryText::withLineFeeds(Cp1251::decode(bytes)).toUtf8());
+}
+
+void TestTextCore::jsonString_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<QByteArray>("json");
+    QTest::newRow("plain, Cyrillic") << QByteArray("ёж и кот") << QByteArray("\"ёж и кот\"");
+    QTest::newRow("quote and backslash") << QByteArray("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+    QTest::newRow("line breaks and a tab") << QByteArray("a\r\nb\tc") << QByteArray("\"a\\r\\nb\\tc\"");
+    QTest::newRow("other controls and DEL") << QByteArray("\x01x\x1f\x7f") << QByteArray("\"\\u0001x\\u001f\\u007f\"");
+    QTest::newRow("a C1 control, U+0098") << QByteArray("a\xc2\x98"
+                                                        "b")
+                                          << QByteArray("\"a\\u0098b\"");
+    QTest::newRow("a letter after C2, not a control") << QByteArray("\xc2\xa0") << QByteArray("\"\xc2\xa0\"");
+    QTest::newRow("empty") << QByteArray() << QByteArray("\"\"");
+}
+
+void TestTextCore::jsonString()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(QByteArray, json);
+    std::string out;
+    JsonText::appendString(utf8.toStdString(), out);
+    QCOMPARE(QByteArray::fromStdString(out), json);
 }
 
 QTEST_APPLESS_MAIN(TestTextCore)
