@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 namespace {
-struct OptionSpec
+struct KnownOption
 {
     std::string_view name;
     std::string_view shortName; // empty when there is none
@@ -21,20 +21,20 @@ struct OptionSpec
 // The options of each command as `tarlodict help COMMAND` lists them, less -h, which the
 // full tool answers. The folder options are every command's too.
 constexpr std::array LookupOptions = {
-    OptionSpec{"translation", "", true},
-    OptionSpec{"ignore-case", "i", false},
-    OptionSpec{"no-suggestions", "", false},
-    OptionSpec{"json", "", false},
+    KnownOption{"translation", "", true},
+    KnownOption{"ignore-case", "i", false},
+    KnownOption{"no-suggestions", "", false},
+    KnownOption{"json", "", false},
 };
 constexpr std::array SearchOptions = {
-    OptionSpec{"words", "", false},
-    OptionSpec{"limit", "", true},
-    OptionSpec{"json", "", false},
+    KnownOption{"words", "", false},
+    KnownOption{"limit", "", true},
+    KnownOption{"json", "", false},
 };
 constexpr std::array PlaceOptions = {
-    OptionSpec{"dictionary-folder", "", true},
-    OptionSpec{"user-dictionary", "", false},
-    OptionSpec{"quiet", "q", false},
+    KnownOption{"dictionary-folder", "", true},
+    KnownOption{"user-dictionary", "", false},
+    KnownOption{"quiet", "q", false},
 };
 
 constexpr std::string_view FolderOption = "dictionary-folder";
@@ -105,18 +105,18 @@ bool isPlainText(std::string_view text)
     return true;
 }
 
-const OptionSpec *findOption(std::span<const OptionSpec> specs, std::string_view name)
+const KnownOption *findOption(std::span<const KnownOption> options, std::string_view name)
 {
-    for (const OptionSpec &spec : specs) {
-        if (spec.name == name || (!spec.shortName.empty() && spec.shortName == name))
-            return &spec;
+    for (const KnownOption &known : options) {
+        if (known.name == name || (!known.shortName.empty() && known.shortName == name))
+            return &known;
     }
     return nullptr;
 }
 
 // Reads the options and arguments from argv[at] on into `request`, with the command's and the
 // folder options; false when anything there is not certain to parse as the full tool parses it.
-bool readArguments(std::span<const char *const> args, std::span<const OptionSpec> commandOptions,
+bool readArguments(std::span<const char *const> args, std::span<const KnownOption> commandOptions,
                    ReadingRequest &request, std::vector<std::string> &folders, bool &user)
 {
     bool optionsEnded = false;
@@ -143,14 +143,14 @@ bool readArguments(std::span<const char *const> args, std::span<const OptionSpec
         } else if (name.find('=') != std::string_view::npos) {
             return false;
         }
-        const OptionSpec *spec = findOption(commandOptions, name);
-        const bool isPlace = spec == nullptr;
-        if (!spec)
-            spec = findOption(PlaceOptions, name);
-        if (!spec)
+        const KnownOption *known = findOption(commandOptions, name);
+        const bool isPlace = known == nullptr;
+        if (!known)
+            known = findOption(PlaceOptions, name);
+        if (!known)
             return false;
         std::string value;
-        if (spec->takesValue) {
+        if (known->takesValue) {
             if (attached) {
                 value = *attached;
             } else {
@@ -161,19 +161,19 @@ bool readArguments(std::span<const char *const> args, std::span<const OptionSpec
         } else if (attached) {
             return false;
         }
-        if (isPlace && spec->name == FolderOption) {
+        if (isPlace && known->name == FolderOption) {
             folders.push_back(value);
             continue;
         }
-        if (isPlace && spec->name == UserOption) {
+        if (isPlace && known->name == UserOption) {
             if (user)
                 return false;
             user = true;
             continue;
         }
-        if (spec->takesValue && !isPlainText(value))
+        if (known->takesValue && !isPlainText(value))
             return false;
-        if (!request.options.emplace(spec->name, std::move(value)).second)
+        if (!request.options.emplace(known->name, std::move(value)).second)
             return false;
     }
     return true;
@@ -254,7 +254,7 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
     if (at >= args.size())
         return std::nullopt;
     const std::string_view command = args[at];
-    std::span<const OptionSpec> commandOptions;
+    std::span<const KnownOption> commandOptions;
     if (command == "lookup") {
         request.command = ReadingRequest::Command::Lookup;
         commandOptions = LookupOptions;

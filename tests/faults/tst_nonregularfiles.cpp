@@ -30,7 +30,7 @@ QString snapshot()
 }
 } // namespace
 
-class TestSpecialFiles : public QObject
+class TestNonRegularFiles : public QObject
 {
     Q_OBJECT
 
@@ -39,7 +39,7 @@ private slots:
     void everyCommandRefusesIt();
 };
 
-void TestSpecialFiles::everyCommandRefusesIt_data()
+void TestNonRegularFiles::everyCommandRefusesIt_data()
 {
     QTest::addColumn<Special>("special");
     QTest::addColumn<QStringList>("arguments");
@@ -71,7 +71,7 @@ void TestSpecialFiles::everyCommandRefusesIt_data()
     }
 }
 
-void TestSpecialFiles::everyCommandRefusesIt()
+void TestNonRegularFiles::everyCommandRefusesIt()
 {
     QFETCH(Special, special);
     QFETCH(QStringList, arguments);
@@ -104,5 +104,5 @@ void TestSpecialFiles::everyCommandRefusesIt()
              (QStringList{"Dic.dat", "words.tsv"}));
 }
 
-QTEST_MAIN(TestSpecialFiles)
-#include "tst_specialfiles.moc"
+QTEST_MAIN(TestNonRegularFiles)
+#include "tst_nonregularfiles.moc"
