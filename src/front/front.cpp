@@ -29,18 +29,6 @@ const ReadingCommands::Output Streams = {
     },
     [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); }};
 
-// Standard input whole, for the words of `lookup -`; nothing when it cannot be read.
-std::optional<std::string> standardInput()
-{
-    std::string bytes;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
-        bytes.append(buffer, got);
-    if (std::ferror(stdin))
-        return std::nullopt;
-    return bytes;
-}
-
 struct FrontLookup
 {
     ReadingCommands::LookupRequest request;
@@ -81,23 +69,16 @@ FrontLookup lookupOf(const ReadingRequest &reading)
             // Standard input a second time gives no more words.
             continue;
         }
-        lookup.input = standardInput();
+        lookup.input = ReadingCommands::readStandardInput();
         if (!lookup.input) {
             lookup.runsHere = false;
             lookup.input.emplace();
             continue;
         }
-        // One word a line, in any line ending; empty lines are no words.
-        for (std::size_t at = 0; at < lookup.input->size();) {
-            std::size_t end = lookup.input->find('\n', at);
-            if (end == std::string::npos)
-                end = lookup.input->size();
-            std::string word = lookup.input->substr(at, end - at);
-            at = end + 1;
-            if (!word.empty() && word.back() == '\r')
-                word.pop_back();
-            if (!word.empty())
-                add(word);
+        // One word a line; empty lines are no words.
+        for (const std::string_view line : ReadingCommands::linesOf(*lookup.input)) {
+            if (!line.empty())
+                add(std::string(line));
         }
     }
     return lookup;

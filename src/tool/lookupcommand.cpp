@@ -11,7 +11,6 @@
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
 
-#include <cstdio>
 
 namespace {
 const QString TranslationOption = QStringLiteral("translation");
@@ -19,30 +18,19 @@ const QString IgnoreCaseOption = QStringLiteral("ignore-case");
 const QString NoSuggestionsOption = QStringLiteral("no-suggestions");
 const QString JsonOption = QStringLiteral("json");
 
-// The words of standard input, one a line; empty lines are no words. Read whole with stdio:
-// QFile would ask the file's size and place at every line.
+// The words of standard input, one a line; empty lines are no words.
 QStringList wordsOfStandardInput()
 {
-    QByteArray bytes;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
-        bytes.append(buffer, static_cast<qsizetype>(got));
-    if (std::ferror(stdin))
+    const std::optional<std::string> input = ReadingCommands::readStandardInput();
+    if (!input)
         throw Failure(QStringLiteral("lookup: cannot read standard input"));
     QStringList words;
-    qsizetype line = 0;
-    for (qsizetype at = 0; at < bytes.size();) {
-        qsizetype end = bytes.indexOf('\n', at);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView text = QByteArrayView(bytes).sliced(at, end - at);
-        at = end + 1;
-        ++line;
-        if (text.endsWith('\r'))
-            text.chop(1);
-        const std::optional<QString> word = Utf8Input::decode(text);
+    const std::vector<std::string_view> lines = ReadingCommands::linesOf(*input);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::optional<QString> word =
+            Utf8Input::decode(QByteArrayView(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
         if (!word)
-            throw Failure(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line));
+            throw Failure(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(i + 1));
         if (!word->isEmpty())
             words.append(*word);
     }

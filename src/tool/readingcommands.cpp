@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace {
 constexpr std::size_t Suggestions = 5;
@@ -429,6 +430,33 @@ std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_
         }
     });
     return text;
+}
+
+std::optional<std::string> ReadingCommands::readStandardInput()
+{
+    std::string bytes;
+    char buffer[65536];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
+        bytes.append(buffer, got);
+    if (std::ferror(stdin))
+        return std::nullopt;
+    return bytes;
+}
+
+std::vector<std::string_view> ReadingCommands::linesOf(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(at, end - at);
+        at = end + 1;
+        if (line.ends_with('\r'))
+            line.remove_suffix(1);
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 bool ReadingCommands::holdsCyrillic(std::string_view utf8)

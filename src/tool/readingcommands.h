@@ -74,6 +74,13 @@ bool isPartOf(std::string_view candidate, std::string_view headword);
 // or a comma) and the next goes on in small letters. Nothing when no record has the word.
 std::optional<std::string> article(DictFile &file, std::string_view word);
 
+// Standard input whole, read with stdio (a QFile would ask the file's size and place at every
+// line); nothing when it cannot be read.
+std::optional<std::string> readStandardInput();
+// The lines of `text`, without their line endings (LF or CR LF), empty ones too: the words of
+// `lookup -`, one a line.
+std::vector<std::string_view> linesOf(std::string_view text);
+
 // Whether `utf8` holds a Cyrillic letter: a word the dictionary's English words cannot begin
 // with, which search finds in the translations.
 bool holdsCyrillic(std::string_view utf8);
