@@ -11,7 +11,6 @@
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
 
-
 namespace {
 const QString TranslationOption = QStringLiteral("translation");
 const QString IgnoreCaseOption = QStringLiteral("ignore-case");
