@@ -1,11 +1,52 @@
 #include "ui/wordlist.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyleOptionComplex>
 #include <QStyledItemDelegate>
 
 namespace {
 constexpr int ItemHeight = 16;
+
+// The word list's scroll bar, drawn by the window's style in bands of at most 64 rows, each
+// into an image of its own that is then laid on the bar: the same pixels. Qt's raster engine
+// hands a fill of 96 rows or more (the gradient of a groove the list's height) to threads of
+// its own and waits for them, which costs a keystroke that changes the list more than the
+// drawing.
+class BandedScrollBarStyle : public QProxyStyle
+{
+public:
+    static constexpr int BandRows = 64;
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget) const override
+    {
+        const QRect area = option->rect;
+        if (control != CC_ScrollBar || area.height() <= BandRows) {
+            QProxyStyle::drawComplexControl(control, option, painter, widget);
+            return;
+        }
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        for (int top = area.top(); top <= area.bottom(); top += BandRows) {
+            const QRect band(area.left(), top, area.width(), std::min(BandRows, area.bottom() + 1 - top));
+            QImage image((QSizeF(band.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            {
+                QPainter bandPainter(&image);
+                bandPainter.setRenderHints(painter->renderHints());
+                bandPainter.setFont(painter->font());
+                bandPainter.translate(-band.topLeft());
+                QProxyStyle::drawComplexControl(control, option, &bandPainter, widget);
+            }
+            painter->drawImage(band.topLeft(), image);
+        }
+    }
+};
 
 class FixedHeightDelegate : public QStyledItemDelegate
 {
@@ -28,6 +69,9 @@ WordList::WordList(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *scrollBarStyle = new BandedScrollBarStyle;
+    scrollBarStyle->setParent(this);
+    verticalScrollBar()->setStyle(scrollBarStyle);
 }
 
 void WordList::clear()
@@ -43,6 +87,9 @@ void WordList::addWords(WordListModel::Batch words)
 void WordList::setWords(WordListModel::Batch words)
 {
     m_model->setWords(std::move(words));
+    // Laid out at once, not on the view's next timer, so that the list is drawn and sent to
+    // the screen with the rest of the keystroke's changes, in one update.
+    executeDelayedItemsLayout();
 }
 
 int WordList::count() const

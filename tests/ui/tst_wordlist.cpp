@@ -10,14 +10,34 @@
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
 
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
+#include <dlfcn.h>
+#include <functional>
 #include <string>
 #include <vector>
 
 using Fixture::cp1251;
+
+namespace {
+// Work that Qt hands to its thread pool, counted: the raster engine's fills of many rows
+// call this one from Qt's own libraries, which resolves to the definition below in the test
+// program; it counts and hands the work on to Qt's.
+std::atomic<int> poolStarts{0};
+} // namespace
+
+void QThreadPool::start(std::function<void()> functionToRun, int priority)
+{
+    ++poolStarts;
+    using Start = void (*)(QThreadPool *, std::function<void()>, int);
+    static const auto qtStart = reinterpret_cast<Start>(dlsym(RTLD_NEXT, "_ZN11QThreadPool5startESt8functionIFvvEEi"));
+    qtStart(this, std::move(functionToRun), priority);
+}
 
 namespace {
 // The order the list must keep, said with the decoded texts: case-insensitive, words equal
@@ -61,6 +81,7 @@ private slots:
     void lookupFillsTheListInOneBatch();
     void aLookupReplacesTheListInOneReset_data();
     void aLookupReplacesTheListInOneReset();
+    void theScrollBarIsDrawnOnTheWindowsThread();
 };
 
 void TestWordList::sortsCaseInsensitively_data()
@@ -297,6 +318,33 @@ void TestWordList::aLookupReplacesTheListInOneReset()
     QCOMPARE(list.count() > 0 ? list.item(0) : QString(), first);
     QCOMPARE(list.selectedRow(), -1);
     QCOMPARE(w.notifier.events, QStringList());
+}
+
+void TestWordList::theScrollBarIsDrawnOnTheWindowsThread()
+{
+    // The list's scroll bar is as tall as the list; the window's style draws it the same
+    // with or without the bands, and in bands without Qt's thread pool, which it needs for a
+    // fill of that many rows otherwise.
+    ScratchDir dir;
+    std::vector<Fixture::Record> records;
+    for (int i = 0; i < 500; ++i)
+        records.push_back({Fixture::numberedText("s", i), cp1251("слово")});
+    Fixture::writeFile(Fixture::records(records));
+    MainWindowFixture w;
+    QVERIFY(w.show());
+    w.form.searchBox()->setText(QStringLiteral("s"));
+    QScrollBar *bar = w.form.wordList()->verticalScrollBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->height() > 96);
+
+    poolStarts = 0;
+    const QImage banded = bar->grab().toImage();
+    QCOMPARE(poolStarts.load(), 0);
+
+    bar->setStyle(nullptr);
+    const QImage whole = bar->grab().toImage();
+    QVERIFY(poolStarts.load() > 0);
+    QCOMPARE(banded, whole);
 }
 
 QTEST_MAIN(TestWordList)
