@@ -103,6 +103,7 @@ public:
     std::pair<std::uint64_t, std::uint64_t> identity() const;
 
 private:
+    friend class RecordMapping; // maps the open file
     void open(const std::string &name, int flags);
     // As open, but the error numbers the caller tells apart are handed back instead of raised.
     int tryOpen(const std::string &name, int flags, std::initializer_list<int> tolerated);

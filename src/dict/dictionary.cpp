@@ -3,6 +3,7 @@
 #include "dict/dictsearch.h"
 #include "dict/filereplacement.h"
 #include "dict/lookupscan.h"
+#include "dict/recordmapping.h"
 #include "dict/removalonsignal.h"
 #include "dict/scanpool.h"
 #include "dict/scanrule.h"
@@ -69,21 +70,24 @@ void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sin
 
 void Dictionary::scan(DictFile &file, const ScanRule &rule, LookupSink &sink) const
 {
+    const std::int64_t count = file.count();
+    const std::shared_ptr<const RecordMapping> mapping =
+        m_keepsMapping && rule.testsWordOnly() ? RecordMapping::keptFor(file, count) : nullptr;
     // A small file is scanned on this thread alone, and starts no pool; so is one of a single
     // part.
-    const std::int64_t records = file.count() - file.position();
-    const std::int64_t partRecords = rule.partRecords();
+    const std::int64_t records = count - file.position();
+    const std::int64_t partRecords = mapping ? LookupScan::MappedPartRecords : rule.partRecords();
     if (records >= (m_poolFrom > 0 ? m_poolFrom : 2 * partRecords)) {
         ScanPool &pool = ScanPool::shared();
         const std::int64_t window = m_scanWindow > 0 ? m_scanWindow : records;
         if (const int parts = LookupScan::partsFor(std::min(records, window), pool.threads(), partRecords); parts > 1) {
             do {
-                LookupScan::scanInParts(file, rule, sink, pool, parts, window);
+                LookupScan::scanInParts(file, rule, sink, pool, parts, window, mapping.get());
             } while (m_scanWindow > 0 && !file.atEnd());
             return;
         }
     }
-    LookupScan::scanInOrder(file, rule, sink);
+    LookupScan::scanInOrder(file, rule, sink, mapping.get());
 }
 
 std::optional<DictEntry> Dictionary::findFirst(DictFile &file, std::string_view word) const

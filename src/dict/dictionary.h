@@ -6,7 +6,9 @@
 // one command to the next and every command sees the file as it is on disk at that moment.
 // The front end chooses what to do when the file cannot be opened, and where a command must
 // pause between two of its steps (Change rewrites its record only when told to), the command
-// hands back an object that holds its place until then.
+// hands back an object that holds its place until then. A program that looks up at every
+// keystroke may keep a mapping of the file (setKeepsMapping), which shows every write to it
+// as a read would.
 //
 // Several programs may have the file open at once: two windows, the dictionary tool. Reading
 // needs no care, since every command reads the file afresh. Writers take turns: a command
@@ -96,6 +98,11 @@ public:
     // file. By default a scan hands them over once, at the end, which the window's look-up,
     // whose matches are words, does fastest.
     void setScanWindow(std::int64_t records) { m_scanWindow = records; }
+    // A program that scans the file again and again (the window, at every keystroke) keeps a
+    // mapping of it (RecordMapping) from one scan to the next, and the scans that test only
+    // words read them from it. A program that scans once reads: a new mapping costs as much
+    // as a read of the file.
+    void setKeepsMapping(bool keeps) { m_keepsMapping = keeps; }
     // Told of every wait for another program's turn; nothing when null.
     void setWriterWait(WriterWait *listener) { m_writerWait = listener; }
 
@@ -239,5 +246,6 @@ private:
     std::chrono::milliseconds m_turnWait = DefaultTurnWait;
     std::int64_t m_poolFrom = 0; // 0: two parts' worth of the rule's records
     std::int64_t m_scanWindow = 0;
+    bool m_keepsMapping = false;
     WriterWait *m_writerWait = nullptr;
 };

@@ -2,18 +2,135 @@
 
 #include "dict/dictsearch.h"
 #include "dict/lookupsink.h"
+#include "dict/recordmapping.h"
 #include "dict/scanpool.h"
 #include "dict/scanrule.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 constexpr auto RunLength = static_cast<std::int64_t>(DictSearch::RunLength);
+
+// Records a scan from the mapping tests in one guarded pass: 2,048 records are 618 KB of
+// file, of which the pass touches the words.
+constexpr std::size_t MappedRun = 2048;
+
+// What one guarded pass over mapped records found, copied out of the mapping, so that nothing
+// outside the guard touches it: each match's record (counted from the pass's first), its word,
+// and the whole records of the exact matches.
+struct MappedFinds
+{
+    // A pass that meets one exact match more than this ends before it; the next pass begins
+    // there.
+    static constexpr std::size_t MaxExacts = 16;
+
+    std::size_t tested = 0;
+    std::size_t matches = 0;
+    std::size_t exacts = 0;
+    std::size_t wordBytes = 0;
+    std::array<std::uint32_t, MappedRun> record;
+    std::array<std::uint8_t, MappedRun> length;
+    std::array<bool, MappedRun> exact;
+    std::array<char, MappedRun * DictEntry::WordCapacity> words;
+    std::array<DictEntry, MaxExacts> exactRecords;
+};
+
+// How far ahead of the record it tests a pass asks for the next records' words: the words of
+// a mapped file lie a record apart, too far for the processor to foresee.
+constexpr std::int64_t PrefetchRecords = 32;
+
+// Tests the mapped records from `first` on, `count` at most, by the rule's test of words.
+// False, with nothing to be used of `finds`, when a touch of the mapping failed. `Rule` is the
+// rule's own class where it is known, so that its test is made inline.
+template <typename Rule>
+bool testMappedBy(const RecordMapping &mapping, const Rule &rule, std::int64_t first, std::size_t count,
+                  MappedFinds &finds)
+{
+    return mapping.guarded([&] {
+        finds.matches = 0;
+        finds.exacts = 0;
+        finds.wordBytes = 0;
+        const std::int64_t prefetchEnd = std::min(first + static_cast<std::int64_t>(count), mapping.records());
+        std::size_t i = 0;
+        for (; i < count; ++i) {
+            const std::int64_t place = first + static_cast<std::int64_t>(i);
+            if (place + PrefetchRecords < prefetchEnd)
+                __builtin_prefetch(mapping.record(place + PrefetchRecords));
+            const unsigned char *bytes = mapping.record(place);
+            const std::size_t length = std::min<std::size_t>(bytes[DictEntry::WordOffset], DictEntry::WordCapacity);
+            const std::string_view word(reinterpret_cast<const char *>(bytes + DictEntry::WordOffset + 1), length);
+            const ScanRule::Match match = rule.testWord(word);
+            if (match == ScanRule::Match::None)
+                continue;
+            const bool exact = match == ScanRule::Match::Record;
+            if (exact) {
+                if (finds.exacts == MappedFinds::MaxExacts)
+                    break;
+                std::memcpy(finds.exactRecords[finds.exacts++].bytes().data(), bytes, DictEntry::RecordSize);
+            }
+            finds.record[finds.matches] = static_cast<std::uint32_t>(i);
+            finds.length[finds.matches] = static_cast<std::uint8_t>(length);
+            finds.exact[finds.matches] = exact;
+            ++finds.matches;
+            std::memcpy(finds.words.data() + finds.wordBytes, word.data(), length);
+            finds.wordBytes += length;
+        }
+        finds.tested = i;
+    });
+}
+
+bool testMapped(const RecordMapping &mapping, const ScanRule &rule, std::int64_t first, std::size_t count,
+                MappedFinds &finds)
+{
+    if (const auto *prefix = dynamic_cast<const PrefixRule *>(&rule))
+        return testMappedBy(mapping, *prefix, first, count, finds);
+    if (const auto *word = dynamic_cast<const WordRule *>(&rule))
+        return testMappedBy(mapping, *word, first, count, finds);
+    return testMappedBy(mapping, rule, first, count, finds);
+}
+
+// Calls take(record, word, exact record or null) for each of the finds, in order.
+template <typename Take>
+void forEachFind(const MappedFinds &finds, Take &&take)
+{
+    std::size_t word = 0;
+    std::size_t exact = 0;
+    for (std::size_t m = 0; m < finds.matches; ++m) {
+        const std::string_view matched(finds.words.data() + word, finds.length[m]);
+        word += finds.length[m];
+        take(finds.record[m], matched, finds.exact[m] ? &finds.exactRecords[exact++] : nullptr);
+    }
+}
+
+// The scan in order from the mapping, from the position to the end of the file or of the
+// mapping, whichever comes first; it stops at the first record of a pass whose touch failed.
+void scanMappedInOrder(DictFile &file, const RecordMapping &mapping, const ScanRule &rule, LookupSink &sink)
+{
+    const bool prepares = sink.prepares();
+    const auto finds = std::make_unique_for_overwrite<MappedFinds>();
+    for (;;) {
+        const std::int64_t first = file.position();
+        const std::int64_t end = std::min(file.count(), mapping.records());
+        if (first >= end)
+            return;
+        const auto count = static_cast<std::size_t>(std::min<std::int64_t>(MappedRun, end - first));
+        if (!testMapped(mapping, rule, first, count, *finds))
+            return;
+        forEachFind(*finds, [&](std::uint32_t record, std::string_view word, const DictEntry *exact) {
+            if (exact)
+                sink.exactMatch(*exact);
+            sink.matchedAt(word, prepares ? sink.prepare(word) : 0, first + record);
+        });
+        file.seek(first + static_cast<std::int64_t>(finds->tested));
+    }
+}
 
 // What one part found: the words of its matches as stored bytes, the whole records of its
 // exact matches, how far it read, and the failure that stopped it there, if one did.
@@ -64,12 +181,36 @@ private:
     static inline std::vector<std::vector<Part>> kept;
 };
 
-void scanPart(const DictFile &file, const ScanRule &rule, const LookupSink &sink, Part &part)
+void scanPart(const DictFile &file, const ScanRule &rule, const LookupSink &sink, Part &part,
+              const RecordMapping *mapping)
 {
     const bool prepares = sink.prepares();
     std::array<DictEntry, DictSearch::RunLength> run;
     part.readEnd = part.first;
     try {
+        // From the mapping as far as it reaches, and as long as touching it works; the rest
+        // is read. The hand-over drops what lies past the file's end by then.
+        if (mapping && rule.testsWordOnly()) {
+            const auto finds = std::make_unique_for_overwrite<MappedFinds>();
+            const std::int64_t mappedEnd = std::min(part.end, mapping->records());
+            while (part.readEnd < mappedEnd) {
+                const auto count =
+                    static_cast<std::size_t>(std::min<std::int64_t>(MappedRun, mappedEnd - part.readEnd));
+                if (!testMapped(*mapping, rule, part.readEnd, count, *finds))
+                    break;
+                const std::int64_t from = part.readEnd - part.first;
+                forEachFind(*finds, [&](std::uint32_t record, std::string_view word, const DictEntry *exact) {
+                    if (exact)
+                        part.exacts.push_back(*exact);
+                    part.matches.push_back({static_cast<std::uint32_t>(from + record),
+                                            static_cast<std::uint8_t>(word.size()), exact != nullptr});
+                    part.words.append(word);
+                    if (prepares)
+                        part.prepared.push_back(sink.prepare(word));
+                });
+                part.readEnd += static_cast<std::int64_t>(finds->tested);
+            }
+        }
         while (part.readEnd < part.end) {
             const auto wanted = static_cast<std::size_t>(std::min(RunLength, part.end - part.readEnd));
             const std::size_t read = file.readEntriesAt(part.readEnd, run.data(), wanted);
@@ -110,8 +251,12 @@ int LookupScan::partsFor(std::int64_t records, unsigned threads, std::int64_t pa
     return static_cast<int>(workers * std::min(whole / workers, PartsPerThread));
 }
 
-void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink)
+void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink, const RecordMapping *mapping)
 {
+    if (mapping && rule.testsWordOnly())
+        scanMappedInOrder(file, *mapping, rule, sink);
+    // What the mapping did not give, read: records past its end, or from a pass whose touch
+    // failed on.
     const bool prepares = sink.prepares();
     std::array<DictEntry, DictSearch::RunLength> run;
     while (!file.atEnd()) {
@@ -130,7 +275,7 @@ void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &s
 }
 
 void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts,
-                             std::int64_t records)
+                             std::int64_t records, const RecordMapping *mapping)
 {
     const std::int64_t start = file.position();
     const std::int64_t end = file.count() - start > records ? start + records : file.count();
@@ -150,7 +295,7 @@ void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &s
         found[p].first = std::min(end, start + static_cast<std::int64_t>(p) * runsPerPart * RunLength);
         found[p].end = std::min(end, found[p].first + runsPerPart * RunLength);
     }
-    pool.run(found.size(), [&](std::size_t p) { scanPart(file, rule, sink, found[p]); });
+    pool.run(found.size(), [&](std::size_t p) { scanPart(file, rule, sink, found[p], mapping); });
     const bool prepares = sink.prepares();
 
     // Handed over in file order on this thread. The sink may change the file (the window's

@@ -11,6 +11,7 @@
 #include <limits>
 
 class LookupSink;
+class RecordMapping;
 class ScanPool;
 class ScanRule;
 
@@ -31,12 +32,22 @@ constexpr std::int64_t PartsPerThread = 4;
 // each, when the file has that many parts' worth.
 int partsFor(std::int64_t records, unsigned threads, std::int64_t partRecords = MinPartRecords);
 
+// Parts of a scan from a mapping of the file are at least this many records. It touches one
+// word a record where a read copies the whole record, and is about four times as quick.
+constexpr std::int64_t MappedPartRecords = 4 * MinPartRecords;
+
 // The scan of the records from the position on, as one thread does it: a run of records at a
 // time, testing for the end before each run, so a file that shrinks ends the scan there.
-void scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink);
+//
+// Given a mapping of the file, a rule that tests only the words (ScanRule::testsWordOnly)
+// reads them from it as far as it reaches, and the rest from the file; where a touch of the
+// mapping fails (another program shrank the file, a bad block), the scan goes on by reading
+// from the first record of that run, and so ends, or fails, as a scan that reads does.
+void scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &sink, const RecordMapping *mapping = nullptr);
 
 // The same scan in `parts` parts on `pool`, of the records from the position to the end, or
 // of at most `records` of them; the position is left after the last record scanned.
 void scanInParts(DictFile &file, const ScanRule &rule, LookupSink &sink, ScanPool &pool, int parts,
-                 std::int64_t records = std::numeric_limits<std::int64_t>::max());
+                 std::int64_t records = std::numeric_limits<std::int64_t>::max(),
+                 const RecordMapping *mapping = nullptr);
 } // namespace LookupScan

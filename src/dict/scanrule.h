@@ -26,6 +26,13 @@ public:
     // costs more a record than comparing a word's first bytes (a search through every
     // translation, a distance between words) is worth smaller parts.
     virtual std::int64_t partRecords() const;
+
+    // A rule that looks at nothing of a record but its word says so, and tests the word in
+    // testWord: a scan from a mapping of the file (RecordMapping) then touches the words alone.
+    // testWord runs inside RecordMapping::guarded, where it may be stopped at any byte of the
+    // word, so it only compares bytes: it allocates nothing, takes no lock and throws nothing.
+    virtual bool testsWordOnly() const { return false; }
+    virtual Match testWord(std::string_view) const { return Match::None; }
 };
 
 // The look-up's rule: every word that begins with the prefix, byte for byte, and whole the
@@ -38,9 +45,10 @@ public:
     {
     }
 
-    Match test(const DictEntry &entry) const override
+    Match test(const DictEntry &entry) const override { return testWord(entry.word()); }
+    bool testsWordOnly() const override { return true; }
+    Match testWord(std::string_view word) const override
     {
-        const std::string_view word = entry.word();
         if (!DictSearch::beginsWith(word, m_prefix))
             return Match::None;
         return word.size() == m_prefix.size() ? Match::Record : Match::Word;
@@ -59,7 +67,9 @@ public:
     {
     }
 
-    Match test(const DictEntry &entry) const override { return entry.word() == m_word ? Match::Record : Match::None; }
+    Match test(const DictEntry &entry) const override { return testWord(entry.word()); }
+    bool testsWordOnly() const override { return true; }
+    Match testWord(std::string_view word) const override { return word == m_word ? Match::Record : Match::None; }
 
 private:
     std::string m_word;

@@ -121,6 +121,8 @@ MainWindow::MainWindow(Notifier &notifier, InputLanguage &language, Dictionary d
     , m_dictionary(std::move(dictionary))
 {
     m_dictionary.setWriterWait(&m_waitCursor);
+    // Every keystroke scans the whole file.
+    m_dictionary.setKeepsMapping(true);
     buildControls();
     connectControls();
     // The program starts with the search box, and so in English.

@@ -2,22 +2,29 @@
 // from the first record to the last gives: every match in file order with its place, each exact match's
 // whole record before its word, nothing past a new end when the file shrinks under the
 // scan, and on a read failure the matches before the failing record and then the failure.
+// So does the scan from a mapping of the file, in order and in parts, also when another
+// program changes the file between scans, or shrinks it under the mapping while it is read.
 
 #include "dict/dictionary.h"
 #include "dict/lookupscan.h"
+#include "dict/recordmapping.h"
 #include "dict/scanpool.h"
 #include "dict/scanrule.h"
 #include "dictfixture.h"
 #include "failure.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
+#include <limits>
+#include <memory>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -175,6 +182,33 @@ DictFile openFixture()
     file.openExisting("Dic.dat");
     return file;
 }
+
+// The prefix's rule, which cuts the file to `keep` records the first time it tests `marker`:
+// another program shrinking the file while the scan reads it.
+class ShrinkingRule final : public ScanRule
+{
+public:
+    ShrinkingRule(std::string prefix, std::string marker, std::int64_t keep)
+        : m_prefix(std::move(prefix))
+        , m_marker(std::move(marker))
+        , m_keep(keep)
+    {
+    }
+    Match test(const DictEntry &entry) const override { return testWord(entry.word()); }
+    bool testsWordOnly() const override { return true; }
+    Match testWord(std::string_view word) const override
+    {
+        if (word == m_marker && !m_cut.exchange(true))
+            ::truncate("Dic.dat", m_keep * Record);
+        return m_prefix.testWord(word);
+    }
+
+private:
+    PrefixRule m_prefix;
+    std::string m_marker;
+    std::int64_t m_keep;
+    mutable std::atomic<bool> m_cut{false};
+};
 } // namespace
 
 class TestLookupScan : public QObject
@@ -195,6 +229,14 @@ private slots:
     void fileShrinksWhileItIsHandedOver();
     void readFailureEndsTheScanWhereThePlainScanEnds_data();
     void readFailureEndsTheScanWhereThePlainScanEnds();
+    void aMappedScanIsTheSame_data();
+    void aMappedScanIsTheSame();
+    void aKeptMappingSeesEveryChange_data();
+    void aKeptMappingSeesEveryChange();
+    void aFileShrunkUnderTheMappingEndsTheScanThere_data();
+    void aFileShrunkUnderTheMappingEndsTheScanThere();
+    void aGuardTurnsAFailedTouchIntoFalse_data();
+    void aGuardTurnsAFailedTouchIntoFalse();
 };
 
 void TestLookupScan::partsFollowTheFileSize_data()
@@ -437,6 +479,185 @@ void TestLookupScan::readFailureEndsTheScanWhereThePlainScanEnds()
         QCOMPARE(failure.code, DictIoError::codeForErrno(EIO));
         QCOMPARE(sink.events, before);
     }
+}
+
+void TestLookupScan::aMappedScanIsTheSame_data()
+{
+    sameAsThePlainScan_data();
+}
+
+void TestLookupScan::aMappedScanIsTheSame()
+{
+    // From a mapping of the whole file, and from one made when the file had half its records,
+    // the rest then read, in order and in parts: the plain scan's events.
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, prefix);
+    QFETCH(int, parts);
+    ScanPool pool(4);
+    const std::vector<std::string> expected = referenceScan(file, prefix.toStdString());
+    const PrefixRule rule(prefix.toStdString());
+
+    for (const bool grown : {false, true}) {
+        ScratchDir dir;
+        const qsizetype mapped = grown ? file.size() / Record / 2 * Record : file.size();
+        Fixture::writeFile(file.left(mapped));
+        DictFile handle = openFixture();
+        const std::shared_ptr<const RecordMapping> mapping = RecordMapping::keptFor(handle, handle.count());
+        QCOMPARE(mapping != nullptr, mapped >= Record);
+        if (grown) {
+            QFile tail(QStringLiteral("Dic.dat"));
+            QVERIFY(tail.open(QIODevice::Append));
+            QCOMPARE(tail.write(file.mid(mapped)), file.size() - mapped);
+        }
+        QCOMPARE(Fixture::readFile(), file);
+        for (const bool inParts : {false, true}) {
+            handle.seek(0);
+            PreparingSink sink;
+            if (inParts)
+                LookupScan::scanInParts(handle, rule, sink, pool, parts, std::numeric_limits<std::int64_t>::max(),
+                                        mapping.get());
+            else
+                LookupScan::scanInOrder(handle, rule, sink, mapping.get());
+            QCOMPARE(sink.events, expected);
+            QCOMPARE(sink.wrongKeys, 0);
+            QCOMPARE(handle.position(), handle.count());
+        }
+    }
+}
+
+void TestLookupScan::aKeptMappingSeesEveryChange_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("a word written in place") << "in place";
+    QTest::newRow("records appended") << "appended";
+    QTest::newRow("the file cut short") << "cut";
+    QTest::newRow("the file emptied") << "emptied";
+    QTest::newRow("emptied and filled again") << "refilled";
+    QTest::newRow("a new file renamed over it") << "renamed";
+}
+
+void TestLookupScan::aKeptMappingSeesEveryChange()
+{
+    // The window keeps its mapping from one keystroke to the next; what another program
+    // writes in between is in the next look-up, as it would be for a look-up that reads.
+    QFETCH(QString, change);
+    ScratchDir dir;
+    const QByteArray before = recordsWith(PartedRecords, [](int i) { return catsEvery(i, 31); });
+    Fixture::writeFile(before);
+    Dictionary dictionary;
+    dictionary.setKeepsMapping(true);
+    const auto lookUp = [&](const char *prefix) {
+        DictFile handle = openFixture();
+        RecordingSink sink;
+        dictionary.lookUp(handle, prefix, sink);
+        return sink.events;
+    };
+    QCOMPARE(lookUp("cat"), referenceScan(before, "cat"));
+
+    QByteArray after = before;
+    if (change == "in place") {
+        after.replace(40 * Record, Record, Fixture::record("cat", "kot"));
+        after.replace(50000 * Record, Record, Fixture::record("catalogue", "katalog"));
+    } else if (change == "appended") {
+        after += recordsWith(3000, [](int i) { return catsEvery(i, 2); });
+    } else if (change == "cut") {
+        after.truncate(1000 * Record + 17);
+    } else if (change == "emptied") {
+        after.clear();
+    } else if (change == "refilled") {
+        QVERIFY(::truncate("Dic.dat", 0) == 0);
+        QCOMPARE(lookUp("cat"), std::vector<std::string>());
+        after = recordsWith(PartedRecords + 10, [](int i) { return catsEvery(i, 5); });
+    }
+    if (change == "renamed") {
+        after = recordsWith(200, [](int i) { return catsEvery(i, 3); });
+        Fixture::writeFile(after, "Dic.dat.new");
+        QVERIFY(std::rename("Dic.dat.new", "Dic.dat") == 0);
+    } else if (change == "in place") {
+        DictFile writer = openFixture();
+        writer.seek(40);
+        writer.writeEntries(reinterpret_cast<const DictEntry *>(after.constData() + 40 * Record), 1);
+        writer.seek(50000);
+        writer.writeEntries(reinterpret_cast<const DictEntry *>(after.constData() + 50000 * Record), 1);
+    } else {
+        // In place, as another program writes: the same file, not a new one.
+        DictFile writer = openFixture();
+        QVERIFY(::truncate("Dic.dat", after.size()) == 0);
+        writer.writeEntries(reinterpret_cast<const DictEntry *>(after.constData()),
+                            static_cast<std::size_t>(after.size() / Record));
+    }
+    QCOMPARE(Fixture::readFile(), after);
+    for (const char *prefix : {"cat", "c", "w1"})
+        QCOMPARE(lookUp(prefix), referenceScan(after, prefix));
+}
+
+void TestLookupScan::aFileShrunkUnderTheMappingEndsTheScanThere_data()
+{
+    QTest::addColumn<int>("keep"); // records left when the scan tests the marker's word
+    QTest::newRow("emptied") << 0;
+    QTest::newRow("cut inside the page of the marker") << 10;
+    QTest::newRow("cut later in the same pass") << 1500;
+    QTest::newRow("cut in a later pass") << 2500;
+}
+
+void TestLookupScan::aFileShrunkUnderTheMappingEndsTheScanThere()
+{
+    // Another program cuts the file while the scan touches the mapping: the pages past the
+    // new end are gone, and the scan ends at the new end, with the matches before it, as a
+    // scan that reads does; the program goes on.
+    QFETCH(int, keep);
+    const QByteArray file = recordsWith(4000, [](int i) { return i == 5 ? std::string("marker") : catsEvery(i, 9); });
+    const std::vector<std::string> expected = referenceScan(file.left(keep * Record), "cat");
+
+    for (const bool inParts : {false, true}) {
+        ScratchDir dir;
+        Fixture::writeFile(file);
+        ScanPool pool(4);
+        DictFile handle = openFixture();
+        const std::shared_ptr<const RecordMapping> mapping = RecordMapping::keptFor(handle, handle.count());
+        QVERIFY(mapping);
+        const ShrinkingRule rule("cat", "marker", keep);
+        RecordingSink sink;
+        if (inParts)
+            LookupScan::scanInParts(handle, rule, sink, pool, 5, std::numeric_limits<std::int64_t>::max(),
+                                    mapping.get());
+        else
+            LookupScan::scanInOrder(handle, rule, sink, mapping.get());
+        QCOMPARE(sink.events, expected);
+        QCOMPARE(handle.count(), keep);
+    }
+}
+
+void TestLookupScan::aGuardTurnsAFailedTouchIntoFalse_data()
+{
+    QTest::addColumn<int>("keep");    // records left after the mapping is made
+    QTest::addColumn<int>("touched"); // the record whose first byte is touched
+    QTest::addColumn<bool>("works");
+    // 302-byte records: record 13 ends on the first page, 27 on the second.
+    QTest::newRow("a record still there") << 100 << 99 << true;
+    QTest::newRow("a record past the end, on the last page") << 10 << 12 << true;
+    QTest::newRow("a record on a page past the end") << 10 << 60 << false;
+    QTest::newRow("the first record of an emptied file") << 0 << 0 << false;
+}
+
+void TestLookupScan::aGuardTurnsAFailedTouchIntoFalse()
+{
+    QFETCH(int, keep);
+    QFETCH(int, touched);
+    QFETCH(bool, works);
+    ScratchDir dir;
+    Fixture::writeFile(recordsWith(100, [](int i) { return catsEvery(i, 3); }));
+    DictFile handle = openFixture();
+    const std::shared_ptr<const RecordMapping> mapping = RecordMapping::keptFor(handle, 100);
+    QVERIFY(::truncate("Dic.dat", keep * Record) == 0);
+    unsigned char seen = 0xff;
+    const bool returned = mapping->guarded([&] { seen = *mapping->record(touched); });
+    QCOMPARE(returned, works);
+    // What lies past the end on the last page reads as zeros.
+    if (works)
+        QCOMPARE(seen, touched < keep ? static_cast<unsigned char>(catsEvery(touched, 3).size()) : 0);
+    // The guard is gone once it returns, whichever way.
+    QVERIFY(mapping->guarded([&] { seen = *mapping->record(0); }) == (keep > 0));
 }
 
 QTEST_GUILESS_MAIN(TestLookupScan)
