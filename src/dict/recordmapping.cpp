@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <csignal>
 #include <mutex>
+#include <pthread.h>
 #include <sys/mman.h>
 
 namespace {
@@ -100,6 +101,12 @@ bool RecordMapping::guarded(void (*work)(void *context), void *context) const
     Guard *const outer = activeGuard;
     if (sigsetjmp(guard.resume, 0) != 0) {
         activeGuard = outer;
+        // A handler run by a wrapper of another's (a sanitizer's) may have left SIGBUS
+        // blocked, which would end the program at the next touch that fails.
+        sigset_t bus;
+        sigemptyset(&bus);
+        sigaddset(&bus, SIGBUS);
+        pthread_sigmask(SIG_UNBLOCK, &bus, nullptr);
         return false;
     }
     activeGuard = &guard;
