@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <optional>
 #include <utility>
 
 namespace {
@@ -74,11 +75,12 @@ QString spokenNameFor(std::int64_t count)
     return QStringLiteral("TarloDictionary, %1 %2").arg(number, count == 1 ? u"word" : u"words");
 }
 
-// Takes a look-up's finds into the window: the translation box gets the translation of each
-// record whose word equals the search text, so it ends with the last one's; the words replace
-// the list with their records' places in one batch, once, also when a failure ends the
-// look-up, so the words found until then are listed, and also when the look-up finds nothing
-// or cannot open the file, so the list is then empty.
+// Takes a look-up's finds into the window: the translation box gets the translation of the
+// last record whose word equals the search text, or is emptied when none does; the words
+// replace the list with their records' places. Both change once, when the look-up ends,
+// however it ends: also when a failure ends it, so the finds until then are shown, and also
+// when it finds nothing or cannot open the file, so the list and the box are then empty. A
+// box that keeps its text is not laid out and drawn again.
 class WordListSink : public LookupSink
 {
 public:
@@ -88,7 +90,7 @@ public:
     {
     }
     ~WordListSink() override { flush(); }
-    void exactMatch(const DictEntry &entry) override { m_translationBox.setText(EntryText::translation(entry)); }
+    void exactMatch(const DictEntry &entry) override { m_exact = entry; }
     // Every match comes with its place, to matchedAt.
     void matched(std::string_view) override {}
     // The list's sort keys are worked out on the scan's threads.
@@ -103,6 +105,10 @@ public:
         if (m_flushed)
             return;
         m_flushed = true;
+        if (m_exact)
+            m_translationBox.setText(EntryText::translation(*m_exact));
+        else
+            m_translationBox.clear();
         m_list.setWords(std::move(m_words));
     }
 
@@ -110,6 +116,7 @@ private:
     WordList &m_list;
     TranslationBox &m_translationBox;
     WordListModel::Batch m_words;
+    std::optional<DictEntry> m_exact;
     bool m_flushed = false;
 };
 } // namespace
@@ -281,7 +288,6 @@ void MainWindow::lookUp()
 {
     m_language.set(InputLanguage::English);
     m_shownRecord.reset();
-    m_translationBox->clear();
     const QString search = m_searchBox->text();
     // The list is replaced once, when the look-up ends, however it ends.
     WordListSink fill(*m_wordList, *m_translationBox);
@@ -292,8 +298,10 @@ void MainWindow::lookUp()
         if (std::optional<DictFile> present = m_dictionary.openIfPresent()) {
             file = std::move(*present);
         } else {
-            // The message box shows the window behind it: with no list of another search.
+            // The message box shows the window behind it: with no list or translation of
+            // another search.
             m_wordList->clear();
+            m_translationBox->clear();
             if (m_notifier.warning(WarningCaption, DictionaryNotFound)) {
                 if (!isActiveWindow())
                     activateWindow();
@@ -306,7 +314,14 @@ void MainWindow::lookUp()
         }
         showCount(file.count());
 
-        m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
+        try {
+            m_dictionary.lookUp(file, storedBytes(EntryText::wordBytes(search)), fill);
+        } catch (...) {
+            // The finds until the failure are shown before the failure is told, and outside
+            // any unwinding, since the translation box reports its change.
+            fill.flush();
+            throw;
+        }
         file.close();
     }
     fill.flush();

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
 
 TranslationBox::TranslationBox(QWidget *parent)
@@ -52,6 +53,10 @@ void TranslationBox::setText(const QString &text)
 
 void TranslationBox::clear()
 {
+    // An empty box with nothing to undo is left alone: clearing it would lay out and draw it
+    // again for nothing, at every keystroke of a search without a translation.
+    if (document()->isEmpty() && !document()->isUndoAvailable() && !document()->isRedoAvailable())
+        return;
     const QSignalBlocker blocker(this);
     QPlainTextEdit::clear();
     m_text.clear();

@@ -141,8 +141,9 @@ void TestVanishing::fileShrinksOrVanishes()
 
 void TestVanishing::fileEmptiedWhileTheLookUpScans()
 {
-    // More records than one read takes in: the file is cut to nothing when the exact match in
-    // the first record fills the translation box.
+    // More records than one read takes in: the file is cut to nothing when the look-up shows
+    // the exact match of the first record in the translation box, as it ends. The next
+    // look-up, on the mapping the window keeps, finds the file empty.
     ScratchDir dir;
     std::vector<Fixture::Record> entries{{"cat", cp1251("кот")}};
     for (int i = 1; i < 300; ++i)
@@ -165,6 +166,12 @@ void TestVanishing::fileEmptiedWhileTheLookUpScans()
     words.sort();
     QCOMPARE(words, inFile.mid(0, words.size()));
     QCOMPARE(Fixture::readFile(), QByteArray());
+
+    user.search("ca");
+    QCOMPARE(user.notifier.take(), QStringList{});
+    QCOMPARE(user.listed(), QStringList());
+    QCOMPARE(user.translation(), QString());
+    QCOMPARE(user.title(), QStringLiteral("1"));
 }
 
 QTEST_MAIN(TestVanishing)

@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 
 using Fixture::cp1251;
 using Answer = RecordingNotifier::Answer;
@@ -47,6 +49,8 @@ private slots:
     void switchesToUsEnglishOnEveryChange();
     void equalTextRunsNothing();
     void translationBoxNotifiesOnlyRealChanges();
+    void aTranslationThatStaysIsNotSetAgain_data();
+    void aTranslationThatStaysIsNotSetAgain();
 };
 
 void TestLookup::listsPrefixAndShowsExactMatch_data()
@@ -305,6 +309,41 @@ void TestLookup::translationBoxNotifiesOnlyRealChanges()
     QCOMPARE(w.form.actionButton()->text(), QStringLiteral("Change"));
     QTest::keyClick(w.form.translationBox(), Qt::Key_Backspace);
     QCOMPARE(w.form.actionButton()->text(), QString());
+}
+
+void TestLookup::aTranslationThatStaysIsNotSetAgain_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no exact match, then none") << "x"
+                                               << "xy" << false << QString();
+    QTest::newRow("none, then one") << "do"
+                                    << "dog" << true << QStringLiteral("собака");
+    QTest::newRow("one, then another") << "ca"
+                                       << "cat" << true << QStringLiteral("кот");
+    QTest::newRow("one, then none") << "cat"
+                                    << "cats" << true << QString();
+}
+
+void TestLookup::aTranslationThatStaysIsNotSetAgain()
+{
+    // The look-up replaces the translation once, as it ends, and leaves a box whose text
+    // stays alone: nothing to lay out or draw again.
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(bool, changes);
+    QFETCH(QString, shown);
+    ScratchDir dir;
+    Fixture::writeFile(catsAndDogs());
+    MainWindowFixture w;
+    w.form.searchBox()->setText(before);
+    QSignalSpy edits(w.form.translationBox()->document(), &QTextDocument::contentsChanged);
+    w.form.searchBox()->setText(after);
+    QCOMPARE(edits.count() > 0, changes);
+    QCOMPARE(w.form.translationBox()->text(), shown);
+    QCOMPARE(w.form.actionButton()->text(), shown.isEmpty() ? QString() : QStringLiteral("Change"));
 }
 
 QTEST_MAIN(TestLookup)
