@@ -86,7 +86,12 @@ void WordList::addWords(WordListModel::Batch words)
 
 void WordList::setWords(WordListModel::Batch words)
 {
-    m_model->setWords(std::move(words));
+    if (!m_model->setWords(std::move(words))) {
+        // The same words: the view keeps its layout and what it shows, and drops only what
+        // a new list drops, the selection.
+        selectionModel()->clear();
+        return;
+    }
     // Laid out at once, not on the view's next timer, so that the list is drawn and sent to
     // the screen with the rest of the keystroke's changes, in one update.
     executeDelayedItemsLayout();

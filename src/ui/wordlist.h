@@ -18,7 +18,7 @@ public:
     void clear();
     // Adds the words, given as stored bytes, in one batch.
     void addWords(WordListModel::Batch words);
-    // The list becomes the words, in one relayout.
+    // The list becomes the words, in one relayout, or none when it holds them already.
     void setWords(WordListModel::Batch words);
     int count() const;
     QString item(int row) const;

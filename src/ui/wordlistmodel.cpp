@@ -110,17 +110,21 @@ void WordListModel::sortBatch(Batch &words)
         sortRows(words.m_rows, inBatch);
 }
 
-void WordListModel::setWords(Batch words)
+bool WordListModel::setWords(Batch words)
 {
-    if (words.isEmpty()) {
-        clear();
-        return;
-    }
     sortBatch(words);
+    const auto sameRow = [&](const Row &kept, const Row &found) {
+        return kept.place == found.place && kept.length == found.length
+               && std::string_view(m_bytes).substr(kept.offset, kept.length)
+                      == std::string_view(words.m_bytes).substr(found.offset, found.length);
+    };
+    if (std::equal(m_rows.begin(), m_rows.end(), words.m_rows.begin(), words.m_rows.end(), sameRow))
+        return false;
     beginResetModel();
     m_bytes = std::move(words.m_bytes);
     m_rows = std::move(words.m_rows);
     endResetModel();
+    return true;
 }
 
 void WordListModel::addWords(Batch words)

@@ -54,8 +54,9 @@ public:
     void addWords(Batch words);
     // The list becomes the words, sorted, in one reset of the model: a look-up that replaces
     // the list lays the view out once, not once to empty it and again to fill it. Nothing is
-    // reset when the list was empty and stays so.
-    void setWords(Batch words);
+    // reset when the list holds these words already, the same records in the same order (an
+    // empty list that stays so, a longer prefix of the same words); returns whether it was.
+    bool setWords(Batch words);
     QString word(int row) const;
     // The place in the file of the row's record.
     std::int64_t place(int row) const;

@@ -285,6 +285,8 @@ void TestWordList::aLookupReplacesTheListInOneReset_data()
                                           << "" << 0 << "" << 1;
     QTest::newRow("none to none") << "x"
                                   << "xy" << 0 << "" << 0;
+    QTest::newRow("the same word again") << "do"
+                                         << "dog" << 1 << "dog" << 0;
 }
 
 void TestWordList::aLookupReplacesTheListInOneReset()
@@ -307,7 +309,7 @@ void TestWordList::aLookupReplacesTheListInOneReset()
     WordList &list = *w.form.wordList();
     // A selected word is dropped with the list it was in.
     if (list.count() > 0)
-        list.setCurrentIndex(list.model()->index(0, 0));
+        list.setCurrentIndex(list.model()->index(list.count() - 1, 0));
     QSignalSpy resetsSeen(list.model(), &QAbstractItemModel::modelReset);
     QSignalSpy removed(list.model(), &QAbstractItemModel::rowsRemoved);
     w.form.searchBox()->setText(after);
@@ -317,6 +319,7 @@ void TestWordList::aLookupReplacesTheListInOneReset()
     QCOMPARE(removed.count(), 0);
     QCOMPARE(list.count() > 0 ? list.item(0) : QString(), first);
     QCOMPARE(list.selectedRow(), -1);
+    QCOMPARE(list.currentIndex().isValid(), false);
     QCOMPARE(w.notifier.events, QStringList());
 }
 
