@@ -105,11 +105,13 @@ public:
         if (m_flushed)
             return;
         m_flushed = true;
+        // The list first: it drops its selection, so the change the translation box reports
+        // finds none, as it would with the list emptied before the scan.
+        m_list.setWords(std::move(m_words));
         if (m_exact)
             m_translationBox.setText(EntryText::translation(*m_exact));
         else
             m_translationBox.clear();
-        m_list.setWords(std::move(m_words));
     }
 
 private:
