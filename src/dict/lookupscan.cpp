@@ -42,9 +42,10 @@ struct MappedFinds
     std::array<DictEntry, MaxExacts> exactRecords;
 };
 
-// How far ahead of the record it tests a pass asks for the next records' words: the words of
-// a mapped file lie a record apart, too far for the processor to foresee.
-constexpr std::int64_t PrefetchRecords = 32;
+// How far ahead of the record it tests a pass asks for the next records' words, about 38 KB:
+// the words of a mapped file lie a record apart, too far for the processor to foresee, and
+// after the window has idled between two keystrokes they come from memory, not its caches.
+constexpr std::int64_t PrefetchRecords = 128;
 
 // Tests the mapped records from `first` on, `count` at most, by the rule's test of words.
 // False, with nothing to be used of `finds`, when a touch of the mapping failed. `Rule` is the
