@@ -58,7 +58,8 @@ bool testMappedBy(const RecordMapping &mapping, const Rule &rule, std::int64_t f
         finds.matches = 0;
         finds.exacts = 0;
         finds.wordBytes = 0;
-        const std::int64_t prefetchEnd = std::min(first + static_cast<std::int64_t>(count), mapping.records());
+        // Into the next pass too: a request for memory never fails, also past a new end.
+        const std::int64_t prefetchEnd = mapping.records();
         std::size_t i = 0;
         for (; i < count; ++i) {
             const std::int64_t place = first + static_cast<std::int64_t>(i);
