@@ -20,6 +20,8 @@ QString what(QClipboard::Mode mode)
     throw Failure(QStringLiteral("cannot read %1 on Wayland: %2").arg(what(mode), why), WindowNotShown);
 }
 
+} // namespace
+
 QString readWithWlPaste(QClipboard::Mode mode)
 {
     const QString reader = QStandardPaths::findExecutable(Reader);
@@ -44,7 +46,6 @@ QString readWithWlPaste(QClipboard::Mode mode)
         return {};
     cannotRead(mode, error.isEmpty() ? QStringLiteral("%1 failed").arg(Reader) : error);
 }
-} // namespace
 
 QString read(QClipboard::Mode mode)
 {

@@ -17,4 +17,6 @@ constexpr int ReaderTimeoutMs = 3000;
 // The text of `mode` (QClipboard::Clipboard or QClipboard::Selection), empty when it holds
 // none. Raises Failure (WindowNotShown) when it cannot be read.
 QString read(QClipboard::Mode mode);
+// The text as wl-paste, found on PATH, reads it on Wayland; raises Failure as read() does.
+QString readWithWlPaste(QClipboard::Mode mode);
 } // namespace ClipboardText
