@@ -33,9 +33,6 @@ LanguageMark::LanguageMark(QWidget &window, InputLanguage &language, SearchBox *
 {
     searchBox->setTextMargins(0, 0, StripWidth, 0);
     translationBox->keepRightStrip(StripWidth);
-    // The mark moves beside the scroll bar as it comes, and back as it goes.
-    connect(translationBox->verticalScrollBar(), &QScrollBar::rangeChanged, translationBox,
-            [translationBox] { translationBox->update(); });
     for (QWidget *box : {static_cast<QWidget *>(searchBox), static_cast<QWidget *>(translationBox)}) {
         m_boxes.append(box);
         box->installEventFilter(this);

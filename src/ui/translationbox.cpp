@@ -50,11 +50,15 @@ void TranslationBox::showOrHideScrollBar()
     if (m_placingBar)
         return;
     m_placingBar = true;
+    const Qt::ScrollBarPolicy before = verticalScrollBarPolicy();
     // Judged at the text's full width: a bar that narrows the text may wrap it onto more
     // lines, but it is shown only for a text that does not fit without it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     if (!textFits())
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // What the box draws beside the viewport, the language mark among it, moves with the bar.
+    if (verticalScrollBarPolicy() != before)
+        update();
     m_placingBar = false;
 }
 
