@@ -27,6 +27,7 @@ int run(const Invocation &invocation)
     const QString shown = ShownText::word(entry.word());
 
     Dictionary dictionary = invocation.dictionary(true);
+    const bool existed = ToolOutput::exists(dictionary.path());
     const bool added = onDictionaryFile(dictionary.path(), [&] {
         DictFile file = dictionary.createIfMissing();
         if (*policy == DuplicatePolicy::Add) {
@@ -35,6 +36,7 @@ int run(const Invocation &invocation)
         }
         return dictionary.appendUnlessStored(file, entry);
     });
+    ToolOutput::noteWhenCreated(existed, dictionary.path());
     if (added) {
         ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
         return Success;
@@ -58,6 +60,7 @@ int run(const Invocation &invocation)
             return std::optional<DictRewrite>(std::move(content));
         });
     });
+    ToolOutput::noteWhenCreated(existed, dictionary.path());
     if (replaced == 0)
         ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
     else

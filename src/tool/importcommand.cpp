@@ -55,6 +55,7 @@ int run(const Invocation &invocation)
     const DuplicatePolicy policy = *named;
     const bool dry = invocation.isSet(DryRunOption);
     Dictionary dictionary = invocation.dictionary(!dry);
+    const bool existed = ToolOutput::exists(dictionary.path());
 
     std::optional<Importer> made;
     onDictionaryFile(dictionary.path(), [&] {
@@ -110,6 +111,8 @@ int run(const Invocation &invocation)
     });
     if (report)
         report->commit();
+    if (!dry)
+        ToolOutput::noteWhenCreated(existed, dictionary.path());
     QString out = importer.summary().text(invocation.isSet(VerboseOption));
     const QString path = QString::fromStdString(dictionary.path());
     if (dry)

@@ -14,11 +14,16 @@ constexpr const char *Program = "tarlodict";
 
 void print(const QString &text);
 void print(const std::string &utf8);
-// What -q silences: that a command waits, that a word was added or its translation replaced,
-// the import's summary. `note` prints as `print` does, unless quiet.
+// What -q silences: that a command waits, that a dictionary was made, that a word was added,
+// changed or deleted, the import's summary. `note` prints as `print` does, unless quiet.
 void setQuiet(bool quiet);
 bool isQuiet();
 void note(const QString &text);
+// Notes "created a new dictionary: PATH" when the dictionary at `path` did not exist before
+// the command (`existed`) and does now, so that the user learns where the words went.
+void noteWhenCreated(bool existed, const std::string &path);
+// Whether the dictionary file at `path` exists, for noteWhenCreated.
+bool exists(const std::string &path);
 // Flushes standard output; the cause (an errno) of the first of the prints above that did not
 // reach it, or 0 when all of them did.
 int finishPrinting();
