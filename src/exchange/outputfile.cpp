@@ -49,9 +49,9 @@ OutputFile::OutputFile(const QString &name, bool force)
     if (const std::optional<int> descriptor = descriptorNamed(name)) {
         m_stream = ::fcntl(*descriptor, F_DUPFD_CLOEXEC, 0);
         if (m_stream < 0)
-            throw Failure(QStringLiteral("%1: %2").arg(m_name, errno == EBADF ? QStringLiteral("is closed")
-                                                                              : QString::fromStdString(
-                                                                                    DictIoError::fromErrno(errno).message())));
+            throw Failure(QStringLiteral("%1: %2").arg(
+                m_name, errno == EBADF ? QStringLiteral("is closed")
+                                       : QString::fromStdString(DictIoError::fromErrno(errno).message())));
         m_flushesStandardOutput = *descriptor == STDOUT_FILENO;
         return;
     }

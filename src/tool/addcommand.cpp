@@ -36,9 +36,9 @@ int run(const Invocation &invocation)
         }
         return dictionary.appendUnlessStored(file, entry);
     });
-    ToolOutput::noteWhenCreated(existed, dictionary.path());
+    const QString created = ToolOutput::createdLine(existed, dictionary.path());
     if (added) {
-        ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
+        ToolOutput::note(created + QStringLiteral("\"%1\" added\n").arg(shown));
         return Success;
     }
     if (*policy == DuplicatePolicy::Skip)
@@ -60,9 +60,9 @@ int run(const Invocation &invocation)
             return std::optional<DictRewrite>(std::move(content));
         });
     });
-    ToolOutput::noteWhenCreated(existed, dictionary.path());
     if (replaced == 0)
-        ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
+        ToolOutput::note(ToolOutput::createdLine(existed, dictionary.path())
+                         + QStringLiteral("\"%1\" added\n").arg(shown));
     else
         ToolOutput::note(
             QStringLiteral("\"%1\": translation replaced in %2\n").arg(shown, WordRecords::records(replaced)));

@@ -87,8 +87,8 @@ int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
     const QString path = QString::fromStdString(dictionary.path());
     if (left.damaged > 0)
         ToolOutput::tell(QStringLiteral("export: %1: %2 damaged (length bytes above %3 or %4), left out")
-                             .arg(path,
-                                  left.damaged == 1 ? QStringLiteral("1 record") : QStringLiteral("%1 records").arg(left.damaged))
+                             .arg(path, left.damaged == 1 ? QStringLiteral("1 record")
+                                                          : QStringLiteral("%1 records").arg(left.damaged))
                              .arg(DictEntry::WordCapacity)
                              .arg(DictEntry::TranslationCapacity));
     if (left.strayBytes > 0)
@@ -155,7 +155,8 @@ int run(const Invocation &invocation)
 
     DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
     if (format->writeFiles)
-        return toldLeftOut(dictionary, exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption)));
+        return toldLeftOut(dictionary,
+                           exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption)));
     const FormatWriter &writer = *format->write;
     std::optional<OutputFile> target;
     // "-", as in other tools, is standard output.

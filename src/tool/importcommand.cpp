@@ -111,12 +111,12 @@ int run(const Invocation &invocation)
     });
     if (report)
         report->commit();
-    if (!dry)
-        ToolOutput::noteWhenCreated(existed, dictionary.path());
     QString out = importer.summary().text(invocation.isSet(VerboseOption));
     const QString path = QString::fromStdString(dictionary.path());
     if (dry)
         out += QStringLiteral("dry run: %1 not changed\n").arg(path);
+    else if (const QString created = ToolOutput::createdLine(existed, dictionary.path()); written && !created.isEmpty())
+        out += created;
     else if (written)
         out += QStringLiteral("written: %1\n").arg(path);
     else

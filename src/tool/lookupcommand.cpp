@@ -11,7 +11,6 @@
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
 
-#include <cstdio>
 #include <utility>
 
 namespace {
@@ -61,11 +60,11 @@ int run(const Invocation &invocation)
     const auto answer = [&] {
         if (request.queries.empty())
             return;
-        const int code = onDictionaryFile(dictionary.path(),
-                                          [&] { return ReadingCommands::lookup(dictionary, request, output); });
+        const int code =
+            onDictionaryFile(dictionary.path(), [&] { return ReadingCommands::lookup(dictionary, request, output); });
         anyFound = anyFound || code == Success;
         // Before the next line is waited for: a program that asked for the words has them.
-        std::fflush(stdout);
+        ToolOutput::flush();
         request.after = true;
         request.queries.clear();
     };
@@ -85,17 +84,19 @@ int run(const Invocation &invocation)
             try {
                 lines = input.next();
             } catch (const DictIoError &failure) {
-                throw Failure(QStringLiteral("lookup: standard input: %1").arg(QString::fromStdString(failure.message())));
+                throw Failure(
+                    QStringLiteral("lookup: standard input: %1").arg(QString::fromStdString(failure.message())));
             }
             if (!lines)
                 break;
             for (const ReadingCommands::InputLines::Line &line : *lines) {
-                const std::optional<QString> text = Utf8Input::decode(
-                    QByteArrayView(line.text.data(), static_cast<qsizetype>(line.text.size())));
+                const std::optional<QString> text =
+                    Utf8Input::decode(QByteArrayView(line.text.data(), static_cast<qsizetype>(line.text.size())));
                 if (!text) {
                     // Told where it stands; the other lines are answered, and the exit code
                     // tells at the end that one was not.
-                    ToolOutput::tell(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line.number));
+                    ToolOutput::tell(
+                        QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line.number));
                     badLine = true;
                 } else if (!text->isEmpty()) {
                     request.queries.push_back(queryOf(*text));

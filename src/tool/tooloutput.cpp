@@ -52,13 +52,19 @@ bool ToolOutput::exists(const std::string &path)
     return ::stat(path.c_str(), &st) == 0;
 }
 
-void ToolOutput::noteWhenCreated(bool existed, const std::string &path)
+QString ToolOutput::createdLine(bool existed, const std::string &path)
 {
     if (existed || !exists(path))
-        return;
+        return QString();
     // A name in the current folder is shown as one, not as a word.
     const std::string shown = path.find('/') == std::string::npos ? "./" + path : path;
-    note(QStringLiteral("created a new dictionary: %1\n").arg(QString::fromStdString(shown)));
+    return QStringLiteral("created a new dictionary: %1\n").arg(QString::fromStdString(shown));
+}
+
+void ToolOutput::flush()
+{
+    if (std::fflush(stdout) != 0 && firstOutputFailure == 0)
+        firstOutputFailure = errno;
 }
 
 int ToolOutput::finishPrinting()
