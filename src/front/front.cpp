@@ -50,7 +50,7 @@ FrontLookup lookupOf(const ReadingRequest &reading)
     request.suggest = !reading.isSet("no-suggestions");
     const auto add = [&](const std::string &word) {
         std::optional<std::string> stored = FrontInvocation::plainStored(word);
-        if (word.empty() || !stored || word == "-")
+        if (word.empty() || !stored)
             lookup.runsHere = false;
         request.queries.push_back({word, std::move(stored)});
     };
@@ -61,8 +61,11 @@ FrontLookup lookupOf(const ReadingRequest &reading)
     }
     if (!request.translationOnly && reading.arguments.empty())
         lookup.runsHere = false;
-    for (const std::string &argument : reading.arguments)
+    for (const std::string &argument : reading.arguments) {
+        if (argument == "-")
+            lookup.runsHere = false;
         add(argument);
+    }
     return lookup;
 }
 

@@ -33,26 +33,24 @@ int run(const Invocation &invocation)
         throw Failure(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
     if (!onlyTranslation && positional.isEmpty())
         throw Failure(QStringLiteral("lookup: missing PREFIX"));
-    QStringList given;
-    if (onlyTranslation) {
-        given.append(invocation.value(TranslationOption));
-        if (given.front().isEmpty())
-            throw Failure(QStringLiteral("lookup: the word is empty"));
-    }
+    if (onlyTranslation && invocation.value(TranslationOption).isEmpty())
+        throw Failure(QStringLiteral("lookup: the word is empty"));
     for (const QString &argument : positional) {
         if (argument.isEmpty())
             throw Failure(QStringLiteral("lookup: the prefix is empty"));
-        given.append(argument);
     }
     const Dictionary dictionary = invocation.dictionary(false);
 
     ReadingCommands::LookupRequest request;
+    // The word of --translation is a word, "-" too.
+    if (onlyTranslation)
+        request.queries.push_back(queryOf(invocation.value(TranslationOption)));
     request.ignoreCase = invocation.isSet(IgnoreCaseOption);
     request.translationOnly = onlyTranslation;
     request.json = invocation.isSet(JsonOption);
     request.suggest = !invocation.isSet(NoSuggestionsOption);
     // Words from standard input come in batches, each answered under its header.
-    request.several = given.size() > 1 || given.contains(QStringLiteral("-"));
+    request.several = positional.size() > 1 || positional.contains(QStringLiteral("-"));
     const ReadingCommands::Output output = ToolOutput::reading();
     bool anyFound = false;
     bool badLine = false;
@@ -69,7 +67,7 @@ int run(const Invocation &invocation)
         request.queries.clear();
     };
     bool inputRead = false;
-    for (const QString &word : given) {
+    for (const QString &word : positional) {
         if (word != u'-') {
             request.queries.push_back(queryOf(word));
             continue;

@@ -189,6 +189,7 @@ void TestFrontParity::sameAsFullToolOnStandardInput_data()
     QTest::newRow("nothing") << QStringList{"lookup", "-"} << QByteArray();
     QTest::newRow("one word") << QStringList{"lookup", "-"} << QByteArray("  cat\t\n");
     QTest::newRow("case aside") << QStringList{"lookup", "-i", "-"} << QByteArray("CAT\nhedge\n");
+    QTest::newRow("the word - of --translation") << QStringList{"lookup", "--translation", "-"} << QByteArray("cat\n");
 }
 
 // The front hands words from standard input to the full tool, which answers them as they come.

@@ -1669,6 +1669,8 @@ void TestToolCommands::linesOfStandardInput_data()
                       "{\"query\": \"Cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n"
                       "{\"query\": \"DOG\", \"words\": [], \"translation\": null}\n")
         << QByteArray();
+    QTest::newRow("the word - of --translation")
+        << QStringList{"lookup", "--translation", "-"} << QByteArray("cat\n") << 1 << QByteArray() << QByteArray();
     QTest::newRow("case aside, one word as several")
         << QStringList{"lookup", "-i", "--json", "CAT"} << QByteArray() << 0
         << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n")
