@@ -8,7 +8,7 @@
 source /usr/share/bash-completion/bash_completion
 # shellcheck disable=SC1090
 source "$1"
-tool=$2
+tool=$(realpath "$2")
 failed=0
 expect() {
     local want=$1
