@@ -44,7 +44,7 @@ QList<QCommandLineOption> Invocation::folderAndHelpOptions()
                                     "$TARLODICT_FOLDER names the folder, else it is the current one.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")},
          QStringLiteral("Print only failures: nothing of a wait for another program, of a dictionary made, of "
-                        "what a command stored, changed or deleted, or of the import's summary.")},
+                        "what a command stored, changed or deleted, or of the import's progress and summary.")},
         {{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")}};
 }
 
