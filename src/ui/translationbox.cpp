@@ -32,12 +32,11 @@ TranslationBox::TranslationBox(QWidget *parent)
 
 bool TranslationBox::textFits() const
 {
-    // The last line against the viewport's bottom edge: a line whose last row of pixels is in
-    // sight is read whole. (Qt's own "as needed" also asks for room for the margin below the
-    // text, and so shows a bar beside a text whose lines are all in sight.)
     // Scrolled to its top, the box draws its first line below the document's margin, and the
     // last block's rect ends with the same margin below its last line: the blocks' heights
-    // added up are where the last line ends.
+    // added up are where the last line ends. It fits when its last row of pixels is in sight.
+    // (Qt's own "as needed" also asks for room for the margin below the text, and so shows a
+    // bar beside a text whose lines are all in sight.)
     const QAbstractTextDocumentLayout *layout = document()->documentLayout();
     qreal bottom = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
