@@ -25,6 +25,7 @@ which is also their HOME.
 import argparse
 import collections
 import concurrent.futures
+import glob
 import gzip
 import json
 import os
@@ -35,11 +36,12 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 MUELLER = "/usr/share/dictd/mueller7.index"
 WORDNET = "/usr/share/wordnet"
 LICENCE = "/usr/share/common-licenses/GPL-3"
-TUTORIAL = "/usr/share/doc/python3.11/html/_sources/tutorial"
+TUTORIAL = "/usr/share/doc/python3*/html/_sources/tutorial"
 RUSSIAN_MAN = "/usr/share/man/ru"
 RUSSIAN_FORTUNES = "/usr/share/games/fortunes/ru"
 RECORD = 302
@@ -90,12 +92,13 @@ def tutorial_text():
     """The tutorial's prose: literal blocks, doctest lines, code and index directives, comments
     and inline code are left out; a role's or link's shown text is kept."""
     out = []
-    for name in sorted(os.listdir(TUTORIAL)):
-        if not name.endswith(".rst.txt"):
-            continue
+    folders = sorted(glob.glob(TUTORIAL))
+    if not folders:
+        sys.exit("no Python tutorial: install python3-doc")
+    for path in sorted(glob.glob(os.path.join(folders[-1], "*.rst.txt"))):
         skipping = False
         literal_next = False
-        for line in open(os.path.join(TUTORIAL, name), encoding="utf-8"):
+        for line in open(path, encoding="utf-8"):
             line = line.rstrip("\n")
             stripped = line.strip()
             if skipping:
@@ -368,8 +371,7 @@ def percent(n, d):
     return f"{100.0 * n / d:.1f}%" if d else "-"
 
 
-def coverage(args, programs, work, folder):
-    running = text_forms(args.limit)
+def coverage(args, programs, work, folder, running):
     counts = collections.Counter(w for _, w in running)
     forms = sorted(counts)
     texts_of = collections.defaultdict(set)
@@ -447,7 +449,6 @@ def coverage(args, programs, work, folder):
                   + "; ".join(sorted(wrong, key=lambda s: -counts[s.split(' → ')[0]])[: args.list]))
             print(f"{label}: reaching none though an article is stored, the commonest first: "
                   + ", ".join(sorted(none, key=lambda f: -counts[f])[: args.list]))
-    return forms, running
 
 
 def russian_manual():
@@ -472,8 +473,10 @@ def russian_sayings():
         path = os.path.join(RUSSIAN_FORTUNES, name)
         if name.endswith((".dat", ".u8")) or os.path.islink(path) or not os.path.isfile(path):
             continue  # the indexes and the links
-        text.append(open(path, encoding="utf-8", errors="replace").read())
-    return "\n".join(text)
+        for line in open(path, encoding="utf-8", errors="replace"):
+            if not re.match(r"^\s+--", line):  # a saying's author
+                text.append(line)
+    return "".join(text)
 
 
 RUSSIAN_TEXTS = [("manual pages (manpages-ru)", russian_manual), ("sayings (fortunes-ru)", russian_sayings)]
@@ -488,76 +491,99 @@ def search_one(binary, folder, text):
 
 
 def russian(args, programs, work, folder):
-    print("\nRussian: distinct Cyrillic forms of two texts, a sample of each at random, `search FORM`; "
-          "\"as a whole word\": a line shown holds the form not inside a longer word:\n")
-    print("| text | program | forms that find an entry | as a whole word | entries found, median "
-          "| with Hunspell ru_RU's stems of the form too (model) |")
-    print("|---|---|---:|---:|---:|---:|")
+    print(f"\nRussian: the distinct Cyrillic forms of the first {args.russian_words} running words of two "
+          "texts, `search FORM`; \"as a whole word\": a line shown holds the form, not inside a longer "
+          "word; the model adds Hunspell ru_RU's stems of the form:\n")
+    print("| text | program | forms that find an entry | running words | as a whole word, forms "
+          "| entries found, median | forms, with the stems (model) | running words, with the stems (model) |")
+    print("|---|---|---:|---:|---:|---:|---:|---:|")
     for name, make in RUSSIAN_TEXTS:
-        running = CYRILLIC.findall(make())
+        running = CYRILLIC.findall(make())[: args.russian_words]
         counts = collections.Counter(running)
         forms = sorted(counts)
-        rng = random.Random(args.seed)
-        sample = sorted(rng.sample(forms, min(args.russian_sample, len(forms))))
-        say(f"Russian {name}: {len(forms)} distinct forms of {len(running)} running words, {len(sample)} looked for")
-        stems = hunspell_stems(sample, "ru_RU", peer_env(work))
+        total = len(running)
+        say(f"Russian {name}: {len(forms)} distinct forms of {total} running words")
+        stems = hunspell_stems(forms, "ru_RU", peer_env(work))
         for label, binary in programs:
             with concurrent.futures.ThreadPoolExecutor(4) as pool:
-                found = dict(zip(sample, pool.map(lambda t: search_one(binary, folder, t), sample)))
-                extra = sorted({s for f in sample for s in stems.get(f, ()) if s not in found})
+                found = dict(zip(forms, pool.map(lambda t: search_one(binary, folder, t), forms)))
+                extra = sorted({s for f in forms for s in stems.get(f, ()) if s not in found})
                 found.update(zip(extra, pool.map(lambda t: search_one(binary, folder, t), extra)))
-            hits = [f for f in sample if found[f][0]]
-            whole = [f for f in sample if found[f][1]]
-            model = [f for f in sample if found[f][0] or any(found[s][0] for s in stems.get(f, ()))]
+            hits = [f for f in forms if found[f][0]]
+            whole = [f for f in forms if found[f][1]]
+            model = [f for f in forms if found[f][0] or any(found[s][0] for s in stems.get(f, ()))]
             sizes = [found[f][0] for f in hits]
-            print(f"| {name}: {len(sample)} of {len(forms)} forms, {len(running)} running words | {label} "
-                  f"| {percent(len(hits), len(sample))} | {percent(len(whole), len(sample))} "
-                  f"| {statistics.median(sizes) if sizes else 0:g} | {percent(len(model), len(sample))} |")
+            print(f"| {name}: {len(forms)} forms, {total} running words | {label} "
+                  f"| {percent(len(hits), len(forms))} | {percent(sum(counts[f] for f in hits), total)} "
+                  f"| {percent(len(whole), len(forms))} | {statistics.median(sizes) if sizes else 0:g} "
+                  f"| {percent(len(model), len(forms))} | {percent(sum(counts[f] for f in model), total)} |")
+            if args.list:
+                misses = sorted((f for f in forms if not found[f][0]), key=lambda f: -counts[f])
+                print(f"|  | {label}: none for, the commonest first: {', '.join(misses[: args.list])} |||||||")
 
 
-def hyperfine(commands, runs, work):
-    path = os.path.join(work, "hyperfine.json")
-    subprocess.run(["hyperfine", "--style", "none", "--warmup", "3", "--runs", str(runs), "--export-json", path]
-                   + commands, check=True, stdout=subprocess.DEVNULL, env=peer_env(work))
-    return [statistics.median(r["times"]) * 1000 for r in json.load(open(path))["results"]]
+def run_ms(command, stdin_path, env):
+    """One whole process, from its start to its end, its output thrown away: wall ms."""
+    actions = [(os.POSIX_SPAWN_OPEN, 0, stdin_path or os.devnull, os.O_RDONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0),
+               (os.POSIX_SPAWN_OPEN, 2, os.devnull, os.O_WRONLY, 0)]
+    path = shutil.which(command[0])
+    start = time.monotonic()
+    pid = os.posix_spawn(path, command, env, file_actions=actions)
+    os.waitpid(pid, 0)
+    return (time.monotonic() - start) * 1000
 
 
-def cost(args, programs, work, folder, forms, running):
-    """Whole processes: a word found as written, a form, a miss, and batches of 10,000 stored words
-    and of 10,000 running words of the texts, each program against sdcv, side by side in one run."""
+def paired(ours, theirs, runs, env, stdin_ours=None, stdin_theirs=None):
+    """Runs the two commands in turns (after one of each unmeasured): both medians, and the
+    median, least and greatest of the ratios pair by pair, which a machine whose speed drifts
+    leaves meaningful."""
+    run_ms(ours, stdin_ours, env)
+    run_ms(theirs, stdin_theirs, env)
+    a, b = [], []
+    for _ in range(runs):
+        a.append(run_ms(ours, stdin_ours, env))
+        b.append(run_ms(theirs, stdin_theirs, env))
+    ratios = [x / y for x, y in zip(a, b)]
+    return statistics.median(a), statistics.median(b), statistics.median(ratios), min(ratios), max(ratios)
+
+
+def cost(args, programs, work, folder, running):
+    """Whole processes: a word found as written, a form, a capital, a miss, and batches of 10,000
+    stored words and of 10,000 running words of the texts, each program against sdcv in turns."""
     rng = random.Random(args.seed)
-    stored = [w for w in stored_words(folder) if w and "\n" not in w and not PART.match(w)
+    stored = [w for w in stored_words(folder) if w and not PART.match(w)
               and re.fullmatch(r"[A-Za-z][A-Za-z' .-]*", w)]
     batches = {"dictionary words": rng.sample(stored, 10000),
-               "text forms": [w for _, w in running][:10000]}
+               "text forms": rng.sample([w for _, w in running], 10000)}
     files = {}
     for name, words in batches.items():
         files[name] = os.path.join(work, name.replace(" ", "-") + ".txt")
         with open(files[name], "w", encoding="utf-8") as f:
             f.write("\n".join(words) + "\n")
-    sdcv = " ".join(sdcv_command(work))
+    sdcv = sdcv_command(work)
+    env = peer_env(work)
     cases = [("a hit (abandon)", "abandon"), ("a form (looked)", "looked"),
              ("a capital (License)", "License"), ("a miss (Netherfield)", "Netherfield")]
-    print(f"\nWhole processes, median of {args.runs} runs each (hyperfine), ms; ratio to sdcv:\n")
-    header = "| case | sdcv | " + " | ".join(f"{label} | ratio" for label, _ in programs) + " |"
-    print(header)
-    print("|---|---:|" + "---:|---:|" * len(programs))
+    print(f"\nWhole processes in turns with `{' '.join(sdcv[:-1])} STARDICT WORD`, ms, medians of {args.runs} pairs "
+          "(a batch: of a quarter as many); the ratio pair by pair, median (least–greatest):\n")
+    print("| case | program | program ms | sdcv ms | ratio |")
+    print("|---|---|---:|---:|---:|")
+    one = {}
     for what, word in cases:
-        commands = [f"{sdcv} {word}"] + [f"{b} --dictionary-folder {folder} lookup {word}" for _, b in programs]
-        times = hyperfine(commands, args.runs, work)
-        print(f"| {what} | {times[0]:.1f} | "
-              + " | ".join(f"{t:.1f} | {t / times[0]:.2f}" for t in times[1:]) + " |")
-    one_sdcv = None
+        for label, binary in programs:
+            mine, theirs, ratio, low, high = paired([binary, "--dictionary-folder", folder, "lookup", word],
+                                                    sdcv + [word], args.runs, env)
+            if word == "abandon":
+                one[label] = theirs
+            print(f"| {what} | {label} | {mine:.1f} | {theirs:.1f} | {ratio:.2f} ({low:.2f}–{high:.2f}) |")
     for name, path in files.items():
-        commands = [f"xargs -d '\\n' -s 1000000 -x {sdcv} < {path} > /dev/null"]
-        commands += [f"{b} --dictionary-folder {folder} lookup --json - < {path} > /dev/null" for _, b in programs]
-        commands += [f"{sdcv} abandon"]
-        times = hyperfine(commands, max(3, args.runs // 4), work)
-        one_sdcv = times[-1]
-        print(f"| 10,000 {name} in one call | {times[0]:.1f} | "
-              + " | ".join(f"{t:.1f} | {t / times[0]:.2f}" for t in times[1:-1]) + " |")
-        print(f"| the same, against one sdcv call ({one_sdcv:.1f} ms) | {times[0] / one_sdcv:.1f} | "
-              + " | ".join(f"{t:.1f} | {t / one_sdcv:.1f} calls" for t in times[1:-1]) + " |")
+        for label, binary in programs:
+            mine, theirs, ratio, low, high = paired([binary, "--dictionary-folder", folder, "lookup", "--json", "-"],
+                                                    sdcv + batches[name], max(3, args.runs // 4), env,
+                                                    stdin_ours=path)
+            print(f"| 10,000 {name}, one process each | {label} | {mine:.1f} | {theirs:.1f} "
+                  f"| {ratio:.2f} ({low:.2f}–{high:.2f}); {mine / one[label]:.1f} sdcv calls of one word |")
 
 
 def main():
@@ -573,11 +599,14 @@ def main():
                         help="write N forms at random, with every verdict, to WORK/check.tsv to check by hand")
     parser.add_argument("--list", type=int, default=0, metavar="N",
                         help="list N forms of each program that reach another word or none")
+    parser.add_argument("--no-coverage", action="store_true",
+                        help="leave out the English look-ups (for --russian or --cost alone)")
     parser.add_argument("--no-model", action="store_true", help="leave out the model of GoldenDict")
     parser.add_argument("--russian", action="store_true", help="measure `search` on Russian forms too")
-    parser.add_argument("--russian-sample", type=int, default=500, metavar="N")
-    parser.add_argument("--cost", action="store_true", help="time whole processes against sdcv (hyperfine)")
-    parser.add_argument("--runs", type=int, default=40, help="hyperfine's runs for a single look-up")
+    parser.add_argument("--russian-words", type=int, default=3000, metavar="N",
+                        help="take the first N running words of each Russian text")
+    parser.add_argument("--cost", action="store_true", help="time whole processes against sdcv, in turns")
+    parser.add_argument("--runs", type=int, default=40, help="pairs of runs for a single look-up")
     parser.add_argument("--seed", type=int, default=30)
     args = parser.parse_args()
 
@@ -595,11 +624,13 @@ def main():
     work = os.path.abspath(args.work) if args.work else tempfile.mkdtemp(prefix="wordforms-")
     os.makedirs(work, exist_ok=True)
     try:
-        forms, running = coverage(args, programs, work, folder)
+        running = text_forms(args.limit)
+        if not args.no_coverage:
+            coverage(args, programs, work, folder, running)
         if args.russian:
             russian(args, programs, work, folder)
         if args.cost:
-            cost(args, programs, work, folder, forms, running)
+            cost(args, programs, work, folder, running)
     finally:
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)
