@@ -363,6 +363,100 @@ def goldendict_model(forms, stored, work):
     return found
 
 
+def goldendict_lookup(forms, work, wait_s):
+    """GoldenDict itself, under an Xvfb of its own, on the dictd files of mueller7 with Hunspell
+    en_US's morphology: each form handed to it as `goldendict FORM` (its popup shows the
+    articles), the popup's text copied (a click in it, Ctrl+A, Ctrl+C) and its first article's
+    first line, the headword, read from the clipboard."""
+    for tool in ("goldendict", "Xvfb", "xdotool", "xclip"):
+        if not shutil.which(tool):
+            sys.exit(f"{tool} is missing (bash scripts/setup.sh bench installs it)")
+    home = os.path.join(work, "goldendict-home")
+    dicts = os.path.join(work, "goldendict-dictionaries")
+    os.makedirs(os.path.join(home, ".goldendict"), exist_ok=True)
+    os.makedirs(dicts, exist_ok=True)
+    for name in ("mueller7.index", "mueller7.dict.dz"):
+        if not os.path.exists(os.path.join(dicts, name)):
+            os.symlink(os.path.join(os.path.dirname(MUELLER), name), os.path.join(dicts, name))
+    with open(os.path.join(home, ".goldendict", "config"), "w") as f:
+        f.write(f"""<config>
+ <paths><path recursive="0">{dicts}</path></paths>
+ <sounddirs/><dictionaryOrder/><inactiveDictionaries/><groups/>
+ <hunspell dictionariesPath="/usr/share/hunspell"><enabled>en_US</enabled></hunspell>
+ <websites/><mediawikis/><dictservers/><programs/><voiceEngines/>
+ <forvo><enabled>0</enabled></forvo>
+ <preferences>
+  <enableTrayIcon>0</enableTrayIcon><startToTray>0</startToTray><checkForNewReleases>0</checkForNewReleases>
+  <enableScanPopup>0</enableScanPopup><trackClipboardChanges>0</trackClipboardChanges>
+  <disallowContentFromOtherSites>1</disallowContentFromOtherSites>
+  <fullTextSearch><enabled>0</enabled></fullTextSearch>
+ </preferences>
+</config>
+""")
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    display = ":" + os.read(read_end, 64).decode().strip()
+    os.close(read_end)
+    env = peer_env(work)
+    env.update(HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"), XDG_CACHE_HOME=os.path.join(home, ".cache"),
+               XDG_DATA_HOME=os.path.join(home, ".local/share"), DISPLAY=display, QT_QPA_PLATFORM="xcb",
+               TMPDIR=home)  # its single instance's socket goes there: no other user's GoldenDict answers
+    env.pop("DBUS_SESSION_BUS_ADDRESS", None)
+    env.pop("WAYLAND_DISPLAY", None)
+
+    def x(*command, timeout=10):
+        return subprocess.run(list(command), env=env, capture_output=True, text=True, timeout=timeout).stdout
+
+    log = open(os.path.join(work, "goldendict.log"), "w")
+    main = subprocess.Popen(["goldendict"], env=env, stdout=log, stderr=log, cwd=work)
+    found = []
+    shown = open(os.path.join(work, "goldendict.tsv"), "w", encoding="utf-8")
+    try:
+        for _ in range(120):
+            if x("xdotool", "search", "--onlyvisible", "--name", "^GoldenDict$") or main.poll() is not None:
+                break
+            time.sleep(0.5)
+        if main.poll() is not None or not x("xdotool", "search", "--onlyvisible", "--name", "^GoldenDict$"):
+            sys.exit(f"GoldenDict's window did not appear (its log: {log.name})")
+        for i, form in enumerate(forms):
+            subprocess.run(["xclip", "-i", "-selection", "clipboard"], input="-", text=True, env=env, timeout=10)
+            x("goldendict", form)
+            time.sleep(wait_s)
+            popup = x("xdotool", "search", "--onlyvisible", "--name", "^Dialog$").split()
+            text = ""
+            if popup:
+                geometry = dict(line.split("=") for line in x("xdotool", "getwindowgeometry", "--shell", popup[0]).split())
+                x("xdotool", "mousemove", str(int(geometry["X"]) + 250), str(int(geometry["Y"]) + 250), "click", "1")
+                time.sleep(0.2)
+                x("xdotool", "key", "ctrl+a")
+                time.sleep(0.1)
+                x("xdotool", "key", "ctrl+c")
+                time.sleep(0.3)
+                text = x("timeout", "5", "xclip", "-o", "-selection", "clipboard")
+            # Each article is headed "From DICTIONARY"; Hunspell's spelling suggestions come as
+            # one of en_US, which is no article.
+            lines = [line.strip() for line in text.splitlines() if line.strip()]
+            heads = [i for i, line in enumerate(lines[:-1]) if line.startswith("From Mueller")]
+            found.append(lines[heads[0] + 1] if heads else None)
+            shown.write(form + "\t" + " | ".join(lines[:4]) + "\n")
+            if (i + 1) % 20 == 0:
+                say(f"GoldenDict: {i + 1} of {len(forms)}")
+    finally:
+        main.terminate()
+        try:
+            main.wait(10)
+        except subprocess.TimeoutExpired:
+            main.kill()
+            main.wait()
+        log.close()
+        shown.close()
+        xvfb.terminate()
+        xvfb.wait()
+    return found
+
+
 # ---------------------------------------------------------------------------------------------
 # The tables
 
@@ -418,6 +512,18 @@ def coverage(args, programs, work, folder, running):
             row.append(percent(sum(counts[f] for f in forms if v[f] == kind), total_words))
         print("| " + " | ".join(row) + " |")
 
+    words_with = sum(counts[f] for f in with_article)
+    print(f"\nThe same, of the {len(with_article)} forms ({words_with} running words) whose article is stored:\n")
+    print("| program | forms reaching their article | running words | forms reaching another word "
+          "| running words | forms reaching none | running words |")
+    print("|---|---:|---:|---:|---:|---:|---:|")
+    for label, v in verdicts.items():
+        row = [label]
+        for kind in ("right", "wrong", "none"):
+            row.append(percent(sum(1 for f in with_article if v[f] == kind), len(with_article)))
+            row.append(percent(sum(counts[f] for f in with_article if v[f] == kind), words_with))
+        print("| " + " | ".join(row) + " |")
+
     print("\nForms reaching their article, by text:\n")
     print("| program | " + " | ".join(name for name, _ in TEXTS) + " |")
     print("|---|" + "---:|" * len(TEXTS))
@@ -427,6 +533,28 @@ def coverage(args, programs, work, folder, running):
             mine = [f for f in forms if name in texts_of[f]]
             row.append(percent(sum(1 for f in mine if v[f] == "right"), len(mine)))
         print("| " + " | ".join(row) + " |")
+
+    if args.goldendict:
+        rng = random.Random(args.seed + 1)
+        sample = sorted(rng.sample(forms, min(args.goldendict, len(forms))))
+        say(f"GoldenDict on {len(sample)} forms")
+        gd = dict(zip(sample, goldendict_lookup(sample, work, args.goldendict_wait)))
+        print(f"\nOn {len(sample)} of the distinct forms at random, with GoldenDict 1.5 itself (Hunspell en_US's "
+              "morphology, the popup's first article):\n")
+        print("| program | forms reaching their article | forms reaching another word | forms reaching none |")
+        print("|---|---:|---:|---:|")
+        rows = [("GoldenDict 1.5", {f: verdict(gd[f], right[f]) for f in sample})]
+        rows += [(label, {f: verdicts[label][f] for f in sample}) for label in verdicts]
+        for label, v in rows:
+            print(f"| {label} | " + " | ".join(percent(sum(1 for f in sample if v[f] == k), len(sample))
+                                                for k in ("right", "wrong", "none")) + " |")
+        model = "GoldenDict's morphology (model)"
+        if model in results:
+            agree = sum(1 for f in sample if fold(gd[f] or "") == fold(results[model][forms.index(f)] or ""))
+            print(f"\nGoldenDict and its model reach the same word for {agree} of the {len(sample)} forms.")
+        if args.list:
+            print("\nGoldenDict: " + "; ".join(f"{f} → {gd[f]} ({verdict(gd[f], right[f])})" for f in sample
+                                              if verdict(gd[f], right[f]) != "right"))
 
     if args.check:
         rng = random.Random(args.seed)
@@ -601,6 +729,10 @@ def main():
                         help="list N forms of each program that reach another word or none")
     parser.add_argument("--no-coverage", action="store_true",
                         help="leave out the English look-ups (for --russian or --cost alone)")
+    parser.add_argument("--goldendict", type=int, default=0, metavar="N",
+                        help="look N forms at random up with GoldenDict itself, under Xvfb (about 2 s a form)")
+    parser.add_argument("--goldendict-wait", type=float, default=1.5, metavar="S",
+                        help="seconds GoldenDict is given to show a form's articles")
     parser.add_argument("--no-model", action="store_true", help="leave out the model of GoldenDict")
     parser.add_argument("--russian", action="store_true", help="measure `search` on Russian forms too")
     parser.add_argument("--russian-words", type=int, default=3000, metavar="N",
