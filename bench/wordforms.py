@@ -2,24 +2,26 @@
 """Whether the words of real texts, copied as a reader copies them, reach their article.
 
 Takes three English texts that Debian packages ship (the GPL 3 from base-files, Jane Austen's
-"Pride and Prejudice" from r-cran-janeaustenr, the Python tutorial from python3.11-doc), cuts
-them into words as a reader copies them, and looks every distinct form up with each `tarlodict`
-given (`lookup --json -`, one batch) and with sdcv on a StarDict copy of the same Mueller
-dictionary, which pyglossary makes from /usr/share/dictd/mueller7.index. A judge that knows
-nothing of either program decides whether the word each one reached is the form's article:
-WordNet's morphology (its detachment rules and exception lists, Debian's wordnet-base) with
-case folding, possessives, contractions and abbreviation dots. Prints, for every program, the
-share of distinct forms and of running words that reach their article, that reach another
-word, and that reach none. With --russian, the share of the Russian forms of manpages-ru
-that `tarlodict search` finds an entry for; with --cost, whole-process times against sdcv.
+"Pride and Prejudice" from r-cran-janeaustenr, the Python tutorial from python3-doc), cuts them
+into words as a reader copies them, and looks every distinct form up with each `tarlodict`
+given (`lookup --json -`, one batch), with sdcv on a StarDict copy of the same Mueller
+dictionary (pyglossary makes it from /usr/share/dictd/mueller7.index), with a model of
+GoldenDict's morphology (case folding, then Hunspell en_US's stems) and, with --goldendict N,
+with GoldenDict itself on N forms. A judge that knows none of them decides whether the word
+each one reached is the form's article: WordNet's morphology (its detachment rules and
+exception lists, Debian's wordnet-base) with case folding, possessives, contractions,
+abbreviation dots and hyphens. Prints, for every program, the share of distinct forms and of
+running words that reach their article, that reach another word, and that reach none. With
+--russian, the share of the Russian forms of manpages-ru and fortunes-ru that `tarlodict search`
+finds an entry for; with --cost, whole processes against sdcv, in turns.
 
     bench/wordforms.py --dictionary-folder /tmp/mueller build/src/tool/tarlodict
     bench/wordforms.py --dictionary-folder /tmp/mueller before=old/tarlodict after=new/tarlodict \\
-        --russian --cost --check 100
+        --russian --cost --goldendict 100 --check 100 --work /tmp/wf
 
 The dictionary folder is imported from mueller7 with the first program when it holds no
-Dic.dat. Everything the peers write (sdcv's cache, pyglossary's settings) goes under --work,
-which is also their HOME.
+Dic.dat. Everything the peers write (sdcv's cache, pyglossary's and GoldenDict's settings) goes
+under --work, which is also their HOME.
 """
 
 import argparse
@@ -625,6 +627,7 @@ def russian(args, programs, work, folder):
     print("| text | program | forms that find an entry | running words | as a whole word, forms "
           "| entries found, median | forms, with the stems (model) | running words, with the stems (model) |")
     print("|---|---|---:|---:|---:|---:|---:|---:|")
+    unlisted = []
     for name, make in RUSSIAN_TEXTS:
         running = CYRILLIC.findall(make())[: args.russian_words]
         counts = collections.Counter(running)
@@ -647,7 +650,9 @@ def russian(args, programs, work, folder):
                   f"| {percent(len(model), len(forms))} | {percent(sum(counts[f] for f in model), total)} |")
             if args.list:
                 misses = sorted((f for f in forms if not found[f][0]), key=lambda f: -counts[f])
-                print(f"|  | {label}: none for, the commonest first: {', '.join(misses[: args.list])} |||||||")
+                unlisted.append(f"{name}, {label}: none for, the commonest first: {', '.join(misses[: args.list])}")
+    for line in unlisted:
+        print("\n" + line)
 
 
 def run_ms(command, stdin_path, env):

@@ -32,9 +32,9 @@ if [ "${1:-}" = bench ]; then
     packages+=(mueller7-dict sdcv python3-pyglossary hyperfine)
     packages+=(goldendict xvfb xdotool python3-xlib)
     # bench/wordforms.py: its texts (a licence is in base-files), WordNet for its judge, Hunspell
-    # for the model of GoldenDict's morphology.
+    # for the model of GoldenDict's morphology, xclip to read GoldenDict's articles.
     packages+=(r-cran-janeaustenr python3-doc manpages-ru fortunes-ru wordnet-base)
-    packages+=(hunspell hunspell-en-us hunspell-ru)
+    packages+=(hunspell hunspell-en-us hunspell-ru xclip)
 fi
 
 missing=()
