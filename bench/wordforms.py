@@ -292,6 +292,18 @@ def tarlodict_lookup(binary, folder, forms):
     return found
 
 
+def single_lookup(binary, folder, form):
+    """`lookup --json FORM`, one process: the stored word whose article it gave, as in a batch."""
+    out = subprocess.run([binary, "--dictionary-folder", folder, "lookup", "--json", form],
+                         capture_output=True, text=True)
+    lines = [json.loads(line) for line in out.stdout.splitlines() if line.strip()]
+    if not lines:
+        return None
+    if "found" in lines[0]:
+        return lines[0]["found"]
+    return form if lines[0].get("translation") is not None else None
+
+
 def peer_env(work):
     env = dict(os.environ)
     home = os.path.join(work, "home")
@@ -536,6 +548,16 @@ def coverage(args, programs, work, folder, running):
             row.append(percent(sum(1 for f in mine if v[f] == "right"), len(mine)))
         print("| " + " | ".join(row) + " |")
 
+    if args.single:
+        rng = random.Random(args.seed + 2)
+        sample = rng.sample(forms, min(args.single, len(forms)))
+        print(f"\nOne process a form, on {len(sample)} forms at random: the same word reached as in the batch for")
+        for label, binary in programs:
+            with concurrent.futures.ThreadPoolExecutor(4) as pool:
+                alone = list(pool.map(lambda f: single_lookup(binary, folder, f), sample))
+            same = sum(1 for f, a in zip(sample, alone) if a == results[label][forms.index(f)])
+            print(f"- {label}: {same} of {len(sample)}")
+
     if args.goldendict:
         rng = random.Random(args.seed + 1)
         sample = sorted(rng.sample(forms, min(args.goldendict, len(forms))))
@@ -734,6 +756,8 @@ def main():
                         help="list N forms of each program that reach another word or none")
     parser.add_argument("--no-coverage", action="store_true",
                         help="leave out the English look-ups (for --russian or --cost alone)")
+    parser.add_argument("--single", type=int, default=0, metavar="N",
+                        help="look N forms at random up one process a form, and compare with the batch")
     parser.add_argument("--goldendict", type=int, default=0, metavar="N",
                         help="look N forms at random up with GoldenDict itself, under Xvfb (about 2 s a form)")
     parser.add_argument("--goldendict-wait", type=float, default=1.5, metavar="S",
