@@ -253,6 +253,24 @@ def right_words(form, wordnet):
     return right
 
 
+DERIVATIONS = ("ly", "ness", "ment", "ity", "ful", "less", "ish")
+
+
+def derivation_base(form, found):
+    """Whether the word reached is what the form was derived from by a suffix that makes another
+    word (frequently → frequent, happily → happy, possibly → possible, sweetness → sweet)."""
+    if not found:
+        return False
+    f, b = fold(form), fold(found)
+    for suffix in DERIVATIONS:
+        if f.endswith(suffix) and len(f) > len(suffix) + 2:
+            stem = f[: -len(suffix)]
+            if b in (stem, stem + "e", stem[:-1] + "y" if stem.endswith("i") else stem,
+                     stem + "le" if suffix == "ly" else stem):
+                return True
+    return False
+
+
 def verdict(found, right):
     if found is None:
         return "none"
@@ -513,30 +531,32 @@ def coverage(args, programs, work, folder, running):
     print(f"\nThe judge finds an article for {percent(len(with_article), len(forms))} of the forms and "
           f"{percent(sum(counts[f] for f in with_article), total_words)} of the running words "
           "(the form, the same word case aside, or a base form of it is stored).\n")
-    print("| program | forms reaching their article | running words | forms reaching another word "
-          "| running words | forms reaching none | running words |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
     verdicts = {}
     for label, found in results.items():
-        v = {f: verdict(x, right[f]) for f, x in zip(forms, found)}
-        verdicts[label] = v
-        row = [label]
-        for kind in ("right", "wrong", "none"):
-            row.append(percent(sum(1 for f in forms if v[f] == kind), len(forms)))
-            row.append(percent(sum(counts[f] for f in forms if v[f] == kind), total_words))
-        print("| " + " | ".join(row) + " |")
+        verdicts[label] = {f: verdict(x, right[f]) for f, x in zip(forms, found)}
+        for f, x in zip(forms, found):
+            if verdicts[label][f] == "wrong" and derivation_base(f, x):
+                verdicts[label][f] = "derived"
 
-    words_with = sum(counts[f] for f in with_article)
-    print(f"\nThe same, of the {len(with_article)} forms ({words_with} running words) whose article is stored:\n")
-    print("| program | forms reaching their article | running words | forms reaching another word "
-          "| running words | forms reaching none | running words |")
-    print("|---|---:|---:|---:|---:|---:|---:|")
-    for label, v in verdicts.items():
-        row = [label]
-        for kind in ("right", "wrong", "none"):
-            row.append(percent(sum(1 for f in with_article if v[f] == kind), len(with_article)))
-            row.append(percent(sum(counts[f] for f in with_article if v[f] == kind), words_with))
-        print("| " + " | ".join(row) + " |")
+    def table(subset):
+        words = sum(counts[f] for f in subset)
+        print("| program | forms reaching their article | running words | forms reaching another word "
+              "| running words | of which the base of a derived word (frequently → frequent), forms "
+              "| forms reaching none | running words |")
+        print("|---|---:|---:|---:|---:|---:|---:|---:|")
+        for label, v in verdicts.items():
+            row = [label]
+            for kinds in (("right",), ("wrong", "derived"), ("none",)):
+                row.append(percent(sum(1 for f in subset if v[f] in kinds), len(subset)))
+                row.append(percent(sum(counts[f] for f in subset if v[f] in kinds), words))
+                if "derived" in kinds:
+                    row.append(percent(sum(1 for f in subset if v[f] == "derived"), len(subset)))
+            print("| " + " | ".join(row) + " |")
+
+    table(forms)
+    print(f"\nThe same, of the {len(with_article)} forms ({sum(counts[f] for f in with_article)} running words) "
+          "whose article is stored:\n")
+    table(with_article)
 
     print("\nForms reaching their article, by text:\n")
     print("| program | " + " | ".join(name for name, _ in TEXTS) + " |")
@@ -570,8 +590,9 @@ def coverage(args, programs, work, folder, running):
         rows = [("GoldenDict 1.5", {f: verdict(gd[f], right[f]) for f in sample})]
         rows += [(label, {f: verdicts[label][f] for f in sample}) for label in verdicts]
         for label, v in rows:
-            print(f"| {label} | " + " | ".join(percent(sum(1 for f in sample if v[f] == k), len(sample))
-                                                for k in ("right", "wrong", "none")) + " |")
+            print(f"| {label} | " + " | ".join(percent(sum(1 for f in sample if v[f] in kinds), len(sample))
+                                                for kinds in (("right",), ("wrong", "derived"), ("none",)))
+                  + " |")
         model = "GoldenDict's morphology (model)"
         if model in results:
             agree = sum(1 for f in sample if fold(gd[f] or "") == fold(results[model][forms.index(f)] or ""))
@@ -595,7 +616,7 @@ def coverage(args, programs, work, folder, running):
 
     if args.list:
         for label, v in verdicts.items():
-            wrong = [f"{f} → {results[label][forms.index(f)]}" for f in forms if v[f] == "wrong"]
+            wrong = [f"{f} → {results[label][forms.index(f)]}" for f in forms if v[f] in ("wrong", "derived")]
             none = [f for f in forms if v[f] == "none" and has_article[f]]
             print(f"\n{label}: reaching another word, the commonest first: "
                   + "; ".join(sorted(wrong, key=lambda s: -counts[s.split(' → ')[0]])[: args.list]))
