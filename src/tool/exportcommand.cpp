@@ -1,16 +1,22 @@
 // export: every record in file order, in one of the formats of the table, to standard output
-// or whole to a file. A file is written beside its old version and renamed over it
-// (FileReplacement), so any failure leaves the old one byte for byte and no new file behind;
-// the dictionary being exported is never the file written, by whatever name it is given.
+// or whole to a file; for the formats other readers show entries of (StarDict, dictd, Anki),
+// every article, a record and its parts joined (Articles). With --not-in, only the articles
+// that the import of the files named would not have written. A file is written beside its
+// old version and renamed over it (FileReplacement), so any failure leaves the old one byte
+// for byte and no new file behind; the dictionary being exported is never the file written,
+// by whatever name it is given.
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "exchange/formats.h"
+#include "exchange/importer.h"
 #include "exchange/outputfile.h"
+#include "text/articles.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -20,6 +26,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
+#include <unordered_set>
 
 namespace {
 const QString FormatOption = QStringLiteral("format");
@@ -27,6 +35,8 @@ const QString OutputOption = QStringLiteral("output");
 const QString ForceOption = QStringLiteral("force");
 const QString NoteTypeOption = QStringLiteral("note-type");
 const QString DeckOption = QStringLiteral("deck");
+const QString TagOption = QStringLiteral("tag");
+const QString NotInOption = QStringLiteral("not-in");
 
 // A name for Anki's file headers: one line of them.
 std::string headerName(const Invocation &invocation, const QString &option)
@@ -36,6 +46,92 @@ std::string headerName(const Invocation &invocation, const QString &option)
         || std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
         throw Failure(QStringLiteral("export: --%1 takes a name of one line, not '%2'").arg(option, name));
     return name.toStdString();
+}
+
+// Anki's tags, one a --tag: each a word of its own on the line of tags, which spaces part.
+std::string tags(const Invocation &invocation)
+{
+    std::string out;
+    for (const QString &tag : invocation.values(TagOption)) {
+        if (tag.isEmpty() || std::any_of(tag.cbegin(), tag.cend(), [](QChar c) {
+                return c.isSpace() || c.category() == QChar::Other_Control;
+            }))
+            throw Failure(QStringLiteral("export: --tag takes a tag without spaces, not '%1'").arg(tag));
+        out += (out.empty() ? "" : " ") + tag.toStdString();
+    }
+    return out;
+}
+
+// The articles the import of some files would write into an empty dictionary, each as its
+// word and records: an article of the dictionary the same in both came from them.
+class ImportedArticles
+{
+public:
+    explicit ImportedArticles(const QStringList &sources)
+    {
+        for (const QString &source : sources)
+            take(source);
+    }
+    bool holds(const Articles::Article &article) const { return m_keys.contains(key(article)); }
+
+private:
+    static std::string key(const Articles::Article &article)
+    {
+        std::string out;
+        for (const auto &[word, translation] : article.records)
+            out.append(word).append(1, '\0').append(translation).append(1, '\0');
+        return out;
+    }
+
+    void take(const QString &source)
+    {
+        const Format *format = Formats::ofFile(source);
+        if (!format)
+            throw Failure(QStringLiteral("export: --not-in: cannot tell the format of %1 from its name").arg(source));
+        // The import as it runs by default, into an empty dictionary; its spool in the
+        // temporary folder.
+        Importer importer(DuplicatePolicy::Skip, false, QDir::tempPath());
+        ReadOptions options;
+        options.findings = importer.inputFindings();
+        format->read(source, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
+        const DictRewrite content = importer.merge(nullptr);
+        Articles::Collector articles([this](const Articles::Article &article) { m_keys.insert(key(article)); });
+        content.streamed([&](const DictEntry *records, std::size_t count) {
+            for (std::size_t i = 0; i < count; ++i)
+                articles.add(records[i].word(), records[i].translation());
+        });
+        articles.finish();
+    }
+
+    std::unordered_set<std::string> m_keys;
+};
+
+// Hands what the export writes of `file`, in file order, to `visit`: every record, or for a
+// format that writes articles, every article whole; without the articles `leftOut` holds.
+void forEachEntry(DictFile &file, const Format &format, const ImportedArticles *leftOut, const RecordVisitor &visit)
+{
+    if (!format.byArticle && !leftOut) {
+        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+            for (std::size_t i = 0; i < read; ++i)
+                visit(run[i].word(), run[i].translation());
+        });
+        return;
+    }
+    Articles::Collector articles([&](const Articles::Article &article) {
+        if (leftOut && leftOut->holds(article))
+            return;
+        if (format.byArticle) {
+            visit(article.word, article.text);
+            return;
+        }
+        for (const auto &[word, translation] : article.records)
+            visit(word, translation);
+    });
+    DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+        for (std::size_t i = 0; i < read; ++i)
+            articles.add(run[i].word(), run[i].translation());
+    });
+    articles.finish();
 }
 
 // By device and inode: a symbolic link, a hard link or another path to the dictionary would
@@ -67,17 +163,14 @@ QStringList fileSetNames(const Format &format, const QString &outputName)
 // The files are written whole or not at all, each beside its old version, and put in place
 // with the one -o names last, so that a reader that finds it finds the others.
 void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
-                   bool force)
+                   bool force, const ImportedArticles *leftOut)
 {
     for (const QString &name : names)
         refuseDictionary(dictionary, file, name);
     const std::vector<std::string> contents = format.writeFiles(
         [&](const RecordVisitor &visit) {
             onDictionaryFile(dictionary.path(), [&] {
-                DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-                    for (std::size_t i = 0; i < read; ++i)
-                        visit(run[i].word(), run[i].translation());
-                });
+                forEachEntry(file, format, leftOut, visit);
                 file.close();
             });
         },
@@ -103,12 +196,17 @@ int run(const Invocation &invocation)
     if (invocation.isSet(OutputOption) && outputName.isEmpty())
         throw Failure(QStringLiteral("export: the output file name is empty"));
     const QStringList fileSet = format->writeFiles ? fileSetNames(*format, outputName) : QStringList();
-    const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption)};
+    const ExportOptions options{headerName(invocation, NoteTypeOption), headerName(invocation, DeckOption),
+                                tags(invocation)};
     const Dictionary dictionary = invocation.dictionary(false);
+    // Read before the dictionary is opened: the export then shows the file as it is at its end.
+    std::optional<ImportedArticles> leftOut;
+    if (invocation.isSet(NotInOption))
+        leftOut.emplace(invocation.values(NotInOption));
 
     DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
     if (format->writeFiles) {
-        exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption));
+        exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption), leftOut ? &*leftOut : nullptr);
         return Success;
     }
     const FormatWriter &writer = *format->write;
@@ -130,14 +228,13 @@ int run(const Invocation &invocation)
     writer.begin(options, chunk);
     bool first = true;
     onDictionaryFile(dictionary.path(), [&] {
-        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-            for (std::size_t i = 0; i < read; ++i) {
-                writer.record(run[i].word(), run[i].translation(), first, chunk);
-                first = false;
-            }
-            if (chunk.size() >= (1 << 20))
-                flush(chunk);
-        });
+        forEachEntry(file, *format, leftOut ? &*leftOut : nullptr,
+                     [&](std::string_view word, std::string_view translation) {
+                         writer.record(word, translation, first, chunk);
+                         first = false;
+                         if (chunk.size() >= (1 << 20))
+                             flush(chunk);
+                     });
         file.close();
     });
     writer.end(first, chunk);
@@ -159,7 +256,9 @@ Command Commands::exportRecords()
         .description =
             QStringLiteral("Writes every record of the dictionary in file order to standard output or to a file,\n"
                            "in one of these formats:\n")
-            + Formats::described(Formats::Use::Export),
+            + Formats::described(Formats::Use::Export)
+            + QStringLiteral("\nanki, stardict and dictd write an entry an article: a word's record and its parts\n"
+                             "(go, go (02), ...) joined, as lookup --translation shows them."),
         .options = {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
                      QStringLiteral("FORMAT"), QStringLiteral("tsv")},
                     {{QStringLiteral("o"), OutputOption},
@@ -169,7 +268,13 @@ Command Commands::exportRecords()
                     {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),
                      QStringLiteral("TYPE"), QStringLiteral("Basic")},
                     {DeckOption, QStringLiteral("anki: the deck the cards go to; TarloDictionary by default."),
-                     QStringLiteral("DECK"), QStringLiteral("TarloDictionary")}},
+                     QStringLiteral("DECK"), QStringLiteral("TarloDictionary")},
+                    {TagOption, QStringLiteral("anki: a tag every card gets; may be given more than once."),
+                     QStringLiteral("TAG")},
+                    {NotInOption,
+                     QStringLiteral("Only the articles that the import of <SOURCE> (any file import reads) would not "
+                                    "have written: the user's own words. May be given more than once."),
+                     QStringLiteral("SOURCE")}},
         .run = run,
     };
 }

@@ -72,6 +72,10 @@ private slots:
     void translationIsTheWholeArticle();
     void lookupOfAMissingDictionary();
     void exportAnkiNamesItsDeck();
+    void exportWritesArticles_data();
+    void exportWritesArticles();
+    void exportNotInASource_data();
+    void exportNotInASource();
     void exportToFile_data();
     void exportToFile();
     void outputIntoAPipe_data();
@@ -332,6 +336,16 @@ void TestToolCommands::translationIsTheWholeArticle_data()
     row("a part typed is that part", {"lookup", "--translation", "go (02)"}, "2) ехать,\n");
     row("a record without parts", {"lookup", "--translation", "go on"}, "продолжать\n");
     row("case aside, the parts of the record found", {"lookup", "-i", "--translation", "GOT"}, "получил\n2) достал\n");
+    row("json: the whole article too", {"lookup", "--json", "--translation", "go"},
+        "{\"query\": \"go\", \"words\": [\"go\", \"go\", \"go (02)\", \"go (02)\", \"go (03)\", \"go (04)\", "
+        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\\n2) ехать, ехать быстро\\n3) уходить\"}\n");
+    row("json without --translation: the record, as the plain look-up", {"lookup", "--json", "go"},
+        "{\"query\": \"go\", \"words\": [\"go\", \"go\", \"go (02)\", \"go (02)\", \"go (03)\", \"go (04)\", "
+        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\"}\n");
+    // A part that begins with a homonym's numeral, a sense or a WordNet sense begins a line; an
+    // English "I", a word and a number inside a sentence go on it.
+    row("line starts and sentences that go on", {"lookup", "--translation", "be"},
+        "быть;\nII\n1. суть;\nа) есть I am here я здесь 1:3 счёт\nn 2: state\n");
 }
 
 void TestToolCommands::translationIsTheWholeArticle()
@@ -348,7 +362,14 @@ void TestToolCommands::translationIsTheWholeArticle()
                                          {"go on", cp1251("продолжать")},
                                          {"go (05)", cp1251("не часть")},
                                          {"Got", cp1251("получил")},
-                                         {"Got (02)", cp1251("2) достал")}}));
+                                         {"Got (02)", cp1251("2) достал")},
+                                         {"be", cp1251("быть;")},
+                                         {"be (02)", cp1251("II")},
+                                         {"be (03)", cp1251("1. суть;")},
+                                         {"be (04)", cp1251("а) есть")},
+                                         {"be (05)", cp1251("I am here я здесь")},
+                                         {"be (06)", cp1251("1:3 счёт")},
+                                         {"be (07)", cp1251("n 2: state")}}));
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), output);
@@ -394,6 +415,95 @@ void TestToolCommands::exportAnkiNamesItsDeck()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, QByteArray("#separator:tab\n#html:true\n#notetype:Basic (and reversed card)\n#deck:Слова\n"
                                  "#columns:Front\tBack\ncat\tкот\n"));
+}
+
+namespace {
+// A dictionary's article of "go" in three records, the user's own "go" behind it, and a word
+// of the user's that looks like a part but follows no article of its word.
+QByteArray articlesFile()
+{
+    return Fixture::records({{"go", cp1251("1) идти, ходить")},
+                             {"go (02)", cp1251("2) ехать,")},
+                             {"go (03)", cp1251("ехать быстро")},
+                             {"cat", cp1251("кот")},
+                             {"go", cp1251("мой")},
+                             {"dog (02)", cp1251("пёс")}});
+}
+} // namespace
+
+void TestToolCommands::exportWritesArticles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("anki: a card an article, two articles of one word two cards, a tag")
+        << QStringList{"--format", "anki", "--tag", "mine", "--tag", "verbs"}
+        << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#tags:mine verbs\n"
+                      "#columns:Front\tBack\ngo\t1) идти, ходить<br>2) ехать, ехать быстро\ncat\tкот\ngo\tмой\n"
+                      "dog (02)\tпёс\n");
+    QTest::newRow("tsv keeps records") << QStringList{}
+                                       << QByteArray("go\t1) идти, ходить\ngo (02)\t2) ехать,\ngo (03)\tехать быстро\n"
+                                                     "cat\tкот\ngo\tмой\ndog (02)\tпёс\n");
+}
+
+// The formats that readers show entries of write an entry an article, a record and the parts
+// that follow it joined as lookup --translation joins them; the others keep records.
+void TestToolCommands::exportWritesArticles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    ScratchDir dir;
+    Fixture::writeFile(articlesFile());
+    const ToolRun run = runTool(QStringList{"export"} + arguments);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
+}
+
+void TestToolCommands::exportNotInASource_data()
+{
+    QTest::addColumn<QByteArray>("dictionary"); // as tsv, imported with --duplicates add
+    QTest::addColumn<QStringList>("sources");   // tsv files: name, content, name, content...
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    // The source's "long" is stored as an article of two records.
+    const QByteArray longSenses = "1) " + QByteArray(200, 'a') + "\\r\\n2) " + QByteArray(100, 'b');
+    const QByteArray dictionary = "cat\tкот\nlong\t" + longSenses + "\ndog\tпёс\ncat\tмой кот\nowl\tсова\n";
+    QTest::newRow("only the words the source did not write")
+        << dictionary << QStringList{"src.tsv", "cat\tкот\nlong\t" + longSenses + "\ndog\tпёс\n"}
+        << QStringList{"--format", "tsv"} << QByteArray("cat\tмой кот\nowl\tсова\n");
+    QTest::newRow("an article the user changed a part of is the user's")
+        << dictionary << QStringList{"src.tsv", "cat\tкот\nlong\t1) " + QByteArray(200, 'a') + "\\r\\n2) b\n"}
+        << QStringList{"--format", "anki"}
+        << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:Front\tBack\n"
+                      "long\t1) "
+                      + QByteArray(200, 'a') + "<br>2) " + QByteArray(100, 'b')
+                      + "\ndog\tпёс\ncat\tмой кот\nowl\tсова\n");
+    QTest::newRow("several sources") << dictionary
+                                     << QStringList{"a.tsv", "cat\tкот\n", "b.csv", "dog,пёс\r\nowl,сова\r\n"}
+                                     << QStringList{"--format", "tsv"}
+                                     << QByteArray("long\t" + longSenses.left(203) + "\nlong (02)\t2) "
+                                                   + QByteArray(100, 'b') + "\ncat\tмой кот\n");
+}
+
+// Only the user's own words: the articles that the import of the sources would not have written.
+void TestToolCommands::exportNotInASource()
+{
+    QFETCH(QByteArray, dictionary);
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    ScratchDir dir;
+    Fixture::writeFile(dictionary, "mine.tsv");
+    QCOMPARE(runTool({"import", "mine.tsv", "--duplicates", "add"}).exitCode, 0);
+    QStringList notIn;
+    for (qsizetype i = 0; i + 1 < sources.size(); i += 2) {
+        Fixture::writeFile(sources[i + 1].toUtf8(), qPrintable(sources[i]));
+        notIn << "--not-in" << sources[i];
+    }
+    const ToolRun run = runTool(QStringList{"export"} + arguments + notIn);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
 }
 
 void TestToolCommands::exportToFile()
@@ -1502,8 +1612,9 @@ void TestToolCommands::exportForReadersReadBack_data()
 
 // An export for other readers or as tsv, or the Dic.dat itself, imported into an empty folder
 // gives back the records as they were, in file order: a word stored twice twice, the same
-// record twice, a user's braces and brackets, indents and line breaks, and no phrase drawn
-// from a translation that holds one, as from a dictionary's article.
+// record twice, a user's braces and brackets, indents and line breaks, an article that the
+// readers' exports write as one entry in its two records, and no phrase drawn from a
+// translation that holds one, as from a dictionary's article.
 void TestToolCommands::exportForReadersReadBack()
 {
     QFETCH(QStringList, exported);
@@ -1514,6 +1625,8 @@ void TestToolCommands::exportForReadersReadBack()
                                                  {"dog", cp1251("пёс")},
                                                  {"dog", cp1251("пёс")},
                                                  {cp1251("ёж"), ""},
+                                                 {"long", "1) " + std::string(200, 'a')},
+                                                 {"long (02)", "2) " + std::string(100, 'b')},
                                                  {"Tea", cp1251("чай")}});
     Fixture::writeFile(records);
     QString source = QStringLiteral("Dic.dat");
