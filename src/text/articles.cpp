@@ -31,7 +31,7 @@ bool endsToken(std::string_view text, std::size_t at)
 }
 
 // Whether `text` begins with what begins a line of a translation: a sense or item marker
-// (2) 3. 10)word б)), a homonym's Roman numeral (II, III., I on a line of its own), a
+// (2) 3. 10)word б)), a homonym's Roman numeral (II, V n., I on a line of its own), a
 // WordNet sense label (n 1:, 2:).
 bool beginsLine(std::string_view text)
 {
@@ -56,7 +56,7 @@ bool beginsLine(std::string_view text)
         const bool dot = roman < text.size() && text[roman] == '.';
         const std::size_t end = dot ? roman + 1 : roman;
         // "I" followed by a word is the English pronoun.
-        if (end == text.size() || text[end] == '\r' || (endsToken(text, end) && (roman > 1 || dot)))
+        if (end == text.size() || text[end] == '\r' || (endsToken(text, end) && (roman > 1 || dot || text[0] != 'I')))
             return true;
     }
     // A WordNet label: a part of speech and a sense number ("n 1:", "adj 3:").

@@ -345,7 +345,7 @@ void TestToolCommands::translationIsTheWholeArticle_data()
     // A part that begins with a homonym's numeral, a sense or a WordNet sense begins a line; an
     // English "I", a word and a number inside a sentence go on it.
     row("line starts and sentences that go on", {"lookup", "--translation", "be"},
-        "быть;\nII\n1. суть;\nа) есть I am here я здесь 1:3 счёт\nn 2: state\n");
+        "быть;\nII\n1. суть;\nа) есть I am here я здесь 1:3 счёт\nn 2: state\nV n. пятый\n");
 }
 
 void TestToolCommands::translationIsTheWholeArticle()
@@ -369,7 +369,8 @@ void TestToolCommands::translationIsTheWholeArticle()
                                          {"be (04)", cp1251("а) есть")},
                                          {"be (05)", cp1251("I am here я здесь")},
                                          {"be (06)", cp1251("1:3 счёт")},
-                                         {"be (07)", cp1251("n 2: state")}}));
+                                         {"be (07)", cp1251("n 2: state")},
+                                         {"be (08)", cp1251("V n. пятый")}}));
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), output);
