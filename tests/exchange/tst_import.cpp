@@ -598,8 +598,9 @@ void TestImport::merge_data()
     QTest::newRow("skip") << P::Skip << false << false << old << input
                           << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"owl", "4"}, {"owl", "5"}}
                           << QList<qint64>{2, 0, 2, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    // The input's article in the place of the file's first of the word; the file's others go.
     QTest::newRow("replace") << P::Replace << false << false << old << input
-                             << Records{{"cat", "x"}, {"cat", "x"}, {"dog", "6"}, {"owl", "4"}, {"owl", "5"}}
+                             << Records{{"cat", "x"}, {"dog", "6"}, {"owl", "4"}, {"owl", "5"}}
                              << QList<qint64>{2, 2, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("add") << P::Add << false << false << old << input
                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"cat", "x"},
@@ -619,10 +620,10 @@ void TestImport::merge_data()
     QTest::newRow("skip: every homonym of a word the file has")
         << P::Skip << false << false << Records{{"I", "x"}} << homonyms << Records{{"I", "x"}, {"owl", cp1251("сова")}}
         << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 0, 0, 0} << QStringList();
-    QTest::newRow("replace: the file's records take the first homonym, the others are added")
-        << P::Replace << false << false << Records{{"I", "x"}, {"I", "y"}} << homonyms
-        << Records{{"I", cp1251("буква")}, {"I", cp1251("буква")}, {"I", cp1251("я")}, {"owl", cp1251("сова")}}
-        << QList<qint64>{2, 1, 1, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("replace: the input's homonyms, in order, in the place of the file's")
+        << P::Replace << false << false << Records{{"I", "x"}, {"owl", "y"}, {"I", "z"}} << homonyms
+        << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"owl", cp1251("сова")}}
+        << QList<qint64>{0, 2, 1, 0, 0, 0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("add: the same entry again too")
         << P::Add << false << false << Records{} << homonyms
         << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"I", cp1251("буква")}, {"owl", cp1251("сова")}}
@@ -654,6 +655,40 @@ void TestImport::merge_data()
         << Records{{"go", twoSenses}, {"go (02)", twoSenses}, {"go (03)", oneSense},
                    {"go", twoSenses}, {"go (04)", twoSenses}, {"go (05)", oneSense + " b"}}
         << QList<qint64>{6, 0, 0, 0, 0, 0, 0, 4, 0, 0} << QStringList();
+    // An article is one thing to the merge: a word and the parts after it.
+    const Input goArticle = {{QStringLiteral("go"), article}};
+    const Input goAndOwl = {{QStringLiteral("go"), article}, {QStringLiteral("owl"), QStringLiteral("c")}};
+    const Records goStored = {{"go", twoSenses}, {"go (02)", twoSenses}, {"go (03)", oneSense}};
+    QTest::newRow("skip: the user's word keeps its article, none of the input's parts come under it")
+        << P::Skip << false << false << Records{{"go", cp1251("мой")}} << goAndOwl
+        << Records{{"go", cp1251("мой")}, {"owl", "c"}} << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 2, 0, 0} << QStringList();
+    QTest::newRow("replace: the article whole, parts in order, in the place of the user's record")
+        << P::Replace << false << false << Records{{"cat", "1"}, {"go", cp1251("мой")}, {"dog", "2"}} << goArticle
+        << Records{{"cat", "1"}, goStored[0], goStored[1], goStored[2], {"dog", "2"}}
+        << QList<qint64>{0, 1, 0, 0, 0, 0, 0, 2, 0, 0} << QStringList();
+    QTest::newRow("replace: the file's article goes with its parts")
+        << P::Replace << false << false << Records{{"go", "a"}, {"go (02)", "b"}, {"owl", "c"}} << goArticle
+        << Records{goStored[0], goStored[1], goStored[2], {"owl", "c"}} << QList<qint64>{0, 1, 0, 0, 0, 0, 0, 2, 0, 0}
+        << QStringList();
+    QTest::newRow("replace: an article the file has so already changes nothing")
+        << P::Replace << false << false << Records{goStored[0], goStored[1], goStored[2]} << goAndOwl
+        << Records{goStored[0], goStored[1], goStored[2], {"owl", "c"}} << QList<qint64>{1, 0, 0, 0, 0, 0, 0, 2, 0, 0}
+        << QStringList();
+    QTest::newRow("keep: every article the file does not have the same, nothing of the file's lost")
+        << P::Keep << false << false << Records{{"cat", cp1251("кот")}, {"go", "a"}, {"go (02)", "b"}}
+        << Input{{QStringLiteral("cat"), QStringLiteral("кот")},
+                 {QStringLiteral("cat"), QStringLiteral("кошка")},
+                 {QStringLiteral("go"), article},
+                 {QStringLiteral("owl"), QStringLiteral("сова")}}
+        << Records{{"cat", cp1251("кот")},
+                   {"go", "a"},
+                   {"go (02)", "b"},
+                   {"cat", cp1251("кошка")},
+                   goStored[0],
+                   goStored[1],
+                   goStored[2],
+                   {"owl", cp1251("сова")}}
+        << QList<qint64>{5, 0, 1, 0, 0, 0, 0, 2, 0, 0} << QStringList();
     QTest::newRow("a headword too long for its parts' words keeps one record")
         << P::Skip << false << false << Records{} << Input{{QString(46, u'h'), article}}
         << Records{{std::string(46, 'h'), twoSenses}} << QList<qint64>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0} << QStringList();

@@ -176,7 +176,7 @@ void TestToolCommands::usageErrors_data()
     row("format not from name", {"import", "words.xyz"},
         "tarlodict: import: cannot tell the format of words.xyz from its name; give --format");
     row("unknown policy", {"import", "a.tsv", "--duplicates", "merge"},
-        "tarlodict: import: unknown duplicates policy 'merge' (skip, replace or add)");
+        "tarlodict: import: unknown duplicates policy 'merge' (skip, replace, add or keep)");
     row("folder that cannot be entered", {"--dictionary-folder", "no/such/folder", "check"},
         "tarlodict: cannot enter the dictionary folder no/such/folder: No such file or directory");
     row("folder that is a file", {"check", "--dictionary-folder", "plain"},
@@ -659,13 +659,14 @@ void TestToolCommands::importSummaryAndDryRun()
     const QByteArray expectedCounts = "entries read: 7\n"
                                       "added: 4\n"
                                       "replaced: 0\n"
-                                      "records whose translation was replaced: 0\n"
+                                      "records of the dictionary replaced: 0\n"
                                       "skipped as damaged (length bytes above 50 or 250): 0\n"
                                       "stray bytes after the last record, left out: 0\n"
                                       "bytes not UTF-8, read as Windows-1252: 0\n"
                                       "lines about the dictionary itself, left out: 0\n"
                                       "skipped as words empty or beginning with a space: 0\n"
                                       "skipped as duplicates: 1\n"
+                                      "words the dictionary has, their articles skipped whole: 1\n"
                                       "skipped as too long: 2\n"
                                       "skipped as empty: 1\n"
                                       "skipped for characters Windows-1251 cannot hold: 0\n"
@@ -714,7 +715,8 @@ void TestToolCommands::importSummaryAndDryRun()
     const ToolRun again = runTool({"import", "in.txt"});
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.out,
-             QByteArray("entries read: 7\nskipped as duplicates: 5\nskipped as too long: 2\nskipped as empty: 1\n"
+             QByteArray("entries read: 7\nskipped as duplicates: 5\nwords the dictionary has, their articles skipped "
+                        "whole: 4\nskipped as too long: 2\nskipped as empty: 1\n"
                         "parts of long entries stored as records of their own: 1\n"
                         "letters with a diacritic made plain: 1\ntoo long (more than 50 bytes):\n  ")
                  + QByteArray(51, 'w') + "\n  " + QByteArray(60, 'v') + "…\nnothing to add: Dic.dat not changed\n");
@@ -798,20 +800,17 @@ void TestToolCommands::replaceReachesEveryRecordOfTheWord()
 {
     ScratchDir dir;
     // "cat" stored twice: the window's list shows both, the look-up the last one. The input's
-    // two owls are homonyms, both added.
+    // "cat" takes the place of the first, and the second goes, so that both show the new one.
+    // The input's two owls are homonyms, both added.
     Fixture::writeFile(Fixture::records({{"cat", "1"}, {"dog", "2"}, {"cat", "3"}, {"Cat", "4"}}));
     Fixture::writeFile("cat\tкот\nowl\tсова\nowl\tфилин\n", "in.tsv");
     const ToolRun run = runTool({"import", "in.tsv", "--duplicates", "replace"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains("added: 2\nreplaced: 1\nrecords whose translation was replaced: 2\n"),
-             run.out.constData());
+    QVERIFY2(run.out.contains("added: 2\nreplaced: 1\nrecords of the dictionary replaced: 2\n"), run.out.constData());
     const std::string kot = cp1251("кот");
-    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", kot},
-                                                    {"dog", "2"},
-                                                    {"cat", kot},
-                                                    {"Cat", "4"},
-                                                    {"owl", cp1251("сова")},
-                                                    {"owl", cp1251("филин")}}));
+    QCOMPARE(Fixture::readFile(),
+             Fixture::records(
+                 {{"cat", kot}, {"dog", "2"}, {"Cat", "4"}, {"owl", cp1251("сова")}, {"owl", cp1251("филин")}}));
     const ToolRun lookup = runTool({"lookup", "--translation", "cat"});
     QCOMPARE(lookup.exitCode, 0);
     QCOMPARE(lookup.out, QByteArray("кот\n"));
@@ -902,7 +901,9 @@ void TestToolCommands::dryRunOnlyReads_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QByteArray>("counts");
     QTest::newRow("a dictionary the user may not write, in a folder they may not write")
-        << true << QByteArray("entries read: 2\nadded: 1\nskipped as duplicates: 1\n");
+        << true
+        << QByteArray("entries read: 2\nadded: 1\nskipped as duplicates: 1\nwords the dictionary has, their articles "
+                      "skipped whole: 1\n");
     QTest::newRow("no dictionary, in a folder they may not write")
         << false << QByteArray("entries read: 2\nadded: 2\ndry run");
 }
@@ -1475,14 +1476,18 @@ void TestToolCommands::syncConflictCopyMerged_data()
     // This machine's Dic.dat: cat changed to кошка, dog deleted, owl added. The other's, kept by
     // Syncthing as a conflict copy: cat as it was, dog, fox added.
     QTest::newRow("skip keeps this side's translation")
-        << QStringList{} << QByteArray("cat\tкошка\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+        << QStringList{} << QByteArray("cat\tкошка\nowl\tсова\ndog\tпёс\nfox\tлиса\ndog\tпёс\n");
     QTest::newRow("replace takes the other side's")
-        << QStringList{"--duplicates", "replace"} << QByteArray("cat\tкот\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+        << QStringList{"--duplicates", "replace"} << QByteArray("cat\tкот\nowl\tсова\ndog\tпёс\nfox\tлиса\ndog\tпёс\n");
+    QTest::newRow("keep loses neither side's")
+        << QStringList{"--duplicates", "keep"}
+        << QByteArray("cat\tкошка\nowl\tсова\ncat\tкот\ndog\tпёс\nfox\tлиса\ndog\tпёс\n");
 }
 
 // One dictionary on two machines: the copy that Syncthing keeps of the other side's Dic.dat when
 // both changed is merged with an import. What either side added is kept, and a word one side
-// deleted comes back from the other.
+// deleted comes back from the other. A merge run again changes nothing, also with a word the
+// other side stores twice.
 void TestToolCommands::syncConflictCopyMerged()
 {
     QFETCH(QStringList, policy);
@@ -1490,12 +1495,20 @@ void TestToolCommands::syncConflictCopyMerged()
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кошка")}, {"owl", cp1251("сова")}}));
     const char *conflict = "Dic.sync-conflict-20270102-101500-ABCDEFG.dat";
-    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}, {"fox", cp1251("лиса")}}),
-                       conflict);
+    Fixture::writeFile(
+        Fixture::records(
+            {{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}, {"fox", cp1251("лиса")}, {"dog", cp1251("пёс")}}),
+        conflict);
     const ToolRun run = runTool(QStringList{"import", QString::fromLatin1(conflict)} + policy);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(runTool({"export"}).out, merged);
+    // Merged again, as Syncthing may hand the same copy over twice: nothing changes.
+    const QByteArray once = Fixture::readFile();
+    const ToolRun again = runTool(QStringList{"import", QString::fromLatin1(conflict)} + policy);
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.out.endsWith("nothing to add: Dic.dat not changed\n"), again.out.constData());
+    QCOMPARE(Fixture::readFile(), once);
 }
 
 void TestToolCommands::importFromStandardInput_data()
