@@ -286,10 +286,12 @@ void TestImport::dictdFoldsAndCounts_data()
         << 0 << 0 << QStringList{QStringLiteral("bytes not UTF-8 read as Windows-1252: w")};
     // mueller7accent writes the stress as a capital vowel.
     QTest::newRow("stress capitals") << QByteArray("w")
-                                     << QByteArray("w\n   _n. крЕпость; замОк, мВт, СССР, Москва, ОН\n")
+                                     << QByteArray("w\n   _n. крЕпость; замОк, мВт, СССР, Москва, ОН, ЛОндон, "
+                                                   "трЁхкОмнатный, Африка\n")
                                      << QStringLiteral("w")
-                                     << QStringLiteral("n. крепость; замок, мВт, СССР, Москва, ОН") << qint64(0) << 2
-                                     << 0 << QStringList();
+                                     << QStringLiteral("n. крепость; замок, мВт, СССР, Москва, ОН, Лондон, "
+                                                       "трёхкомнатный, Африка")
+                                     << qint64(0) << 5 << 0 << QStringList();
     QTest::newRow("sharp s, no-break space and soft hyphen in a word and its translation")
         << QByteArray("strasse")
         << QByteArray("Stra\xc3\x9f"
