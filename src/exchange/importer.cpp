@@ -81,7 +81,15 @@ void Importer::take(SourceEntry &&entry)
                QStringView(entry.translation).first(std::min<qsizetype>(entry.translation.size(), 60)));
         return;
     }
-    // A cut word would be another word: it is skipped, never cut.
+    // A dictionary's headword longer than a record holds is cut after its last whole word that
+    // fits (or at the field's end), so that its article is still found by its beginning. A
+    // user's own word cut would be another word: it is skipped, never cut.
+    if (word.bytes.size() > DictEntry::WordCapacity && entry.article) {
+        const std::size_t space = word.bytes.rfind(' ', DictEntry::WordCapacity);
+        word.bytes.resize(space != std::string::npos && space > 0 ? space : DictEntry::WordCapacity);
+        ++m_summary.wordsCut;
+        report("headword cut to 50 bytes", read);
+    }
     if (word.bytes.size() > DictEntry::WordCapacity) {
         ++m_summary.tooLong;
         listWord(m_summary.tooLongWords, read);
@@ -414,6 +422,7 @@ QString ImportSummary::text(bool everyCounter, qsizetype listed) const
     line("skipped as duplicates", duplicates);
     line("words the dictionary has, their articles skipped whole", wordsKept);
     line("skipped as too long", tooLong);
+    line("dictionaries' headwords cut to 50 bytes", wordsCut);
     line("skipped as empty", empty);
     line("skipped for characters Windows-1251 cannot hold", unencodable);
     line("translations cut to 250 bytes", cut);

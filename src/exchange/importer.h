@@ -46,6 +46,7 @@ struct ImportSummary
     qint64 wordsKept = 0;       // words the file has, whose articles in the input were skipped
     qint64 duplicates = 0;
     qint64 tooLong = 0;
+    qint64 wordsCut = 0; // dictionaries' headwords cut to a record's word
     qint64 empty = 0;
     qint64 unencodable = 0;
     qint64 cut = 0;

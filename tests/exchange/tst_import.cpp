@@ -490,6 +490,21 @@ void TestImport::realShapedEntries_data()
     QTest::newRow("one entry under two keys is one entry")
         << false << Sources{{"inch", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}, {"in", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}}
         << Records{{"inch", cp1251("(in)\r\nдюйм")}};
+    // gcide marks syllables and stress in the headword's second spelling and writes its letters
+    // with codes: the headword is the word as written, the pronunciation the transcription.
+    QTest::newRow("gcide: the headword as written")
+        << false
+        << Sources{{"legate", "Legate \\Leg\"ate\\ (l[e^]g\"[asl]t), n. [OE. legat.]\n   An ambassador.\n"},
+                   {"academy", "Academy \\A*cad\"e*my\\, n.; pl. {Academies}.\n   [F. acad['e]mie.] A school.\n"},
+                   {"a", "A \\A\\ (named [=a] in the English, and\n   the first letter.\n"}}
+        << Records{{"Legate", "n. [OE. legat.]\r\nAn ambassador."},
+                   {"Academy", "n.; pl. Academies.\r\n[F. academie.] A school."},
+                   {"A", "(named in the English, and\r\nthe first letter."}};
+    QTest::newRow("a dictionary's headword too long for a record: cut after its last whole word that fits")
+        << false
+        << Sources{{"a very long headword made of many words that goes on and on",
+                    "a very long headword made of many words that goes on and on\n   translation\n"}}
+        << Records{{"a very long headword made of many words that goes", "translation"}};
     QTest::newRow("StarDict: the headword line's spelling of the word, the line dropped")
         << true << Sources{{"adams apple", "Adam's apple\n  адамово\n  яблоко"}}
         << Records{{"Adam's apple", cp1251("адамово\r\nяблоко")}};
