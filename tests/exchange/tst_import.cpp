@@ -605,7 +605,7 @@ void TestImport::merge_data()
     QTest::addColumn<QStringList>("listed");
 
     using P = DuplicatePolicy;
-    const QString word50(50, u'w'), word51(51, u'w');
+    const QString word50(50, u'w');
     const QString text251 = QString(200, u'a') + u' ' + QString(50, u'b');
     const Records old = {{"cat", "1"}, {"cat", "2"}, {"dog", "3"}};
     const Input input = {{QStringLiteral("cat"), QStringLiteral("x")},
@@ -645,19 +645,20 @@ void TestImport::merge_data()
         << P::Add << false << false << Records{} << homonyms
         << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"I", cp1251("буква")}, {"owl", cp1251("сова")}}
         << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    // A dictionary's headword too long is cut (a user's own word is skipped: tst_toolcommands).
     QTest::newRow("limits") << P::Skip << false << false << Records{}
                             << Input{{word50, QStringLiteral("fits")},
-                                     {word51, QStringLiteral("too long")},
+                                     {QStringLiteral("too ") + word50, QStringLiteral("too long")},
                                      {QString(), QStringLiteral("no word")},
                                      {QStringLiteral("café"), QStringLiteral("кафе")},
                                      {QStringLiteral("tea"), QStringLiteral("[tiː]")},
                                      {QStringLiteral("long"), text251}}
                             << Records{{word50.toStdString(), "fits"},
+                                       {"too", "too long"},
                                        {"cafe", cp1251("кафе")},
                                        {"long", std::string(200, 'a')},
                                        {"long (02)", std::string(50, 'b')}}
-                            << QList<qint64>{4, 0, 0, 1, 1, 1, 0, 1, 0, 0}
-                            << QStringList{word51, QStringLiteral("tea")};
+                            << QList<qint64>{5, 0, 0, 0, 1, 1, 0, 1, 0, 0} << QStringList{QStringLiteral("tea")};
     QTest::newRow("one record: the rest cut off")
         << P::Skip << false << true << Records{} << Input{{QStringLiteral("long"), text251}}
         << Records{{"long", std::string(200, 'a')}} << QList<qint64>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0} << QStringList();

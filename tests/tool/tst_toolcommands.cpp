@@ -668,6 +668,7 @@ void TestToolCommands::importSummaryAndDryRun()
                                       "skipped as duplicates: 1\n"
                                       "words the dictionary has, their articles skipped whole: 1\n"
                                       "skipped as too long: 2\n"
+                                      "dictionaries' headwords cut to 50 bytes: 0\n"
                                       "skipped as empty: 1\n"
                                       "skipped for characters Windows-1251 cannot hold: 0\n"
                                       "translations cut to 250 bytes: 0\n"
