@@ -8,6 +8,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/dictcheck.h"
 #include "exchange/formats.h"
 #include "exchange/importer.h"
 #include "exchange/outputfile.h"
@@ -15,6 +16,7 @@
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
+#include "tool/tooloutput.h"
 
 #include <QDir>
 #include <QFile>
@@ -106,33 +108,47 @@ private:
     std::unordered_set<std::string> m_keys;
 };
 
-// Hands what the export writes of `file`, in file order, to `visit`: every record, or for a
-// format that writes articles, every article whole; without the articles `leftOut` holds.
-void forEachEntry(DictFile &file, const Format &format, const ImportedArticles *leftOut, const RecordVisitor &visit)
+// What the export writes of the records it is handed, in file order, to `visit`: every
+// record, or for a format that writes articles, every article whole; without the articles
+// `leftOut` holds.
+class EntryWriter
 {
-    if (!format.byArticle && !leftOut) {
-        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-            for (std::size_t i = 0; i < read; ++i)
-                visit(run[i].word(), run[i].translation());
-        });
-        return;
+public:
+    EntryWriter(const Format &format, const ImportedArticles *leftOut, RecordVisitor visit)
+        : m_byArticle(format.byArticle)
+        , m_leftOut(leftOut)
+        , m_visit(std::move(visit))
+        , m_articles([this](const Articles::Article &article) { take(article); })
+    {
     }
-    Articles::Collector articles([&](const Articles::Article &article) {
-        if (leftOut && leftOut->holds(article))
+    void add(const DictEntry &entry)
+    {
+        if (!m_byArticle && !m_leftOut)
+            m_visit(entry.word(), entry.translation());
+        else
+            m_articles.add(entry.word(), entry.translation());
+    }
+    // After the last record.
+    void finish() { m_articles.finish(); }
+
+private:
+    void take(const Articles::Article &article)
+    {
+        if (m_leftOut && m_leftOut->holds(article))
             return;
-        if (format.byArticle) {
-            visit(article.word, article.text);
+        if (m_byArticle) {
+            m_visit(article.word, article.text);
             return;
         }
         for (const auto &[word, translation] : article.records)
-            visit(word, translation);
-    });
-    DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-        for (std::size_t i = 0; i < read; ++i)
-            articles.add(run[i].word(), run[i].translation());
-    });
-    articles.finish();
-}
+            m_visit(word, translation);
+    }
+
+    bool m_byArticle;
+    const ImportedArticles *m_leftOut;
+    RecordVisitor m_visit;
+    Articles::Collector m_articles;
+};
 
 // By device and inode: a symbolic link, a hard link or another path to the dictionary would
 // otherwise replace it with its own export.
@@ -142,6 +158,54 @@ void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const 
     if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
         throw Failure(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
                           .arg(outputName, QString::fromStdString(dictionary.path())));
+}
+
+// What an export left out of a damaged file: records whose length bytes are above their
+// fields' capacity, whose texts cannot be told, and the bytes of a torn last record.
+struct LeftOut
+{
+    std::int64_t damaged = 0;
+    std::size_t strayBytes = 0;
+};
+
+// Hands `visit` each record of `file` that is not damaged, in file order, and counts what it
+// leaves out; `afterRun` follows each run of records.
+template <typename Visit, typename AfterRun>
+LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&visit, AfterRun &&afterRun)
+{
+    LeftOut left;
+    onDictionaryFile(dictionary.path(), [&] {
+        left.strayBytes = file.readStrayBytes().size();
+        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+            for (std::size_t i = 0; i < read; ++i) {
+                if (DictCheck::isDamaged(run[i]))
+                    ++left.damaged;
+                else
+                    visit(run[i]);
+            }
+            afterRun();
+        });
+        file.close();
+    });
+    return left;
+}
+
+// Tells what was left out, once the rest is written; exit 1, as check's findings, when
+// anything was.
+int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
+{
+    const QString path = QString::fromStdString(dictionary.path());
+    if (left.damaged > 0)
+        ToolOutput::tell(QStringLiteral("export: %1: %2 damaged (length bytes above %3 or %4), left out")
+                             .arg(path, left.damaged == 1 ? QStringLiteral("1 record")
+                                                          : QStringLiteral("%1 records").arg(left.damaged))
+                             .arg(DictEntry::WordCapacity)
+                             .arg(DictEntry::TranslationCapacity));
+    if (left.strayBytes > 0)
+        ToolOutput::tell(QStringLiteral("export: %1: a torn last record of %2, left out")
+                             .arg(path, left.strayBytes == 1 ? QStringLiteral("1 byte")
+                                                             : QStringLiteral("%1 bytes").arg(left.strayBytes)));
+    return left.damaged > 0 || left.strayBytes > 0 ? NothingFound : Success;
 }
 
 // A format for other readers is several files, named after the one -o names: NAME.ifo gives
@@ -162,17 +226,18 @@ QStringList fileSetNames(const Format &format, const QString &outputName)
 
 // The files are written whole or not at all, each beside its old version, and put in place
 // with the one -o names last, so that a reader that finds it finds the others.
-void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
-                   bool force, const ImportedArticles *leftOut)
+LeftOut exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
+                      bool force, const ImportedArticles *leftOut)
 {
     for (const QString &name : names)
         refuseDictionary(dictionary, file, name);
+    LeftOut left;
     const std::vector<std::string> contents = format.writeFiles(
         [&](const RecordVisitor &visit) {
-            onDictionaryFile(dictionary.path(), [&] {
-                forEachEntry(file, format, leftOut, visit);
-                file.close();
-            });
+            EntryWriter entries(format, leftOut, visit);
+            left = eachSoundRecord(
+                dictionary, file, [&](const DictEntry &entry) { entries.add(entry); }, [] {});
+            entries.finish();
         },
         QFileInfo(names.front()).completeBaseName());
 
@@ -184,6 +249,7 @@ void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile 
     }
     for (std::size_t i = targets.size(); i-- > 0;)
         targets[i]->commit();
+    return left;
 }
 
 int run(const Invocation &invocation)
@@ -205,10 +271,9 @@ int run(const Invocation &invocation)
         leftOut.emplace(invocation.values(NotInOption));
 
     DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
-    if (format->writeFiles) {
-        exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption), leftOut ? &*leftOut : nullptr);
-        return Success;
-    }
+    if (format->writeFiles)
+        return toldLeftOut(dictionary, exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption),
+                                                     leftOut ? &*leftOut : nullptr));
     const FormatWriter &writer = *format->write;
     std::optional<OutputFile> target;
     // "-", as in other tools, is standard output.
@@ -227,23 +292,25 @@ int run(const Invocation &invocation)
     std::string chunk;
     writer.begin(options, chunk);
     bool first = true;
-    onDictionaryFile(dictionary.path(), [&] {
-        forEachEntry(file, *format, leftOut ? &*leftOut : nullptr,
-                     [&](std::string_view word, std::string_view translation) {
-                         writer.record(word, translation, first, chunk);
-                         first = false;
-                         if (chunk.size() >= (1 << 20))
-                             flush(chunk);
-                     });
-        file.close();
-    });
+    EntryWriter entries(*format, leftOut ? &*leftOut : nullptr,
+                        [&](std::string_view word, std::string_view translation) {
+                            writer.record(word, translation, first, chunk);
+                            first = false;
+                        });
+    const LeftOut left = eachSoundRecord(
+        dictionary, file, [&](const DictEntry &entry) { entries.add(entry); },
+        [&] {
+            if (chunk.size() >= (1 << 20))
+                flush(chunk);
+        });
+    entries.finish();
     writer.end(first, chunk);
     flush(chunk);
     // Standard output is flushed, and a failure there told, after the command, as after
     // every command (Cli::run).
     if (target)
         target->commit();
-    return Success;
+    return toldLeftOut(dictionary, left);
 }
 } // namespace
 
@@ -255,14 +322,16 @@ Command Commands::exportRecords()
         .syntax = "export",
         .description =
             QStringLiteral("Writes every record of the dictionary in file order to standard output or to a file,\n"
-                           "in one of these formats:\n")
+                           "in one of these formats; damaged records and a torn last record are left out and\n"
+                           "told, with exit 1:\n")
             + Formats::described(Formats::Use::Export)
             + QStringLiteral("\nanki, stardict and dictd write an entry an article: a word's record and its parts\n"
                              "(go, go (02), ...) joined, as lookup --translation shows them."),
         .options = {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
                      QStringLiteral("FORMAT"), QStringLiteral("tsv")},
                     {{QStringLiteral("o"), OutputOption},
-                     QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
+                     QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-); a pipe or a "
+                                    "device, /dev/stdout too, is written into."),
                      QStringLiteral("FILE")},
                     {ForceOption, QStringLiteral("Replace <FILE> when it exists.")},
                     {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),
