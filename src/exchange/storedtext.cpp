@@ -198,6 +198,42 @@ bool endsCleanly(std::string_view bytes, std::size_t end, bool russian)
     return !latin;
 }
 
+// Whether every line of `text` only heads what follows it: a homonym's numeral, a sense
+// marker, labels and the forms in brackets after them (I, 1. v. (struck, struck)), with no
+// sense of its own. A part that held only these would say nothing on its own.
+bool onlyHeaders(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        int depth = 0;
+        std::size_t tokenStart = 0;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            const char c = i < line.size() ? line[i] : ' ';
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')' && depth > 0) {
+                --depth;
+                tokenStart = i + 1;
+                continue;
+            }
+            if (depth > 0 || (c != ' ' && c != ',' && c != ';'))
+                continue;
+            const std::string_view token = line.substr(tokenStart, i - tokenStart);
+            if (!token.empty() && !isBareMarker(token) && !isLabel(token) && token != "(" && token.front() != '(')
+                return false;
+            tokenStart = i + 1;
+        }
+        at = end;
+        while (at < text.size() && (text[at] == '\r' || text[at] == '\n'))
+            ++at;
+    }
+    return true;
+}
+
 struct Cut
 {
     std::size_t end;  // the bytes kept
@@ -225,7 +261,7 @@ Cut firstCut(std::string_view bytes, std::size_t least)
         const std::size_t cut = withoutDanglingMarker(bytes, end);
         if (cut < least)
             break;
-        if (endsCleanly(bytes, cut, russian))
+        if (endsCleanly(bytes, cut, russian) && !onlyHeaders(bytes.substr(0, cut)))
             return {cut, afterBreaksAndSpaces(bytes, cut)};
     }
     std::size_t lastWord = 0;
