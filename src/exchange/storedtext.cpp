@@ -303,3 +303,33 @@ std::vector<std::string_view> StoredText::parts(std::string_view bytes)
         out.emplace_back(bytes);
     return out;
 }
+
+std::string StoredText::joined(const std::vector<std::string_view> &pieces,
+                               std::string_view (*preferred)(std::string_view piece))
+{
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i == 0 || pieces[i].empty() || out.empty()) {
+            out += pieces[i];
+            continue;
+        }
+        const std::string_view before = pieces[i - 1];
+        const std::string_view first = preferred(pieces[i]);
+        const std::string_view second = first == "\r\n" ? " " : "\r\n";
+        std::string_view separator = first;
+        // The cut of the piece before reads no further than a field's width after its start.
+        for (const std::string_view candidate : {first, second}) {
+            std::string text(before);
+            text.append(candidate).append(pieces[i]);
+            if (text.size() <= DictEntry::TranslationCapacity)
+                break;
+            const Cut cut = firstCut(text, 1);
+            if (cut.end == before.size() && cut.next == before.size() + candidate.size()) {
+                separator = candidate;
+                break;
+            }
+        }
+        out.append(separator).append(pieces[i]);
+    }
+    return out;
+}

@@ -39,4 +39,10 @@ bool fitTranslation(std::string &bytes);
 // spaces between two parts are left out. A translation that fits is one part. The parts are
 // views of `bytes`.
 std::vector<std::string_view> parts(std::string_view bytes);
+
+// The translation that `pieces`, an article's parts in order, were cut from, as near as they
+// tell it: each two joined by a line break or a space, whichever parts() cuts between them
+// again, `preferred` gives first for each (a line break or a space before the piece), and
+// that where neither does. Its parts() are then the pieces again wherever the join decides.
+std::string joined(const std::vector<std::string_view> &pieces, std::string_view (*preferred)(std::string_view piece));
 } // namespace StoredText

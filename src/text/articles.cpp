@@ -71,10 +71,15 @@ bool beginsLine(std::string_view text)
 }
 } // namespace
 
+std::string_view Articles::separatorBefore(std::string_view part)
+{
+    return beginsLine(part) ? "\r\n" : " ";
+}
+
 void Articles::appendPart(std::string &article, std::string_view part)
 {
     if (!article.empty() && !part.empty())
-        article += beginsLine(part) ? "\r\n" : " ";
+        article += separatorBefore(part);
     article += part;
 }
 

@@ -22,6 +22,8 @@ bool isPartOf(std::string_view candidate, std::string_view headword);
 // marker: 2) 3. б) II n 2:) or, in a sense longer than a record, between two words; the two are
 // joined with a line break or a space accordingly.
 void appendPart(std::string &article, std::string_view part);
+// What appendPart puts before `part`: a line break ("\r\n") or a space.
+std::string_view separatorBefore(std::string_view part);
 
 // An article as the records it is made of: its word, that of its first record, its text, the
 // translations joined (appendPart), and its records' words and translations in order.

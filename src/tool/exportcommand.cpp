@@ -12,6 +12,7 @@
 #include "exchange/formats.h"
 #include "exchange/importer.h"
 #include "exchange/outputfile.h"
+#include "exchange/storedtext.h"
 #include "text/articles.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
@@ -137,7 +138,15 @@ private:
         if (m_leftOut && m_leftOut->holds(article))
             return;
         if (m_byArticle) {
-            m_visit(article.word, article.text);
+            if (article.records.size() == 1) {
+                m_visit(article.word, article.text);
+                return;
+            }
+            // Joined as the import cut it, so that the import of the export cuts it so again.
+            std::vector<std::string_view> pieces;
+            for (const auto &record : article.records)
+                pieces.push_back(record.second);
+            m_visit(article.word, StoredText::joined(pieces, Articles::separatorBefore));
             return;
         }
         for (const auto &[word, translation] : article.records)

@@ -1653,8 +1653,8 @@ void TestToolCommands::exportForReadersReadBack_data()
 
 // An export for other readers or as tsv, or the Dic.dat itself, imported into an empty folder
 // gives back the records as they were, in file order: a word stored twice twice, the same
-// record twice, a user's braces and brackets, indents and line breaks, an article that the
-// readers' exports write as one entry in its two records, and no phrase drawn from a
+// record twice, a user's braces and brackets, indents and line breaks, articles that the
+// readers' exports write as one entry each in their two records, and no phrase drawn from a
 // translation that holds one, as from a dictionary's article.
 void TestToolCommands::exportForReadersReadBack()
 {
@@ -1668,6 +1668,9 @@ void TestToolCommands::exportForReadersReadBack()
                                                  {cp1251("ёж"), ""},
                                                  {"long", "1) " + std::string(200, 'a')},
                                                  {"long (02)", "2) " + std::string(100, 'b')},
+                                                 // Cut where a line begins that no marker begins.
+                                                 {"see", "1) " + std::string(200, 'a')},
+                                                 {"see (02)", "see also " + std::string(100, 'b')},
                                                  {"Tea", cp1251("чай")}});
     Fixture::writeFile(records);
     QString source = QStringLiteral("Dic.dat");
