@@ -2,6 +2,7 @@
 
 #include "dict/dictsearch.h"
 #include "dict/scanrule.h"
+#include "text/articles.h"
 #include "text/caselessrules.h"
 #include "text/jsontext.h"
 #include "text/storedutf8.h"
@@ -430,32 +431,6 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
 }
 } // namespace
 
-bool ReadingCommands::isPartOf(std::string_view candidate, std::string_view headword)
-{
-    if (candidate.size() < headword.size() + 4 || !candidate.starts_with(headword))
-        return false;
-    const std::string_view mark = candidate.substr(headword.size());
-    if (!mark.starts_with(" (") || !mark.ends_with(')'))
-        return false;
-    const std::string_view digits = mark.substr(2, mark.size() - 3);
-    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-namespace {
-bool isSmallLetter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8;
-}
-
-bool endsInsideSentence(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    const auto c = static_cast<unsigned char>(text.back());
-    return c == ',' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
-}
-} // namespace
-
 std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_view word)
 {
     std::optional<std::string> text;
@@ -467,12 +442,8 @@ std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_
             if (stored == word) {
                 text = std::string(run[i].translation());
                 next = place + 1;
-            } else if (place == next && isPartOf(stored, word)) {
-                const std::string_view part = run[i].translation();
-                const bool goesOn = endsInsideSentence(*text) && !part.empty()
-                                    && isSmallLetter(static_cast<unsigned char>(part.front()));
-                *text += goesOn ? " " : "\r\n";
-                *text += part;
+            } else if (place == next && Articles::isPartOf(stored, word)) {
+                Articles::appendPart(*text, run[i].translation());
                 next = place + 1;
             }
         }
@@ -599,8 +570,15 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
     std::string out;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Finds &found = finds[i];
-        const std::optional<std::string> &translation = found.translation();
+        std::optional<std::string> translation = found.translation();
         const bool hasTranslation = translation && !translation->empty();
+        if (request.translationOnly && hasTranslation) {
+            // The whole article: the record's translation and those of its parts.
+            DictFile file = dictionary.openForReading();
+            if (std::optional<std::string> whole = article(file, found.exact ? *queries[i].stored : found.lastWord))
+                translation = std::move(whole);
+            file.close();
+        }
         anyFound = anyFound || (request.translationOnly ? hasTranslation : !found.words.empty());
         if (request.json) {
             out += "{\"query\": ";
@@ -623,12 +601,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             out += "}\n";
         } else if (request.translationOnly) {
             if (hasTranslation) {
-                // The whole article: the record's translation and those of its parts.
-                DictFile file = dictionary.openForReading();
-                const std::optional<std::string> whole =
-                    article(file, found.exact ? *queries[i].stored : found.lastWord);
-                file.close();
-                StoredUtf8::appendTranslation(whole.value_or(*translation), out);
+                StoredUtf8::appendTranslation(*translation, out);
                 out += '\n';
             }
         } else {
