@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace {
 // Sorts rows by their quick keys, a byte at a time from the last (a radix sort: a few passes
@@ -43,6 +44,43 @@ void sortRows(Rows &rows, Less less)
             std::sort(first, last, less);
         first = last;
     }
+}
+
+// Merges rows made of a few ascending runs, as a dictionary that holds its words in order
+// several times over (pieces appended one after another) gives them, pair by pair until one
+// run is left: each pass moves every row once, with no row of equal keys sorted again.
+// False, with the rows as they were, when they fall into more than MaxRuns runs, where
+// sorting them by keys costs less.
+template <typename Rows, typename Less>
+bool mergeRuns(Rows &rows, Less less)
+{
+    constexpr std::size_t MaxRuns = 32;
+    std::vector<std::size_t> bounds{0}; // each run's first row, then the rows' end
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (less(rows[i], rows[i - 1])) {
+            if (bounds.size() == MaxRuns)
+                return false;
+            bounds.push_back(i);
+        }
+    }
+    bounds.push_back(rows.size());
+    if (bounds.size() == 2)
+        return true;
+    Rows scratch(rows.size());
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged{0};
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(bounds[r]);
+            const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]);
+            const std::size_t end = bounds[std::min(r + 2, bounds.size() - 1)];
+            const auto last = rows.begin() + static_cast<std::ptrdiff_t>(end);
+            std::merge(first, middle, middle, last, scratch.begin() + static_cast<std::ptrdiff_t>(bounds[r]), less);
+            merged.push_back(end);
+        }
+        rows.swap(scratch);
+        bounds = std::move(merged);
+    }
+    return true;
 }
 } // namespace
 
@@ -104,9 +142,10 @@ bool WordListModel::RowLess::operator()(const Row &a, const Row &b) const
 
 void WordListModel::sortBatch(Batch &words)
 {
-    // Dictionaries are mostly appended in order, so a batch is often sorted already.
+    // Dictionaries are mostly appended in order, so a batch is often sorted already, or made
+    // of a few sorted runs.
     const RowLess inBatch{words.m_bytes.data()};
-    if (!std::is_sorted(words.m_rows.begin(), words.m_rows.end(), inBatch))
+    if (!mergeRuns(words.m_rows, inBatch))
         sortRows(words.m_rows, inBatch);
 }
 
