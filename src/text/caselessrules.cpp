@@ -45,14 +45,33 @@ bool ContainsRule::holdsAt(std::string_view field, std::size_t at) const
 namespace {
 constexpr std::size_t Block = 16;
 
-// The bits of the bytes of `bytes` that are any of `wanted`.
-unsigned anyOf(__m128i bytes, std::string_view wanted)
+// A set of bytes as sixteen copies of each, for comparing sixteen bytes with it at once. No
+// more than four bytes fold to one (е, Е, ё and Ё).
+class ByteSet
 {
-    __m128i hits = _mm_setzero_si128();
-    for (const char c : wanted)
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(c)));
-    return static_cast<unsigned>(_mm_movemask_epi8(hits));
-}
+public:
+    explicit ByteSet(std::string_view bytes)
+        : m_count(std::min(bytes.size(), Most))
+    {
+        for (std::size_t i = 0; i < m_count; ++i)
+            m_bytes[i] = _mm_set1_epi8(bytes[i]);
+    }
+    bool empty() const { return m_count == 0; }
+    // The bits of the sixteen bytes at `at` that are in the set.
+    unsigned in(const char *at) const
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        __m128i hits = _mm_cmpeq_epi8(bytes, m_bytes[0]);
+        for (std::size_t i = 1; i < m_count; ++i)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, m_bytes[i]));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    }
+
+private:
+    static constexpr std::size_t Most = 4;
+    std::size_t m_count;
+    __m128i m_bytes[Most];
+};
 } // namespace
 
 std::size_t ContainsRule::find(std::string_view field) const
@@ -62,8 +81,10 @@ std::size_t ContainsRule::find(std::string_view field) const
     // Sixteen places at a time: those whose byte folds to the text's first byte and whose next
     // byte to its second, each then compared whole. Most places of a translation fail the
     // first two bytes, so few are compared.
+    const ByteSet first(m_firstBytes);
+    const ByteSet second(m_secondBytes);
     const std::size_t places = field.size() - m_text.size() + 1;
-    const std::size_t reach = Block + (m_secondBytes.empty() ? 0 : 1); // bytes a block reads
+    const std::size_t reach = Block + (second.empty() ? 0 : 1); // bytes a block reads
     alignas(Block) char tail[2 * Block] = {};
     for (std::size_t block = 0; block < places; block += Block) {
         const char *bytes = field.data() + block;
@@ -73,9 +94,9 @@ std::size_t ContainsRule::find(std::string_view field) const
             std::memcpy(tail, bytes, field.size() - block);
             bytes = tail;
         }
-        unsigned candidates = anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes)), m_firstBytes);
-        if (candidates != 0 && !m_secondBytes.empty())
-            candidates &= anyOf(_mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + 1)), m_secondBytes);
+        unsigned candidates = first.in(bytes);
+        if (!second.empty())
+            candidates &= second.in(bytes + 1);
         if (places - block < Block)
             candidates &= (1u << (places - block)) - 1;
         for (; candidates != 0; candidates &= candidates - 1) {
