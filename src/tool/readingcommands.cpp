@@ -57,6 +57,7 @@ public:
         }
     }
     void matched(std::string_view word) override { m_finds.words.emplace_back(word); }
+    bool mayChangeFile() const override { return false; }
 
 private:
     std::string m_prefix;
@@ -186,6 +187,7 @@ public:
                 m_finds[query].words.emplace_back(word);
         });
     }
+    bool mayChangeFile() const override { return false; }
 
 private:
     const BatchWords &m_words;
@@ -211,6 +213,7 @@ public:
     }
     void exactMatch(const DictEntry &) override {}
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override
     {
@@ -295,6 +298,7 @@ public:
     }
     void exactMatch(const DictEntry &entry) override { m_finds.exactMatch(entry); }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override
     {
@@ -611,6 +615,7 @@ public:
         piece.append(word).append(text);
     }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
     void matchedPrepared(std::string_view, std::uint64_t key) override { found.back().key = key; }
