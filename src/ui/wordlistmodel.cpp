@@ -40,7 +40,9 @@ void sortRows(Rows &rows, Less less)
     }
     for (auto first = rows.begin(); first != rows.end();) {
         const auto last = std::find_if(first + 1, rows.end(), [&](const auto &row) { return row.key != first->key; });
-        if (last - first > 1)
+        // The passes keep the rows' order where keys are equal, so such rows of one word (the
+        // same word in several copies of a dictionary) are in order already.
+        if (last - first > 1 && !std::is_sorted(first, last, less))
             std::sort(first, last, less);
         first = last;
     }
@@ -98,6 +100,13 @@ void WordListModel::Batch::append(std::string_view storedWord, std::int64_t plac
 int WordListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QModelIndex WordListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
 }
 
 QVariant WordListModel::data(const QModelIndex &index, int role) const
