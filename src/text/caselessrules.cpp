@@ -41,6 +41,28 @@ bool ContainsRule::holdsAt(std::string_view field, std::size_t at) const
     return true;
 }
 
+std::size_t ContainsRule::findByFirstBytes(std::string_view field) const
+{
+    // The first place of any of the first bytes, each searched for only before the best so far.
+    std::size_t best = field.size() - m_text.size() + 1;
+    for (const char first : m_firstBytes) {
+        const char *const begin = field.data();
+        for (const char *at = begin; at < begin + best;) {
+            const auto *found =
+                static_cast<const char *>(std::memchr(at, first, static_cast<std::size_t>(begin + best - at)));
+            if (!found)
+                break;
+            const auto place = static_cast<std::size_t>(found - begin);
+            if (holdsAt(field, place)) {
+                best = place;
+                break;
+            }
+            at = found + 1;
+        }
+    }
+    return best <= field.size() - m_text.size() ? best : std::string_view::npos;
+}
+
 #if defined(__SSE2__)
 namespace {
 constexpr std::size_t Block = 16;
@@ -78,6 +100,10 @@ std::size_t ContainsRule::find(std::string_view field) const
 {
     if (m_text.empty() || field.size() < m_text.size())
         return std::string_view::npos;
+    // A field of a block or two (a word) is searched for each first byte, which costs it less
+    // than setting up the blocks.
+    if (field.size() < 2 * Block)
+        return findByFirstBytes(field);
     // Sixteen places at a time: those whose byte folds to the text's first byte and whose next
     // byte to its second, each then compared whole. Most places of a translation fail the
     // first two bytes, so few are compared.
@@ -112,24 +138,7 @@ std::size_t ContainsRule::find(std::string_view field) const
 {
     if (m_text.empty() || field.size() < m_text.size())
         return std::string_view::npos;
-    // The first place of any of the first bytes, each searched for only before the best so far.
-    std::size_t best = field.size() - m_text.size() + 1;
-    for (const char first : m_firstBytes) {
-        const char *const begin = field.data();
-        for (const char *at = begin; at < begin + best;) {
-            const auto *found =
-                static_cast<const char *>(std::memchr(at, first, static_cast<std::size_t>(begin + best - at)));
-            if (!found)
-                break;
-            const auto place = static_cast<std::size_t>(found - begin);
-            if (holdsAt(field, place)) {
-                best = place;
-                break;
-            }
-            at = found + 1;
-        }
-    }
-    return best <= field.size() - m_text.size() ? best : std::string_view::npos;
+    return findByFirstBytes(field);
 }
 #endif
 

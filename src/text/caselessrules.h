@@ -29,6 +29,9 @@ public:
 
 private:
     bool holdsAt(std::string_view field, std::size_t at) const;
+    // Where the field, at least as long as the text, first holds it: each first byte looked
+    // for with memchr.
+    std::size_t findByFirstBytes(std::string_view field) const;
 
     const CaseFolding::Table &m_fold;
     std::string m_text; // folded
