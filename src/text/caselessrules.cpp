@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -175,6 +174,15 @@ std::uint64_t bytesHeld(std::string_view word, const CaseFolding::Table &fold)
         held |= std::uint64_t{1} << (at(fold, word, i) & 63);
     return held;
 }
+
+// Whether more than `count` bits of `bits` are set: the lowest cleared `count` times, without
+// the call that a count of the bits is where the processor has no instruction for it.
+bool moreThan(std::uint64_t bits, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bits &= bits - 1;
+    return bits != 0;
+}
 } // namespace
 
 NearWordRule::NearWordRule(std::string_view word)
@@ -190,7 +198,7 @@ int NearWordRule::distance(std::string_view word) const
     // held: a word that holds more than MaxDistance of the one's bytes that the other lacks is
     // further away, without the table of distances.
     const std::uint64_t held = bytesHeld(word, m_fold);
-    if (std::popcount(held & ~m_held) > MaxDistance || std::popcount(m_held & ~held) > MaxDistance)
+    if (moreThan(held & ~m_held, MaxDistance) || moreThan(m_held & ~held, MaxDistance))
         return MaxDistance + 1;
     return EditDistance::within(m_word, word, MaxDistance, m_fold);
 }
