@@ -1,10 +1,12 @@
 #include "ui/wordlistmodel.h"
 
+#include "dict/scanpool.h"
 #include "text/cp1251.h"
 #include "text/wordorder.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -48,26 +50,13 @@ void sortRows(Rows &rows, Less less)
     }
 }
 
-// Merges rows made of a few ascending runs, as a dictionary that holds its words in order
-// several times over (pieces appended one after another) gives them, pair by pair until one
-// run is left: each pass moves every row once, with no row of equal keys sorted again.
-// False, with the rows as they were, when they fall into more than MaxRuns runs, where
-// sorting them by keys costs less.
+// Merges the ascending runs that `bounds` gives (each run's first row, then the rows' end)
+// pair by pair until one run is left: each pass moves every row once.
 template <typename Rows, typename Less>
-bool mergeRuns(Rows &rows, Less less)
+void mergeBetween(Rows &rows, std::vector<std::size_t> bounds, Less less)
 {
-    constexpr std::size_t MaxRuns = 32;
-    std::vector<std::size_t> bounds{0}; // each run's first row, then the rows' end
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        if (less(rows[i], rows[i - 1])) {
-            if (bounds.size() == MaxRuns)
-                return false;
-            bounds.push_back(i);
-        }
-    }
-    bounds.push_back(rows.size());
-    if (bounds.size() == 2)
-        return true;
+    if (bounds.size() <= 2)
+        return;
     Rows scratch(rows.size());
     while (bounds.size() > 2) {
         std::vector<std::size_t> merged{0};
@@ -82,8 +71,41 @@ bool mergeRuns(Rows &rows, Less less)
         rows.swap(scratch);
         bounds = std::move(merged);
     }
+}
+
+// Merges rows made of a few ascending runs, as a dictionary that holds its words in order
+// several times over (pieces appended one after another) gives them, with no row of equal
+// keys sorted again. False, with the rows as they were, when they fall into more than
+// MaxRuns runs, where sorting them by keys costs less.
+template <typename Rows, typename Less>
+bool mergeRuns(Rows &rows, Less less)
+{
+    constexpr std::size_t MaxRuns = 32;
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (less(rows[i], rows[i - 1])) {
+            if (bounds.size() == MaxRuns)
+                return false;
+            bounds.push_back(i);
+        }
+    }
+    bounds.push_back(rows.size());
+    mergeBetween(rows, std::move(bounds), less);
     return true;
 }
+
+template <typename Rows, typename Less>
+void sortOrMerge(Rows &rows, Less less)
+{
+    if (!mergeRuns(rows, less))
+        sortRows(rows, less);
+}
+
+// A batch of this many rows or more is sorted in pieces on the scan's threads, which the
+// look-up that found so many words has started, and the pieces are then merged: a
+// one-letter look-up in a dictionary of hundreds of thousands of words lists tens of
+// thousands, whose sort would otherwise keep the keystroke on one thread.
+constexpr std::size_t SortedInPiecesFrom = 16384;
 } // namespace
 
 void WordListModel::Batch::append(std::string_view storedWord, std::int64_t place)
@@ -154,8 +176,34 @@ void WordListModel::sortBatch(Batch &words)
     // Dictionaries are mostly appended in order, so a batch is often sorted already, or made
     // of a few sorted runs.
     const RowLess inBatch{words.m_bytes.data()};
-    if (!mergeRuns(words.m_rows, inBatch))
-        sortRows(words.m_rows, inBatch);
+    std::vector<Row> &rows = words.m_rows;
+    const std::size_t pieceCount = rows.size() < SortedInPiecesFrom ? 1 : ScanPool::shared().threads();
+    if (pieceCount < 2) {
+        sortOrMerge(rows, inBatch);
+        return;
+    }
+    std::vector<std::size_t> bounds(pieceCount + 1);
+    for (std::size_t p = 0; p <= pieceCount; ++p)
+        bounds[p] = rows.size() * p / pieceCount;
+    std::vector<std::vector<Row>> pieces(pieceCount);
+    std::vector<std::exception_ptr> failures(pieceCount);
+    ScanPool::shared().run(pieceCount, [&](std::size_t p) {
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(bounds[p]);
+        const auto last = rows.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]);
+        try {
+            pieces[p].assign(first, last);
+            sortOrMerge(pieces[p], inBatch);
+            std::copy(pieces[p].begin(), pieces[p].end(), first);
+            pieces[p] = {};
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    mergeBetween(rows, std::move(bounds), inBatch);
 }
 
 bool WordListModel::setWords(Batch words)
