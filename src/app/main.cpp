@@ -22,6 +22,7 @@
 #include <QClipboard>
 
 #include <csignal>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -155,11 +156,21 @@ int runProgram(int argc, char *argv[])
 }
 } // namespace
 
+// Blocks up to this size come from the heap, and up to four times it of free heap is kept.
+constexpr int KeptInTheHeap = 32 << 20;
+
 int main(int argc, char *argv[])
 {
     // A write beyond the file-size limit then fails with "Disk full" instead of killing the
     // program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A look-up of one letter in a big dictionary lists tens of thousands of words, in
+    // megabytes that the next key frees and the one after needs again. Kept in the heap, not
+    // given back to the system and taken anew in fresh mappings at every key: each page the
+    // system gives costs it a fault on first touch, which for such a list costs more than the
+    // look-up itself where page tables are dear (a virtual machine).
+    mallopt(M_MMAP_THRESHOLD, KeptInTheHeap);
+    mallopt(M_TRIM_THRESHOLD, 4 * KeptInTheHeap);
     try {
         return runProgram(argc, argv);
     } catch (const Failure &failure) {

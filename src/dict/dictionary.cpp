@@ -220,6 +220,7 @@ class WordFoundSink : public LookupSink
 public:
     void exactMatch(const DictEntry &) override { found = true; }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool found = false;
 };
 

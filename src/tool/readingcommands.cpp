@@ -25,8 +25,9 @@ constexpr std::int64_t NearInTheSameScanFrom = 100000;
 // a look-up, whose matches are words, would wait for each hand-over.
 constexpr std::int64_t ScanWindow = 65536;
 // Standard output is handed on in pieces of about this size, so that a batch of words or a
-// search of most records is never held whole.
-constexpr std::size_t OutputPiece = 1 << 20;
+// search of most records is never held whole. A pipe holds as much; a bigger piece would only
+// be more memory to touch, each page of which costs the system a fault the first time.
+constexpr std::size_t OutputPiece = 1 << 16;
 
 // A look-up's finds for one word, as the window has them: every word that begins with it,
 // and the translation of the last record whose word equals it; case aside, that of the last
@@ -60,6 +61,7 @@ public:
         }
     }
     void matched(std::string_view word) override { m_finds.words.emplace_back(word); }
+    bool mayChangeFile() const override { return false; }
 
 private:
     std::string m_prefix;
@@ -235,6 +237,7 @@ public:
                 m_finds[query].words.emplace_back(word);
         });
     }
+    bool mayChangeFile() const override { return false; }
 
 private:
     const BatchWords &m_words;
@@ -261,6 +264,7 @@ public:
     }
     void exactMatch(const DictEntry &) override {}
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override
     {
@@ -345,6 +349,7 @@ public:
     }
     void exactMatch(const DictEntry &entry) override { m_finds.exactMatch(entry); }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override
     {
@@ -635,8 +640,10 @@ std::string_view lineAround(std::string_view text, std::size_t at)
 }
 
 // Each match's word and what is shown of its translation (the line that holds the text, the
-// first line, or all of it), kept one after another in one buffer, with the word's sort key
-// worked out on the scan's threads.
+// first line, or all of it), kept one after another in pieces of a fixed size that are never
+// moved, with the word's sort key worked out on the scan's threads. A buffer that grew as one
+// would copy what it holds at each growth, which for a search that most records match is
+// the whole file's text several times.
 class MatchedLinesSink : public LookupSink
 {
 public:
@@ -644,8 +651,7 @@ public:
     struct Found
     {
         std::uint64_t key;
-        std::size_t word;
-        std::size_t text;
+        std::size_t word; // where the word begins, counted across the pieces; the text follows it
         std::uint8_t wordLength;
         std::uint8_t textLength;
     };
@@ -663,24 +669,37 @@ public:
                 ? translation
                 : lineAround(translation, m_shown == Shown::FirstLine ? 0 : m_rule.find(translation));
         const std::string_view word = entry.word();
-        found.push_back({0, bytes.size(), bytes.size() + word.size(), static_cast<std::uint8_t>(word.size()),
+        if (m_pieces.empty() || m_pieces.back().size() + word.size() + text.size() > Piece) {
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(Piece);
+        }
+        std::string &piece = m_pieces.back();
+        found.push_back({0, (m_pieces.size() - 1) * Piece + piece.size(), static_cast<std::uint8_t>(word.size()),
                          static_cast<std::uint8_t>(text.size())});
-        bytes.append(word).append(text);
+        piece.append(word).append(text);
     }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
     void matchedPrepared(std::string_view, std::uint64_t key) override { found.back().key = key; }
 
-    std::string_view word(const Found &f) const { return std::string_view(bytes).substr(f.word, f.wordLength); }
-    std::string_view text(const Found &f) const { return std::string_view(bytes).substr(f.text, f.textLength); }
+    std::string_view word(const Found &f) const { return bytes(f).substr(0, f.wordLength); }
+    std::string_view text(const Found &f) const { return bytes(f).substr(f.wordLength, f.textLength); }
 
     std::vector<Found> found;
-    std::string bytes;
 
 private:
+    // A record's word and translation fit many times over.
+    static constexpr std::size_t Piece = 1 << 16;
+    std::string_view bytes(const Found &f) const
+    {
+        return std::string_view(m_pieces[f.word / Piece]).substr(f.word % Piece);
+    }
+
     const ContainsRule &m_rule;
     Shown m_shown;
+    std::vector<std::string> m_pieces;
 };
 } // namespace
 
@@ -721,7 +740,7 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
         std::sort(found.begin(), found.end(), before);
     }
     std::string out;
-    out.reserve(std::min(matches.bytes.size() * 2, OutputPiece * 2));
+    out.reserve(OutputPiece * 2);
     for (const MatchedLinesSink::Found &f : found) {
         if (request.json) {
             std::string word;

@@ -100,6 +100,8 @@ public:
     }
     // Every match comes with its place, to matchedAt, after exactMatch for the same record.
     void matched(std::string_view) override {}
+    // Nothing runs inside the scan: the list and the box change as it ends (flush).
+    bool mayChangeFile() const override { return false; }
     // The list's sort keys are worked out on the scan's threads.
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }

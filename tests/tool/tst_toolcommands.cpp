@@ -111,6 +111,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder();
     void aWordOrItsNeighboursAcrossAWholeFile_data();
     void aWordOrItsNeighboursAcrossAWholeFile();
+    void aSearchThatMostRecordsMatch_data();
+    void aSearchThatMostRecordsMatch();
     void concurrentAddsStoreTheWordOnce();
     void exportForReadersReadBack_data();
     void exportForReadersReadBack();
@@ -1382,6 +1384,47 @@ void TestToolCommands::aWordOrItsNeighboursAcrossAWholeFile()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(QString::fromUtf8(run.out), out);
     QCOMPARE(QString::fromUtf8(run.err), errors);
+}
+
+void TestToolCommands::aSearchThatMostRecordsMatch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("every match") << QStringList{"search", "кот"} << 80000;
+    QTest::newRow("JSON Lines") << QStringList{"search", "--json", "кот"} << 80000;
+    QTest::newRow("the first of them") << QStringList{"search", "кот", "--limit", "50000"} << 50000;
+}
+
+void TestToolCommands::aSearchThatMostRecordsMatch()
+{
+    // 120,000 records, a file the tool scans on several threads, two in three of them holding
+    // the text at the end of a long translation, in descending order: megabytes of matches and
+    // of output, each line whole and in the list's order.
+    QFETCH(QStringList, arguments);
+    QFETCH(int, listed);
+    std::vector<Fixture::Record> records;
+    const std::string filler = cp1251(QString(120, QChar(0x044F)).toUtf8().constData()); // я
+    const auto word = [](int i) { return QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')); };
+    for (int i = 119999; i >= 0; --i)
+        records.push_back({word(i).toStdString(), filler + cp1251(i % 3 ? " кот" : " пёс")});
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records(records));
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    const bool json = arguments.contains("--json");
+    const QString shown = QString(120, QChar(0x044F)) + QStringLiteral(" кот");
+    QString expected;
+    int lines = 0;
+    for (int i = 0; i < 120000 && lines < listed; ++i) {
+        if (i % 3 == 0)
+            continue;
+        expected += json ? QStringLiteral("{\"word\": \"%1\", \"translation\": \"%2\"}\n").arg(word(i), shown)
+                         : word(i) + u'\t' + shown + u'\n';
+        ++lines;
+    }
+    QCOMPARE(lines, listed);
+    QVERIFY(QString::fromUtf8(run.out) == expected);
+    QCOMPARE(run.err, QByteArray());
 }
 
 void TestToolCommands::suggestionsNearestFirstThenInListOrder()
