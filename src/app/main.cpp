@@ -3,6 +3,7 @@
 
 #include "commandline.h"
 #include "desktopidentity.h"
+#include "dict/removalonsignal.h"
 #include "displaystart.h"
 #include "failure/failure.h"
 #include "folder/dictionaryfolder.h"
@@ -149,6 +150,9 @@ int main(int argc, char *argv[])
     // A write beyond the file-size limit then fails with "Disk full" instead of killing the
     // program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A logout's SIGTERM (or SIGINT, SIGHUP) that comes while the window writes the
+    // dictionary waits for the write to end, and removes a new file not yet in place.
+    RemovalOnSignal::install();
     try {
         return runProgram(argc, argv);
     } catch (const Failure &failure) {

@@ -4,8 +4,10 @@
 
 #include "dict/filereplacement.h"
 
+#include "dict/checkedpath.h"
 #include "dict/dictioerror.h"
 #include "dict/fullio.h"
+#include "dict/rollbackjournal.h"
 
 #include <acl/libacl.h>
 #include <algorithm>
@@ -24,13 +26,10 @@
 #include <utility>
 
 namespace {
-// The target of `path` through every symbolic link; `path` itself when it names nothing yet.
+// The file replaced: `path` through the symbolic links that may be followed.
 std::string resolvedTarget(const std::string &path)
 {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
+    return CheckedPath::target(path);
 }
 
 std::string folderOf(const std::string &path)
@@ -239,7 +238,7 @@ bool FileReplacement::carryAccess(const struct stat &old, InPlace inPlace)
     }
     if (::fchmod(m_fd, old.st_mode & 07777) != 0)
         throw DictIoError::fromErrno(errno);
-    const int source = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int source = ::open(m_target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (source < 0)
         throw DictIoError::fromErrno(errno);
     CopyFailure failure;
@@ -258,7 +257,7 @@ void FileReplacement::openInPlace(const struct stat &old)
 {
     // Non-blocking, so that a FIFO put in the file's place since it was looked at cannot hold
     // the writer; anything but the regular file looked at is refused.
-    m_fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::open(m_target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0)
         throw DictIoError::fromErrno(errno);
     struct stat opened;
@@ -309,10 +308,13 @@ void FileReplacement::abandon()
 FileReplacement::~FileReplacement()
 {
     if (m_inPlace) {
-        // A failure that wrote only past the old end leaves the old content whole.
-        if (!m_committed && m_fd >= 0 && m_firstWritten >= m_oldSize) {
-            const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_oldSize));
-            static_cast<void>(cut);
+        // A failure part-way puts the old content back from the journal; one that the journal
+        // cannot put back is left to the next writer, which tries again.
+        if (!m_committed && m_fd >= 0 && m_journal) {
+            try {
+                RollbackJournal::rollBack(m_target, m_fd);
+            } catch (const DictIoError &) {
+            }
         }
     } else if (!m_committed) {
         // Removed before it is closed, so that its lock covers it to the end.
@@ -327,13 +329,20 @@ void FileReplacement::keep(std::int64_t bytes)
     if (!m_inPlace || bytes < m_offset)
         throw DictIoError(DictIoError::NotOpen);
     m_offset = bytes;
+    journal();
+}
+
+void FileReplacement::journal()
+{
+    if (m_inPlace && !m_journal)
+        m_journal.emplace(m_target, m_fd, m_offset, m_oldSize);
 }
 
 void FileReplacement::write(const void *bytes, std::size_t size)
 {
     if (size == 0)
         return;
-    m_firstWritten = std::min(m_firstWritten, m_offset);
+    journal();
     std::size_t written = 0;
     FullIo::writeFully(m_fd, bytes, size, m_offset, written);
     m_offset += static_cast<std::int64_t>(size);
@@ -342,8 +351,10 @@ void FileReplacement::write(const void *bytes, std::size_t size)
 void FileReplacement::commit()
 {
     if (m_inPlace) {
+        journal();
         if (::ftruncate(m_fd, static_cast<off_t>(m_offset)) != 0 || ::fsync(m_fd) != 0)
             throw DictIoError::fromErrno(errno);
+        m_journal->finish();
         m_committed = true;
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0 && errno != EINTR)

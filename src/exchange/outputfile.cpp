@@ -1,5 +1,6 @@
 #include "exchange/outputfile.h"
 
+#include "dict/checkedpath.h"
 #include "dict/dictioerror.h"
 #include "failure/failure.h"
 
@@ -26,16 +27,17 @@ OutputFile::OutputFile(const QString &name, bool force)
         throw Failure(QStringLiteral("%1: is a folder").arg(name));
     if (QFileInfo::exists(name) && !force)
         throw Failure(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
-    const QByteArray path = QFile::encodeName(name);
-    struct stat named;
-    if (::stat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
-        m_stream = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (m_stream < 0)
-            throw failureOf(name, DictIoError::fromErrno(errno));
-        return;
-    }
+    const std::string path = QFile::encodeName(name).toStdString();
     try {
-        m_file.emplace(path.toStdString());
+        // A device or a pipe is written as it is, through no link that another user planted.
+        struct stat named;
+        if (::stat(CheckedPath::resolve(path).c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            m_stream = CheckedPath::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (m_stream < 0)
+                throw DictIoError::fromErrno(errno);
+            return;
+        }
+        m_file.emplace(path);
     } catch (const DictIoError &failure) {
         throw failureOf(name, failure);
     }

@@ -57,7 +57,7 @@ std::string storedBytes(const std::optional<std::string> &bytes)
 QString failureText(const DictIoError &failure, const std::string &path)
 {
     const QString message = QString::fromStdString(failure.message());
-    if (failure.code() != DictIoError::NotRegularFile)
+    if (failure.code() != DictIoError::NotRegularFile && failure.code() != DictIoError::PlantedLink)
         return message;
     return QStringLiteral("%1: %2").arg(QFileInfo(QString::fromLocal8Bit(path)).fileName(), message);
 }
