@@ -26,12 +26,30 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
     std::unordered_map<std::string, std::size_t> seen;
     std::vector<Finding> words;
     std::vector<std::vector<std::uint64_t>> hashes;
+    // The record before, whose end a torn record would hold, or which may hold the end of this
+    // one.
+    std::optional<DictEntry> previous;
     DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
         for (std::size_t i = 0; i < read; ++i) {
             const DictEntry &entry = run[i];
             const std::int64_t number = first + static_cast<std::int64_t>(i) + 1;
+            if (previous) {
+                if (looksTornBy(*previous, number - 2, entry))
+                    report.findings.push_back({Kind::TornRecord,
+                                               number - 1,
+                                               static_cast<std::int64_t>(pageEdgeIn(number - 2)),
+                                               {},
+                                               {number}});
+                if (looksTornBy(entry, number - 1, *previous))
+                    report.findings.push_back({Kind::TornRecord,
+                                               number,
+                                               static_cast<std::int64_t>(pageEdgeIn(number - 1)),
+                                               {},
+                                               {number - 1}});
+            }
             for (Finding &finding : ofRecord(entry, number))
                 report.findings.push_back(std::move(finding));
+            previous = entry;
             const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
             if (isNew) {
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
@@ -102,6 +120,30 @@ std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std:
     return findings;
 }
 
+std::size_t DictCheck::pageEdgeIn(std::int64_t place)
+{
+    const std::int64_t start = place * static_cast<std::int64_t>(DictEntry::RecordSize);
+    const std::int64_t edge = (start / PageSize + 1) * PageSize - start;
+    return edge < static_cast<std::int64_t>(DictEntry::RecordSize) ? static_cast<std::size_t>(edge) : 0;
+}
+
+bool DictCheck::looksTornBy(const DictEntry &record, std::int64_t place, const DictEntry &neighbour)
+{
+    const std::size_t edge = pageEdgeIn(place);
+    if (edge == 0 || isDamaged(neighbour))
+        return false;
+    // The end that comes from the neighbour must hold some of its translation's characters:
+    // the bytes after a translation are the same in most records.
+    const std::size_t translationEnd = DictEntry::TranslationOffset + 1 + neighbour.translation().size();
+    if (edge >= translationEnd)
+        return false;
+    const auto &a = record.bytes();
+    const auto &b = neighbour.bytes();
+    return std::equal(a.begin() + static_cast<std::ptrdiff_t>(edge), a.end(),
+                      b.begin() + static_cast<std::ptrdiff_t>(edge))
+           && !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(edge), b.begin());
+}
+
 bool DictCheck::isDamaged(const DictEntry &entry)
 {
     return entry.wordLengthByte() > DictEntry::WordCapacity
@@ -133,6 +175,11 @@ QString DictCheck::describe(const Finding &finding)
         return QStringLiteral("record %1: word \"%2\" begins with a space")
             .arg(finding.record)
             .arg(ShownText::word(finding.word));
+    case Finding::Kind::TornRecord:
+        return QStringLiteral("record %1: torn: from its byte %2 on it holds what record %3 holds there")
+            .arg(finding.record)
+            .arg(finding.count + 1)
+            .arg(finding.records.front());
     case Finding::Kind::RepeatedRecord:
     case Finding::Kind::RepeatedWord: {
         QStringList list;

@@ -24,6 +24,9 @@ struct Finding
         LeadingSpace,          // record `record`'s word, `word`, begins with a space
         RepeatedRecord,        // `word` is stored with one translation in each of `records`
         RepeatedWord,          // `word` is stored in each of `records`: homonyms, parts, or a mistake
+        // Record `record` holds, from its byte `count` on, what record records[0] holds there:
+        // a write cut at the edge of a page of the file left the rest of an older record.
+        TornRecord,
     };
 
     Kind kind;
@@ -51,6 +54,21 @@ Report analyse(DictFile &file);
 
 // What is wrong with one record, numbered `number`, by itself: its length bytes and its word.
 std::vector<Finding> ofRecord(const DictEntry &entry, std::int64_t number);
+
+// Where a write of the file can be cut short within a record: a page of the file, which the
+// system writes whole or not at all.
+constexpr std::int64_t PageSize = 4096;
+
+// The byte of the record at `place` (counted from 0) where a page of the file begins, which a
+// cut write may have torn it at; 0 for a record that lies in one page.
+std::size_t pageEdgeIn(std::int64_t place);
+
+// Whether `record`, at `place`, looks torn at its page edge with `neighbour`'s rest: from the
+// edge on both hold the same bytes, which hold some of the neighbour's translation, while
+// before it they differ. A write that moves records a place up or down, cut at a page edge,
+// leaves that: the beginning of the record moved there with the end of the one it replaced,
+// which is whole in the place next to it.
+bool looksTornBy(const DictEntry &record, std::int64_t place, const DictEntry &neighbour);
 
 // Whether a record is damaged: a length byte above its field's capacity, so that its texts
 // cannot be told.
