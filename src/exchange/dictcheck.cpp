@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 DictCheck::Report DictCheck::analyse(DictFile &file)
 {
@@ -26,30 +27,22 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
     std::unordered_map<std::string, std::size_t> seen;
     std::vector<Finding> words;
     std::vector<std::vector<std::uint64_t>> hashes;
-    // The record before, whose end a torn record would hold, or which may hold the end of this
-    // one.
+    // The two records before, which a torn record, the middle one of three, would be made of.
+    std::optional<DictEntry> twoBack;
     std::optional<DictEntry> previous;
     DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
         for (std::size_t i = 0; i < read; ++i) {
             const DictEntry &entry = run[i];
             const std::int64_t number = first + static_cast<std::int64_t>(i) + 1;
-            if (previous) {
-                if (looksTornBy(*previous, number - 2, entry))
-                    report.findings.push_back({Kind::TornRecord,
-                                               number - 1,
-                                               static_cast<std::int64_t>(pageEdgeIn(number - 2)),
-                                               {},
-                                               {number}});
-                if (looksTornBy(entry, number - 1, *previous))
-                    report.findings.push_back({Kind::TornRecord,
-                                               number,
-                                               static_cast<std::int64_t>(pageEdgeIn(number - 1)),
-                                               {},
-                                               {number - 1}});
-            }
+            if (twoBack && looksTorn(*twoBack, *previous, number - 2, entry))
+                report.findings.push_back({Kind::TornRecord,
+                                           number - 1,
+                                           static_cast<std::int64_t>(pageEdgeIn(number - 2)),
+                                           {},
+                                           {number - 2, number}});
             for (Finding &finding : ofRecord(entry, number))
                 report.findings.push_back(std::move(finding));
-            previous = entry;
+            twoBack = std::exchange(previous, entry);
             const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
             if (isNew) {
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
@@ -127,21 +120,22 @@ std::size_t DictCheck::pageEdgeIn(std::int64_t place)
     return edge < static_cast<std::int64_t>(DictEntry::RecordSize) ? static_cast<std::size_t>(edge) : 0;
 }
 
-bool DictCheck::looksTornBy(const DictEntry &record, std::int64_t place, const DictEntry &neighbour)
+bool DictCheck::looksTorn(const DictEntry &before, const DictEntry &record, std::int64_t place, const DictEntry &after)
 {
-    const std::size_t edge = pageEdgeIn(place);
-    if (edge == 0 || isDamaged(neighbour))
+    const auto edge = static_cast<std::ptrdiff_t>(pageEdgeIn(place));
+    if (edge == 0 || isDamaged(before))
         return false;
-    // The end that comes from the neighbour must hold some of its translation's characters:
-    // the bytes after a translation are the same in most records.
-    const std::size_t translationEnd = DictEntry::TranslationOffset + 1 + neighbour.translation().size();
+    // The bytes after a translation are the same in most records: the end must hold some of
+    // the translation of the record before.
+    const auto translationEnd =
+        static_cast<std::ptrdiff_t>(DictEntry::TranslationOffset + 1 + before.translation().size());
     if (edge >= translationEnd)
         return false;
-    const auto &a = record.bytes();
-    const auto &b = neighbour.bytes();
-    return std::equal(a.begin() + static_cast<std::ptrdiff_t>(edge), a.end(),
-                      b.begin() + static_cast<std::ptrdiff_t>(edge))
-           && !std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(edge), b.begin());
+    const auto &torn = record.bytes();
+    const auto &start = after.bytes();
+    const auto &end = before.bytes();
+    return std::equal(torn.begin(), torn.begin() + edge, start.begin())
+           && std::equal(torn.begin() + edge, torn.end(), end.begin() + edge) && record != after && record != before;
 }
 
 bool DictCheck::isDamaged(const DictEntry &entry)
@@ -176,9 +170,10 @@ QString DictCheck::describe(const Finding &finding)
             .arg(finding.record)
             .arg(ShownText::word(finding.word));
     case Finding::Kind::TornRecord:
-        return QStringLiteral("record %1: torn: from its byte %2 on it holds what record %3 holds there")
+        return QStringLiteral("record %1: torn at its byte %2: the start of record %3 with the end of record %4")
             .arg(finding.record)
             .arg(finding.count + 1)
+            .arg(finding.records.back())
             .arg(finding.records.front());
     case Finding::Kind::RepeatedRecord:
     case Finding::Kind::RepeatedWord: {

@@ -24,8 +24,8 @@ struct Finding
         LeadingSpace,          // record `record`'s word, `word`, begins with a space
         RepeatedRecord,        // `word` is stored with one translation in each of `records`
         RepeatedWord,          // `word` is stored in each of `records`: homonyms, parts, or a mistake
-        // Record `record` holds, from its byte `count` on, what record records[0] holds there:
-        // a write cut at the edge of a page of the file left the rest of an older record.
+        // Record `record` is torn at its byte `count`, a page edge of the file: before it, it
+        // holds what records[1] holds there, from it on what records[0] holds there.
         TornRecord,
     };
 
@@ -63,12 +63,14 @@ constexpr std::int64_t PageSize = 4096;
 // cut write may have torn it at; 0 for a record that lies in one page.
 std::size_t pageEdgeIn(std::int64_t place);
 
-// Whether `record`, at `place`, looks torn at its page edge with `neighbour`'s rest: from the
-// edge on both hold the same bytes, which hold some of the neighbour's translation, while
-// before it they differ. A write that moves records a place up or down, cut at a page edge,
-// leaves that: the beginning of the record moved there with the end of the one it replaced,
-// which is whole in the place next to it.
-bool looksTornBy(const DictEntry &record, std::int64_t place, const DictEntry &neighbour);
+// Whether `record`, at `place`, looks torn at its page edge: it is the start of the record
+// after it with the end of the record before it, an end that holds some of that one's
+// translation, and it is neither of them. A write that moves records up a place, cut at a
+// page edge, leaves that: the start of the record moved there, still whole in the place after,
+// with the end of the one it replaced, moved whole into the place before. A record that only
+// ends as its neighbour does (a spelling of the same word with the same translation) is
+// none.
+bool looksTorn(const DictEntry &before, const DictEntry &record, std::int64_t place, const DictEntry &after);
 
 // Whether a record is damaged: a length byte above its field's capacity, so that its texts
 // cannot be told.

@@ -118,10 +118,10 @@ void TestDictCheck::findings_data()
         << none;
     // Record 14 spans the file's first page edge 170 bytes in, record 28 its second 38 bytes in.
     QTest::newRow("a delete cut at a page edge within a translation")
-        << cutDelete(30, 5, 13, 170) << qint64(30) << std::vector<Finding>{{Kind::TornRecord, 14, 170, {}, {13}}}
+        << cutDelete(30, 5, 13, 170) << qint64(30) << std::vector<Finding>{{Kind::TornRecord, 14, 170, {}, {13, 15}}}
         << std::vector<Finding>{{Kind::RepeatedWord, 14, 2, "w14", {14, 15}}};
     QTest::newRow("a delete cut at a page edge within a word")
-        << cutDelete(30, 5, 27, 38) << qint64(30) << std::vector<Finding>{{Kind::TornRecord, 28, 38, {}, {27}}}
+        << cutDelete(30, 5, 27, 38) << qint64(30) << std::vector<Finding>{{Kind::TornRecord, 28, 38, {}, {27, 29}}}
         << std::vector<Finding>{{Kind::RepeatedWord, 28, 2, "w28", {28, 29}}};
     QTest::newRow("a delete cut between two records leaves one doubled, none torn")
         << cutDelete(30, 5, 13, 0) << qint64(30) << std::vector<Finding>{{Kind::RepeatedRecord, 13, 2, "w13", {13, 14}}}
@@ -130,6 +130,12 @@ void TestDictCheck::findings_data()
         << Fixture::records(Fixture::numbered(60)) << qint64(60) << none << none;
     QTest::newRow("long translations across page edges")
         << Fixture::records(longRecords(60)) << qint64(60) << none << none;
+    // Two spellings of a word side by side, one translation: the second ends as the first.
+    std::vector<Fixture::Record> spellings = longRecords(16);
+    spellings[12] = {"beldam", spellings[13].second};
+    spellings[13] = {"beldame", spellings[13].second};
+    QTest::newRow("two spellings with one translation across a page edge")
+        << Fixture::records(spellings) << qint64(16) << none << none;
     QTest::newRow("words equal but for case are two words")
         << Fixture::records({{"cat", "1"}, {"CAT", "1"}, {"cat", "1"}}) << qint64(3)
         << std::vector<Finding>{{Kind::RepeatedRecord, 1, 2, "cat", {1, 3}}}
@@ -176,9 +182,9 @@ void TestDictCheck::describe_data()
     QTest::newRow("repeated Cyrillic word with a control character")
         << Finding{Kind::RepeatedWord, 1, 2, Fixture::cp1251("ёж\n"), {1, 9}}
         << QStringLiteral("\"ёж\uFFFD\" is stored 2 times: records 1, 9");
-    QTest::newRow("a torn record") << Finding{Kind::TornRecord, 14, 170, {}, {13}}
-                                   << QStringLiteral("record 14: torn: from its byte 171 on it holds what record 13 "
-                                                     "holds there");
+    QTest::newRow("a torn record") << Finding{Kind::TornRecord, 14, 170, {}, {13, 15}}
+                                   << QStringLiteral("record 14: torn at its byte 171: the start of record 15 with the "
+                                                     "end of record 13");
     QTest::newRow("a record stored again") << Finding{Kind::RepeatedRecord, 2, 3, "cat", {2, 5, 7}}
                                            << QStringLiteral("\"cat\" is stored 3 times with one translation: "
                                                              "records 2, 5, 7");
