@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
@@ -28,6 +29,7 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
     std::vector<Finding> words;
     std::vector<std::vector<std::uint64_t>> hashes;
     // The two records before, which a torn record, the middle one of three, would be made of.
+    std::array<std::size_t, 16> listed{};
     std::optional<DictEntry> twoBack;
     std::optional<DictEntry> previous;
     DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
@@ -40,24 +42,31 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
                                            static_cast<std::int64_t>(pageEdgeIn(number - 2)),
                                            {},
                                            {number - 2, number}});
-            for (Finding &finding : ofRecord(entry, number))
-                report.findings.push_back(std::move(finding));
+            for (Finding &finding : ofRecord(entry, number)) {
+                if (++listed[static_cast<std::size_t>(finding.kind)] > MaxListed)
+                    ++report.unlisted;
+                else
+                    report.findings.push_back(std::move(finding));
+            }
             twoBack = std::exchange(previous, entry);
             const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
             if (isNew) {
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
                 hashes.emplace_back();
             }
-            words[at->second].records.push_back(number);
-            hashes[at->second].push_back(std::hash<std::string_view>()(entry.translation()));
+            Finding &word = words[at->second];
+            ++word.count;
+            if (word.records.size() < MaxListed) {
+                word.records.push_back(number);
+                hashes[at->second].push_back(std::hash<std::string_view>()(entry.translation()));
+            }
         }
     });
     for (std::size_t w = 0; w < words.size(); ++w) {
         Finding &word = words[w];
-        if (word.records.size() < 2)
+        if (word.count < 2)
             continue;
         word.record = word.records.front();
-        word.count = static_cast<std::int64_t>(word.records.size());
         // The records of the word with one translation, each group by its first record.
         std::vector<bool> grouped(word.records.size(), false);
         for (std::size_t i = 0; i < word.records.size(); ++i) {
@@ -181,11 +190,14 @@ QString DictCheck::describe(const Finding &finding)
         for (const std::int64_t number : finding.records)
             list.append(QString::number(number));
         const bool same = finding.kind == Finding::Kind::RepeatedRecord;
-        return QStringLiteral("\"%1\" is stored %2 times%3: records %4")
+        const auto times = std::max(finding.count, static_cast<std::int64_t>(finding.records.size()));
+        const auto more = times - static_cast<std::int64_t>(finding.records.size());
+        return QStringLiteral("\"%1\" is stored %2 times%3: records %4%5")
             .arg(ShownText::word(finding.word))
-            .arg(finding.records.size())
+            .arg(times)
             .arg(same ? QStringLiteral(" with one translation") : QString())
-            .arg(list.join(QLatin1String(", ")));
+            .arg(list.join(QLatin1String(", ")))
+            .arg(more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
     }
     }
     return {};

@@ -38,9 +38,17 @@ struct Finding
     friend bool operator==(const Finding &, const Finding &) = default;
 };
 
+// How many findings of a kind about single records, and how many record numbers of a word, a
+// report lists: a file of millions of like records (a sparse file of NULs, all of one empty
+// word) is told in a few lines, and its report takes little memory. A word is grouped into
+// records stored more than once among its first this many records.
+constexpr std::size_t MaxListed = 100;
+
 struct Report
 {
     std::int64_t records = 0;
+    // The findings about single records beyond MaxListed of their kind, counted, not listed.
+    std::int64_t unlisted = 0;
     // Stray bytes first, then what each record holds in file order, then the records stored
     // more than once, the same in word and translation, in the order their words first appear.
     std::vector<Finding> findings;

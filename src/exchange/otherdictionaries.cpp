@@ -285,6 +285,8 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
             refuse(indexPath, QStringLiteral("line %1: an offset or length that is not a dictd number").arg(line));
         if (offset > data.size() || length > data.size() - offset)
             refuse(indexPath, QStringLiteral("line %1: the entry lies beyond the end of %2").arg(line).arg(dataPath));
+        if (length > MaxDictdEntry)
+            refuse(indexPath, QStringLiteral("line %1: an entry longer than %2 MB").arg(line).arg(MaxDictdEntry >> 20));
         const QString key = QString::fromUtf8(fields[0]);
         if (fields[0] == "00-database-info" && marksOwnExport(QByteArrayView(data).sliced(offset, length)))
             ownExport = true;

@@ -42,6 +42,9 @@ qint64 dictdNumber(QByteArrayView digits);
 // The most of a dictd body an import reads, once inflated: far more than any dictionary's
 // (gcide's is about 50 MB), far less than memory.
 constexpr qint64 MaxDictdBody = qint64(256) << 20;
+// The longest entry of a dictd body an import takes: far more than any article (the longest
+// of gcide is under 100 kB).
+constexpr qint64 MaxDictdEntry = qint64(16) << 20;
 // How much of its body the dictd index `index` reaches into: the end of its furthest entry.
 // An index that reaches past MaxDictdBody is refused.
 qint64 dictdBodyNeeded(QByteArrayView index, const QString &indexPath);

@@ -526,10 +526,10 @@ private:
         while (m_at + count > m_text.size()) {
             if (!m_file || m_fileEnded)
                 return false;
-            // What is held is one entry, let go of once it is read.
+            m_fileEnded = InputFile::readPiece(*m_file, m_name, m_text) == 0;
+            // What is held is one entry (and the piece read ahead), let go of once it is read.
             if (m_text.size() > TextFormats::MaxEntryBytes)
                 fail(QStringLiteral("an entry longer than %1 MB").arg(TextFormats::MaxEntryBytes >> 20));
-            m_fileEnded = InputFile::readPiece(*m_file, m_name, m_text) == 0;
         }
         return true;
     }

@@ -28,6 +28,8 @@ int run(const Invocation &invocation)
                            WordRecords::records(static_cast<std::size_t>(report.records)));
     for (const DictCheck::Finding &finding : report.findings)
         out += DictCheck::describe(finding) + u'\n';
+    if (report.unlisted > 0)
+        out += QStringLiteral("and %1 more findings like these, of other records\n").arg(report.unlisted);
     for (const FileReplacement::Leftover &leftover : leftovers)
         out += QStringLiteral("%1 (%2 bytes) is left from a command that was stopped while it wrote the "
                               "dictionary; the next command that writes it removes it\n")

@@ -59,6 +59,7 @@ private slots:
     void findings();
     void describe_data();
     void describe();
+    void manyLikeRecordsAreToldInAFewLines();
 };
 
 void TestDictCheck::findings_data()
@@ -195,6 +196,28 @@ void TestDictCheck::describe()
     QFETCH(Finding, finding);
     QFETCH(QString, line);
     QCOMPARE(DictCheck::describe(finding), line);
+}
+
+void TestDictCheck::manyLikeRecordsAreToldInAFewLines()
+{
+    // A file of NULs, as a sparse one reads: every record an empty word, with one translation.
+    ScratchDir dir;
+    const std::int64_t count = 3 * DictCheck::MaxListed + 7;
+    Fixture::writeFile(QByteArray(qsizetype(count) * qsizetype(DictEntry::RecordSize), '\0'));
+    DictFile dictionary;
+    dictionary.openForReading("Dic.dat");
+    const DictCheck::Report report = DictCheck::analyse(dictionary);
+    QCOMPARE(report.records, count);
+    QCOMPARE(report.findings.size(), DictCheck::MaxListed + 1);
+    QCOMPARE(report.findings.front(), (Finding{Kind::EmptyWord, 1, 0, {}, {}}));
+    QCOMPARE(report.findings[DictCheck::MaxListed - 1],
+             (Finding{Kind::EmptyWord, std::int64_t(DictCheck::MaxListed), 0, {}, {}}));
+    QCOMPARE(report.unlisted, count - std::int64_t(DictCheck::MaxListed));
+    QCOMPARE(report.repeatedWords.size(), std::size_t(1));
+    const Finding &word = report.repeatedWords.front();
+    QCOMPARE(word.count, count);
+    QCOMPARE(word.records.size(), DictCheck::MaxListed);
+    QCOMPARE(DictCheck::describe(word).endsWith(QStringLiteral(", 100 and %1 more").arg(count - 100)), true);
 }
 
 QTEST_GUILESS_MAIN(TestDictCheck)
