@@ -19,11 +19,14 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 // The file replaced: `path` through the symbolic links that may be followed.
@@ -151,6 +154,33 @@ void fsyncFolder(const std::string &folder)
 }
 } // namespace
 
+namespace {
+// Whether a new file renamed over the old one would leave other names of the same file (hard
+// links) with the old content.
+bool hasOtherNames(const struct stat &old)
+{
+    return old.st_nlink > 1;
+}
+
+// The inode flags of `from` that a user may set, given to `to`; false where they cannot be.
+bool copyFlags(int from, int to)
+{
+    int flags = 0;
+    // A file system without flags has none to lose.
+    if (::ioctl(from, FS_IOC_GETFLAGS, &flags) != 0)
+        return true;
+    constexpr int Carried = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_DIRSYNC_FL | FS_NOCOW_FL | FS_COMPR_FL;
+    const int wanted = flags & Carried;
+    if (wanted == 0)
+        return true;
+    int made = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &made) != 0)
+        return false;
+    made |= wanted;
+    return ::ioctl(to, FS_IOC_SETFLAGS, &made) == 0;
+}
+} // namespace
+
 FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::int64_t size)
     : m_target(resolvedTarget(path))
 {
@@ -159,8 +189,9 @@ FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::
     const bool wherePossible = hasOld && S_ISREG(old.st_mode) && inPlace == InPlace::WhereNeeded;
     // The destructor does not run for a constructor that fails.
     try {
-        if (wherePossible && ::geteuid() != 0 && old.st_uid != ::geteuid()) {
-            // Only root may give a file to another owner: a new file would be the writer's.
+        if (wherePossible && ((::geteuid() != 0 && old.st_uid != ::geteuid()) || hasOtherNames(old))) {
+            // Only root may give a file to another owner: a new file would be the writer's. A
+            // new file would not be the other names' of the file either.
             openInPlace(old);
         } else {
             removeLeftovers(m_target);
@@ -245,7 +276,10 @@ bool FileReplacement::carryAccess(const struct stat &old, InPlace inPlace)
     const bool copied =
         ::perm_copy_fd(m_target.c_str(), source, m_temporary.c_str(), m_fd, &failure.context) == 0
         && ::attr_copy_fd(m_target.c_str(), source, m_temporary.c_str(), m_fd, nullptr, &failure.context) == 0;
+    const bool flagged = copyFlags(source, m_fd);
     ::close(source);
+    if (!flagged && mustCarry)
+        return false;
     if (copied || !mustCarry)
         return true;
     if (!isRefusal(failure.err))

@@ -11,8 +11,10 @@
 // Who may use the file stays as it was: before the rename the new file gets the old one's
 // group (fchown, which the owner may do to any group it is a member of), its owner too where
 // the writer is root, its mode, its ACL (perm_copy_fd) and its extended attributes
-// (attr_copy_fd). Where the new file cannot carry them (the old one has another owner and the
-// writer is not root, or the group, the ACL or an attribute is refused with EPERM), or where
+// (attr_copy_fd) and its inode flags (chattr: no dump, no atime, synchronous, no copy on write,
+// compressed). Where the new file cannot carry them (the old one has another owner and the
+// writer is not root, or the group, the ACL, an attribute or a flag is refused with EPERM),
+// where the old file has other names (hard links, which would keep the old content), or where
 // the writer may not make a file in the folder, a replacement that allows it writes in place
 // instead, as careful editors do: the new content goes into the old file itself from its
 // start, in increasing order, and the file is cut to its end and flushed. Before the first
