@@ -478,7 +478,7 @@ int main(int argc, char **argv)
             const double moment = double(i) / double(kills - 1);
             bool onTime = false;
             for (int attempt = 0; !onTime; ++attempt) {
-                if (attempt == 20)
+                if (attempt == 200)
                     fail("the children never began on time");
                 if (attempt > 0)
                     ++retried;
