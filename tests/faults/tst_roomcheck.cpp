@@ -56,7 +56,8 @@ void TestRoomCheck::shortRoomIsToldBeforeWriting()
             user.prepare(WindowUser::Command::Delete, QStringLiteral("w1"));
             user.notifier.take();
             user.carryOut(WindowUser::Command::Delete);
-            QCOMPARE(user.notifier.take(), QStringList{Events::DiskFull});
+            // With the figures, as the tool gives them.
+            QCOMPARE(user.notifier.take(), QStringList{"error: " + QString::fromLatin1(Needs) + "."});
         }
         QVERIFY(QDir::setCurrent(QStringLiteral("..")));
     } else {
