@@ -134,12 +134,6 @@ bool DictCheck::looksTorn(const DictEntry &before, const DictEntry &record, std:
     const auto edge = static_cast<std::ptrdiff_t>(pageEdgeIn(place));
     if (edge == 0 || isDamaged(before))
         return false;
-    // The bytes after a translation are the same in most records: the end must hold some of
-    // the translation of the record before.
-    const auto translationEnd =
-        static_cast<std::ptrdiff_t>(DictEntry::TranslationOffset + 1 + before.translation().size());
-    if (edge >= translationEnd)
-        return false;
     const auto &torn = record.bytes();
     const auto &start = after.bytes();
     const auto &end = before.bytes();

@@ -72,12 +72,10 @@ constexpr std::int64_t PageSize = 4096;
 std::size_t pageEdgeIn(std::int64_t place);
 
 // Whether `record`, at `place`, looks torn at its page edge: it is the start of the record
-// after it with the end of the record before it, an end that holds some of that one's
-// translation, and it is neither of them. A write that moves records up a place, cut at a
-// page edge, leaves that: the start of the record moved there, still whole in the place after,
-// with the end of the one it replaced, moved whole into the place before. A record that only
-// ends as its neighbour does (a spelling of the same word with the same translation) is
-// none.
+// after it with the end of the record before it, and it is neither of them. A write that moves records up a place, cut
+// at a page edge, leaves that: the start of the record moved there, still whole in the place after, with the end of the
+// one it replaced, moved whole into the place before. A record that only ends as its neighbour does (a spelling of the
+// same word with the same translation) is none.
 bool looksTorn(const DictEntry &before, const DictEntry &record, std::int64_t place, const DictEntry &after);
 
 // Whether a record is damaged: a length byte above its field's capacity, so that its texts
