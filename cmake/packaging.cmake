@@ -30,8 +30,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The free faces the windows fall back on when the fonts they were designed with are missing,
-# and Qt's Wayland platform, without which the program runs on Wayland desktops through XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-urw-base35, fonts-dejavu-core, qt6-wayland")
+# Qt's Wayland platform, without which the program runs on Wayland desktops through XWayland,
+# and wl-paste, which reads the clipboard for --clipboard and --selection there.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-urw-base35, fonts-dejavu-core, qt6-wayland, wl-clipboard")
 # Debian's English-Russian dictionary of V. K. Mueller, which `tarlodict import` fills an
 # empty dictionary from (README.md, "Getting words in").
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mueller7-dict")

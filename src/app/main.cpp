@@ -1,6 +1,7 @@
 // Start-up: the command line, the application object, the dictionary's folder, the two windows
 // and what connects them, the event loop.
 
+#include "clipboardtext.h"
 #include "commandline.h"
 #include "desktopidentity.h"
 #include "dict/removalonsignal.h"
@@ -47,6 +48,19 @@ std::optional<Failure> enterDictionaryFolder(const CommandLine &line)
     return std::nullopt;
 }
 
+// Tells a failure that keeps the window from opening at once on standard error, and then,
+// where windows are shown to someone, in a box as well, since a program started from a menu
+// has no terminal.
+void tellStartFailure(const Failure &failed, QtNotifier &notifier)
+{
+    failed.tell(Program);
+    if (DisplayStart::showsWindows()) {
+        QString text = QString::fromStdString(failed.message());
+        text[0] = text[0].toUpper();
+        notifier.error(errorBoxText(text));
+    }
+}
+
 // The program from its command line to the end of its event loop; raises Failure when it
 // cannot show its window.
 int runProgram(int argc, char *argv[])
@@ -82,15 +96,8 @@ int runProgram(int argc, char *argv[])
 
     // The folder is entered once the application object has read Qt's options, whose file
     // names are relative to the folder the program was started in.
-    // Told at once on standard error, and then, where windows are shown to someone, in a box as
-    // well, since a program started from a menu has no terminal.
     if (const std::optional<Failure> failed = enterDictionaryFolder(line)) {
-        failed->tell(Program);
-        if (DisplayStart::showsWindows()) {
-            QString text = QString::fromStdString(failed->message());
-            text[0] = text[0].toUpper();
-            notifier.error(errorBoxText(text));
-        }
+        tellStartFailure(*failed, notifier);
         return WindowNotShown;
     }
 
@@ -105,10 +112,14 @@ int runProgram(int argc, char *argv[])
         word = line.word();
         break;
     case CommandLine::Request::Selection:
-        word = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        break;
     case CommandLine::Request::Clipboard:
-        word = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        try {
+            word = ClipboardText::read(line.request() == CommandLine::Request::Selection ? QClipboard::Selection
+                                                                                         : QClipboard::Clipboard);
+        } catch (const Failure &failed) {
+            tellStartFailure(failed, notifier);
+            return failed.exitCode();
+        }
         break;
     }
     // A window that owns the name but does not answer is stopped or hung: a second window on

@@ -11,8 +11,10 @@
 #include "ui/focusring.h"
 #include "ui/languagemark.h"
 #include "ui/looks.h"
+#include "ui/pushbutton.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "ui/windowframes.h"
 #include "ui/wordlist.h"
 
 #include <QCoreApplication>
@@ -133,6 +135,7 @@ MainWindow::MainWindow(Notifier &notifier, InputLanguage &language, Dictionary d
     , m_language(language)
     , m_dictionary(std::move(dictionary))
 {
+    WindowFrames::install();
     m_dictionary.setWriterWait(&m_waitCursor);
     // Every keystroke scans the whole file.
     m_dictionary.setKeepsMapping(true);
@@ -167,11 +170,8 @@ void MainWindow::buildControls()
     boxLook(m_translationBox);
 
     const auto button = [this](const QString &caption, QRect place) {
-        auto *b = new QPushButton(caption, this);
+        auto *b = new PushButton(caption, this);
         b->setGeometry(place);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
         return b;
     };
     m_actionButton = button(QString(), {8, 296, 61, 25});
