@@ -378,7 +378,9 @@ private:
 void suggest(const ReadingCommands::Query &query, NearWordsSink &near, const ReadingCommands::Output &output)
 {
     const bool russian = ReadingCommands::holdsCyrillic(query.given);
-    const std::vector<std::string> nearest = near.nearest(Suggestions, russian);
+    std::vector<std::string> nearest = near.nearest(Suggestions, russian);
+    // An empty word (a record of NULs) is nothing to suggest.
+    std::erase(nearest, std::string());
     if (nearest.empty()) {
         if (russian)
             output.err("tarlodict: lookup: " + query.given + " is Russian: try tarlodict search " + query.given + '\n');
