@@ -11,7 +11,7 @@ set -euo pipefail
 # bench/wordforms.py looks up.
 packages=(
     cmake ninja-build g++ pkg-config scdoc
-    qt6-base-dev libgl-dev zlib1g-dev libacl1-dev libattr1-dev
+    qt6-base-dev libgl-dev zlib1g-dev libacl1-dev libattr1-dev libdbus-1-dev
     libxkbcommon-dev xkb-data clang-format
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
 )

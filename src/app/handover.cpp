@@ -9,6 +9,8 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include <dbus/dbus.h>
+
 #include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -103,6 +105,14 @@ bool WindowOnBus::publish(QDBusConnection bus)
 {
     if (!bus.isConnected() || !bus.registerObject(HandOver::ObjectPath, this, QDBusConnection::ExportScriptableSlots))
         return false;
+    // libdbus stops reading a connection while the messages it has read and not yet freed hold
+    // more than its limit (63 MB), and reads on once they are freed. QtDBus frees a call in the
+    // thread of the object it went to, this window's, and the read that was stopped is then never
+    // taken up again: one call of some 70 MB from anyone on the bus left every later word
+    // unanswered. With a limit above the longest message libdbus takes (128 MB), no one call stops
+    // the reading.
+    if (auto *connection = static_cast<DBusConnection *>(bus.internalPointer()))
+        dbus_connection_set_max_received_size(connection, HandOver::ReadLimit);
     m_bus = bus;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
         bus.interface()->registerService(HandOver::serviceName(m_folder), QDBusConnectionInterface::QueueService,

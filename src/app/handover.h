@@ -30,6 +30,10 @@ constexpr int AnswerTimeoutMs = 2000;
 // no program of its own sends.
 constexpr qsizetype LongestMessage = 4096;
 
+// A window's connection to the bus reads on while the messages it holds unfreed are fewer bytes
+// than this, more than the longest message libdbus takes (128 MB).
+constexpr long ReadLimit = 256L * 1024 * 1024;
+
 // Where a word handed over went. Delivered: the window has the word. NoWindow: nobody owns the
 // folder's name on the bus. NoBus: there is no session bus.
 enum class Delivery { Delivered, NoWindow, NoBus };
