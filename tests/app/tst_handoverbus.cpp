@@ -1,7 +1,8 @@
 // Handing a word over through the session bus: the name a window's program owns for its
 // dictionary folder, the word reaching the window on that folder and no other, the window that
 // registered first getting it while a second waits in line, what goes over the bus, a window
-// that does not answer, a message too long, and no bus at all. Runs on a bus of its own
+// that does not answer, a message too long (up to one of 70 MB, after which the next word
+// still reaches the window), and no bus at all. Runs on a bus of its own
 // (CTest starts it under dbus-run-session).
 
 #include "dictfixture.h"
@@ -238,7 +239,9 @@ void TestHandOverBus::longMessageIsIgnored()
         call << text << QString();
         return std::async(std::launch::async, [call] { return QDBusConnection::sessionBus().call(call).type(); });
     };
-    for (const qsizetype size : {HandOver::LongestMessage + 1, qsizetype(1) << 20}) {
+    // 70 MB is more than libdbus reads before it waits for what it read to be freed (63 MB), which
+    // once left the window deaf to every later call.
+    for (const qsizetype size : {HandOver::LongestMessage + 1, qsizetype(1) << 20, qsizetype(70'000'000)}) {
         std::future<QDBusMessage::MessageType> sent = sendWhole(QString(size, u'c'));
         while (sent.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
