@@ -88,14 +88,24 @@ bool testMappedBy(const RecordMapping &mapping, const Rule &rule, std::int64_t f
     });
 }
 
-bool testMapped(const RecordMapping &mapping, const ScanRule &rule, std::int64_t first, std::size_t count,
-                MappedFinds &finds)
+bool testMappedByRule(const RecordMapping &mapping, const ScanRule &rule, std::int64_t first, std::size_t count,
+                      MappedFinds &finds)
 {
     if (const auto *prefix = dynamic_cast<const PrefixRule *>(&rule))
         return testMappedBy(mapping, *prefix, first, count, finds);
     if (const auto *word = dynamic_cast<const WordRule *>(&rule))
         return testMappedBy(mapping, *word, first, count, finds);
     return testMappedBy(mapping, rule, first, count, finds);
+}
+
+// The pass, after which a huge mapping lets go of the pages it tested.
+bool testMapped(const RecordMapping &mapping, const ScanRule &rule, std::int64_t first, std::size_t count,
+                MappedFinds &finds)
+{
+    const bool touched = testMappedByRule(mapping, rule, first, count, finds);
+    if (touched)
+        mapping.release(first, static_cast<std::int64_t>(finds.tested));
+    return touched;
 }
 
 // Calls take(record, word, exact record or null) for each of the finds, in order.

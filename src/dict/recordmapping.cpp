@@ -1,11 +1,13 @@
 #include "dict/recordmapping.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csetjmp>
 #include <csignal>
 #include <mutex>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 // The mapping a thread is touching inside `guarded`, and where a SIGBUS in it returns to.
@@ -86,12 +88,27 @@ std::shared_ptr<const RecordMapping> RecordMapping::keptFor(const DictFile &file
     if (length == 0)
         return nullptr;
     // MAP_POPULATE: every page is mapped in one call, which costs less than a fault for each
-    // sixteen pages when the scan first touches them.
-    void *bytes = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | MAP_POPULATE, file.m_fd, 0);
+    // sixteen pages when the scan first touches them; not for a mapping that is not held whole.
+    const int populate = length > HeldWhole ? 0 : MAP_POPULATE;
+    void *bytes = ::mmap(nullptr, length, PROT_READ, MAP_SHARED | populate, file.m_fd, 0);
     if (bytes == MAP_FAILED)
         return nullptr;
     kept.reset(new RecordMapping(static_cast<const unsigned char *>(bytes), length, identity));
     return kept;
+}
+
+void RecordMapping::release(std::int64_t first, std::int64_t count) const
+{
+    if (m_length <= HeldWhole || count <= 0)
+        return;
+    // Whole pages, the ones the records begin and end in included: a page another thread is
+    // testing at the same time is only mapped again at its next touch.
+    static const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(record(first)) & ~(page - 1);
+    const auto end = std::min(reinterpret_cast<std::uintptr_t>(record(first + count)),
+                              reinterpret_cast<std::uintptr_t>(m_bytes + m_length));
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
 bool RecordMapping::guarded(void (*work)(void *context), void *context) const

@@ -41,6 +41,16 @@ public:
         return m_bytes + static_cast<std::size_t>(place) * DictEntry::RecordSize;
     }
 
+    // A mapping longer than this (a huge or sparse file) is not read in whole when it is made,
+    // and each scan lets go of the pages it has tested (release), so that the program holds a
+    // few passes' pages of it at a time rather than all of it: the system's cache keeps the
+    // file's pages as it sees fit, and a touch maps a page again from there.
+    static constexpr std::size_t HeldWhole = std::size_t(256) << 20;
+
+    // Lets go of the pages of records [first, first + count) when the mapping is longer than
+    // HeldWhole; a later touch maps them again. Called outside `guarded`.
+    void release(std::int64_t first, std::int64_t count) const;
+
     // Runs work(context) on this thread, and returns true when it returns, false when a touch
     // of this mapping inside it raised SIGBUS; work stops at that touch. It must hold nothing
     // that an end at any moment would leave unfreed or half-changed (no allocation, no lock,
