@@ -238,6 +238,7 @@ private slots:
     void readFailureEndsTheScanWhereThePlainScanEnds();
     void aMappedScanIsTheSame_data();
     void aMappedScanIsTheSame();
+    void aHugeMappingFindsTheSameEveryTime();
     void aKeptMappingSeesEveryChange_data();
     void aKeptMappingSeesEveryChange();
     void aFileShrunkUnderTheMappingEndsTheScanThere_data();
@@ -535,6 +536,46 @@ void TestLookupScan::aMappedScanIsTheSame()
             QCOMPARE(sink.wrongKeys, 0);
             QCOMPARE(handle.position(), handle.count());
         }
+    }
+}
+
+void TestLookupScan::aHugeMappingFindsTheSameEveryTime()
+{
+    // A sparse file a little longer than a mapping held whole, with words at its start, inside
+    // it across a page's edge, and as its last record: each scan lets go of what it tested, and
+    // the next one, in order or in parts, finds the same.
+    ScratchDir dir;
+    const std::int64_t records = std::int64_t(RecordMapping::HeldWhole) / Record + 1000;
+    const std::int64_t acrossAPage = 4096 * 7000 / Record;
+    {
+        QFile file(QStringLiteral("Dic.dat"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(records * Record));
+        for (const auto &[place, word] : {std::pair<std::int64_t, const char *>{0, "cat"},
+                                          {acrossAPage, "cab"},
+                                          {records - 1, "car"}}) {
+            QVERIFY(file.seek(place * Record));
+            QCOMPARE(file.write(Fixture::records({{word, "kot"}})), Record);
+        }
+    }
+    const std::vector<std::string> expected = {"+cat@0", "+cab@" + std::to_string(acrossAPage),
+                                               "+car@" + std::to_string(records - 1)};
+    DictFile handle = openFixture();
+    const std::shared_ptr<const RecordMapping> mapping = RecordMapping::keptFor(handle, handle.count());
+    QVERIFY(mapping);
+    QCOMPARE(mapping->records(), records);
+    ScanPool pool(4);
+    const PrefixRule rule("ca");
+    for (const bool inParts : {false, true, false, true}) {
+        handle.seek(0);
+        RecordingSink sink;
+        if (inParts)
+            LookupScan::scanInParts(handle, rule, sink, pool, 8, std::numeric_limits<std::int64_t>::max(),
+                                    mapping.get());
+        else
+            LookupScan::scanInOrder(handle, rule, sink, mapping.get());
+        QCOMPARE(sink.events, expected);
+        QCOMPARE(handle.position(), records);
     }
 }
 
