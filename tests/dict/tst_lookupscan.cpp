@@ -551,9 +551,8 @@ void TestLookupScan::aHugeMappingFindsTheSameEveryTime()
         QFile file(QStringLiteral("Dic.dat"));
         QVERIFY(file.open(QIODevice::WriteOnly));
         QVERIFY(file.resize(records * Record));
-        for (const auto &[place, word] : {std::pair<std::int64_t, const char *>{0, "cat"},
-                                          {acrossAPage, "cab"},
-                                          {records - 1, "car"}}) {
+        for (const auto &[place, word] :
+             {std::pair<std::int64_t, const char *>{0, "cat"}, {acrossAPage, "cab"}, {records - 1, "car"}}) {
             QVERIFY(file.seek(place * Record));
             QCOMPARE(file.write(Fixture::records({{word, "kot"}})), Record);
         }
