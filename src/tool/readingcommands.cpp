@@ -531,13 +531,12 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
     }
     const auto hasText = [](const std::optional<std::string> &text) { return text && !text->empty(); };
 
-    const bool oneMisses = one && queries.front().stored && !equalStored(0)
+    // A miss of one word: no word begins with it, and none of its forms reaches one. (Words
+    // that begin with it are listed, as the window lists them.)
+    const bool oneMisses = one && queries.front().stored && finds.front().words.empty()
                            && !(reached.front() && (!request.translationOnly || hasText(reached.front()->translation)));
     if (oneMisses && !request.json && request.suggest) {
-        // Words that begin with the text but none equal to it are no answer: the near words
-        // are offered beside them, found in a scan of their own, since the look-up's own scan
-        // stopped working out distances at the first of them.
-        if (!nearWords || !finds.front().words.empty()) {
+        if (!nearWords) {
             // A small file, or case aside, where the look-up's own rule is not the prefix's:
             // the words near are found in a scan of their own.
             if (!near)

@@ -255,7 +255,10 @@ void TestToolCommands::lookup_data()
     row("prefix", {"lookup", "ca"}, 0, "ca\ncat\ncat\ncatalog\ncaZ\n");
     row("exact match", {"lookup", "cat"}, 0, "cat\ncat\ncatalog\n\nкошка\nкот\n");
     row("exact match, empty translation", {"lookup", "caZ"}, 0, "caZ\n");
-    row("prefix is case-sensitive", {"lookup", "Ca"}, 0, "Cats\n");
+    row("prefix is case-sensitive", {"lookup", "C"}, 0, "Cats\n");
+    // No stored word equals the text: the word it reaches case aside is the answer, not the
+    // words that begin with it.
+    row("a capital reaches the word case aside", {"lookup", "Ca"}, 0, "ca\n", "Ca: ca\n");
     // A miss suggests the words near it.
     row("nothing matches", {"lookup", "dog"}, 1, "", "perhaps: dig\n");
     row("nothing matches, no suggestions", {"lookup", "dog", "--no-suggestions"}, 1, "");
@@ -285,13 +288,16 @@ void TestToolCommands::lookup_data()
     row("several prefixes, case aside", {"lookup", "-i", "CATS", "DIG"}, 0,
         "==> CATS <==\nCats\n\nmany\n\n==> DIG <==\ndig\n\nx\n");
     row("json", {"lookup", "--json", "cat", "dog"}, 0,
-        "{\"query\": \"cat\", \"words\": [\"cat\", \"cat\", \"catalog\"], \"translation\": \"кошка\\nкот\"}\n"
-        "{\"query\": \"dog\", \"words\": [], \"translation\": null}\n");
+        "{\"query\": \"cat\", \"words\": [\"cat\", \"cat\", \"catalog\"], \"translation\": \"кошка\\nкот\", "
+        "\"found\": \"cat\", \"by\": \"word\"}\n"
+        "{\"query\": \"dog\", \"words\": [], \"translation\": null, \"found\": null, \"by\": null}\n");
     row("json, a prefix without a translation and a word with a line break", {"lookup", "--json", "ca", "odd"}, 0,
-        "{\"query\": \"ca\", \"words\": [\"ca\", \"cat\", \"cat\", \"catalog\", \"caZ\"], \"translation\": null}\n"
-        "{\"query\": \"odd\", \"words\": [\"odd\uFFFDword\"], \"translation\": null}\n");
+        "{\"query\": \"ca\", \"words\": [\"ca\", \"cat\", \"cat\", \"catalog\", \"caZ\"], \"translation\": null, "
+        "\"found\": \"ca\", \"by\": \"word\"}\n"
+        "{\"query\": \"odd\", \"words\": [\"odd\uFFFDword\"], \"translation\": null, \"found\": null, "
+        "\"by\": null}\n");
     row("json, a miss suggests nothing", {"lookup", "--json", "dg"}, 1,
-        "{\"query\": \"dg\", \"words\": [], \"translation\": null}\n");
+        "{\"query\": \"dg\", \"words\": [], \"translation\": null, \"found\": null, \"by\": null}\n");
 }
 
 void TestToolCommands::lookup()
@@ -1191,15 +1197,16 @@ void TestToolCommands::suggestionsNearestFirstThenInListOrder_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("errors");
-    // A swap of two neighbours is one edit; case is no edit; a word stored twice is named once.
+    // A swap of two neighbours is one edit; case is no edit; a word stored twice is named once;
+    // of words as near, the one that shares a longer start with the word comes first.
     QTest::newRow("a swap is one edit") << "recieve"
-                                        << "perhaps: receive, relieve, deceive, receives, revive\n";
-    QTest::newRow("the same but for case first") << "RECEIVES"
-                                                 << "perhaps: receives, receive, deceive, Recipes\n";
+                                        << "perhaps: receive, relieve, receives, revive, deceive\n";
+    QTest::newRow("the same but for case first") << "RECEIVEZ"
+                                                 << "perhaps: receive, receives, deceive\n";
     QTest::newRow("at most five") << "ax"
                                   << "perhaps: a, ay, ab-, abc, b\n";
     QTest::newRow("Cyrillic, Ё as Е") << "ежи"
-                                      << "perhaps: ёж, ёжик\n";
+                                      << "perhaps: ёжик, ёж\n";
     QTest::newRow("Cyrillic, offered no Latin words")
         << "дом"
         << "tarlodict: lookup: дом is Russian: try tarlodict search дом\n";
@@ -1431,8 +1438,11 @@ void TestToolCommands::readingCommandsFromStandardInput_data()
     // One word a line, in any line ending; empty lines are no words.
     QTest::newRow("lookup -") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\n\ndog\r\nёж") << 0
                               << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
-                                            "\"кот\"}\n{\"query\": \"dog\", \"words\": [], \"translation\": null}\n"
-                                            "{\"query\": \"ёж\", \"words\": [], \"translation\": null}\n");
+                                            "\"кот\", \"found\": \"cat\", \"by\": \"word\"}\n"
+                                            "{\"query\": \"dog\", \"words\": [], \"translation\": null, \"found\": null, "
+                                            "\"by\": null}\n"
+                                            "{\"query\": \"ёж\", \"words\": [], \"translation\": null, \"found\": null, "
+                                            "\"by\": null}\n");
     QTest::newRow("lookup - between words")
         << QStringList{"lookup", "cats", "-", "cat"} << QByteArray("dog\n") << 0
         << QByteArray("==> cats <==\ncats\n\nкоты\nмного\n\n==> dog <==\n\n==> cat <==\ncat\ncats\n\nкот\n");
