@@ -125,6 +125,8 @@ bool spells(std::string_view form, std::string_view base, std::string_view endin
             return false; // the e goes before a vowel
         if (ending == "s" && (endsInSibilant(base) || (base.ends_with('y') && n >= 2 && isConsonantAt(base, n - 2))))
             return false; // boxes, copies
+        if (ending == "s" && n < 3)
+            return false; // has is not ha's, nor yes ye's
         if (ending == "es" && !endsInSibilant(base) && !base.ends_with('o'))
             return false;
         if (ending.front() == 'e' && base.ends_with('y') && n >= 2 && isConsonantAt(base, n - 2))
@@ -153,7 +155,7 @@ bool spells(std::string_view form, std::string_view base, std::string_view endin
     // ie as y before -ing: lying, dying.
     if (ending == "ing" && base.ends_with("ie") && rest.size() == n - 1 && rest.back() == 'y'
         && rest.starts_with(base.substr(0, n - 2))) {
-        kept = n - 2;
+        kept = n - 1; // the y stands for the i
         return true;
     }
     return false;
