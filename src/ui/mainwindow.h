@@ -49,8 +49,8 @@ public:
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
-    // A word handed over from another program: handedOverWord(text) replaces the search text
-    // as a paste would, and the window comes to the front with the focus in the search box,
+    // A word handed over from another program: handedOverWord(text), or the stored word it
+    // reaches (storedWordReached), replaces the search text as a paste would, and the window comes to the front with the focus in the search box,
     // asking with `activationToken`, the other program's launch token, when there is one. While
     // one of the window's commands runs, with a message box open, it waits until that command
     // has ended.
@@ -60,6 +60,11 @@ public:
     // what the box holds and trimmed again; empty when the paste would be refused. It is all
     // the window uses of a text, so a program that hands a text over sends no more than this.
     static QString handedOverWord(const QString &text);
+    // The stored word `word` stands for, as the tool's look-up reaches it: the word itself when
+    // stored, else the same word case aside, else that of a form of it (looked: look); the word
+    // as it is when it reaches none. Hunspell's dictionary, once a form has needed it, stays
+    // loaded for the window's later hand-overs.
+    QString storedWordReached(const QString &word) const;
 
 signals:
     // The About button was pressed: the window has hidden itself for the About window.
