@@ -7,6 +7,7 @@
 #include "text/jsontext.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
+#include "tool/russiansearch.h"
 
 #include <algorithm>
 #include <atomic>
@@ -707,6 +708,9 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
                    + "\" holds a character the dictionary cannot store: nothing found\n");
         return 1;
     }
+    // A Russian text is looked for by its forms too.
+    if (!request.inWords && holdsCyrillic(request.text.given))
+        return russianSearch(std::move(dictionary), request, output);
     dictionary.setScanWindow(ScanWindow);
     const ContainsRule rule(*request.text.stored,
                             request.inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);
