@@ -23,6 +23,13 @@ bool isCyrillicLetter(char c)
     return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
 }
 
+// Whether a folded Russian word ends in a vowel, ь or й (а е и о у ы э ю я ь й, in Windows-1251).
+bool endsInVowel(std::string_view folded)
+{
+    constexpr std::string_view Vowels = "\xE0\xE5\xE8\xEE\xF3\xFB\xFD\xFE\xFF\xFC\xE9";
+    return !folded.empty() && Vowels.find(folded.back()) != std::string_view::npos;
+}
+
 // The records whose translation holds any of the texts, case aside.
 class AnyContainsRule final : public ScanRule
 {
@@ -86,6 +93,9 @@ public:
             std::size_t shared = 0;
             while (shared < stem.size() && shared < m_text.size() && stem[shared] == m_text[shared])
                 ++shared;
+            // A stem that ends in a vowel (or ь, й) changes it in its forms: кошка, кошки.
+            if (shared == stem.size() && shared > ShortestStart && endsInVowel(stem))
+                --shared;
             const std::string start = shared >= ShortestStart ? stem.substr(0, shared) : stem;
             if (std::find(m_starts.begin(), m_starts.end(), start) == m_starts.end())
                 m_starts.push_back(start);

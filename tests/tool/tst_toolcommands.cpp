@@ -1139,6 +1139,30 @@ void TestToolCommands::editAndSearch_data()
     searchOwls("search with a limit above the matches", {"search", "сова", "--limit", "99"}, owlsInOrder);
     search("search the words shows the first line", {"search", "--words", "dgeh"}, 0, "hedgehog\tЁЖ\n");
     search("search finds nothing", {"search", "кот"}, 1, "");
+    // A Russian text by its forms (Hunspell's ru_RU stems): entries that hold it, or a form of
+    // it, as a word of their own first, then those that hold it inside a longer word; a later
+    // part of an article named by its headword and part.
+    const QByteArray cats = Fixture::records({{"cat", cp1251("кот; кошка")},
+                                              {"cat (02)", cp1251("играть как кошка с мышкой")},
+                                              {"catfish", cp1251("зубатка, морская кошка")},
+                                              {"whisker", cp1251("усы (кошки, тигра)")},
+                                              {"catkin", cp1251("серёжка (кошкин хвост)")},
+                                              {"Angora", cp1251("ангорская КОШКА")},
+                                              {"pussy", cp1251("киска")}});
+    const auto searchCats = [&](const char *name, QStringList arguments, int exitCode, const char *output) {
+        row(name, arguments, exitCode, output, "", cats, {}, cats);
+    };
+    searchCats("search a Russian word by its forms, whole words first", {"search", "кошки"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\ncat, part 2\tиграть как кошка с мышкой\n"
+               "catfish\tзубатка, морская кошка\nwhisker\tусы (кошки, тигра)\ncatkin\tсерёжка (кошкин хвост)\n");
+    searchCats("search a piece of a word: all inside words, in the list's order", {"search", "кошк"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\ncat, part 2\tиграть как кошка с мышкой\n"
+               "catfish\tзубатка, морская кошка\ncatkin\tсерёжка (кошкин хвост)\nwhisker\tусы (кошки, тигра)\n");
+    searchCats("search with a limit keeps whole words first", {"search", "кошкой", "--limit", "2"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\n");
+    searchCats("search a form no translation holds", {"search", "кошками"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\ncat, part 2\tиграть как кошка с мышкой\n"
+               "catfish\tзубатка, морская кошка\nwhisker\tусы (кошки, тигра)\n");
     row("search a text Windows-1251 cannot hold", {"search", "中"}, 1, "",
         "tarlodict: search: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
     row("search with a bad limit", {"search", "о", "--limit", "0"}, 2, "",
@@ -1437,12 +1461,13 @@ void TestToolCommands::readingCommandsFromStandardInput_data()
     QTest::addColumn<QByteArray>("output");
     // One word a line, in any line ending; empty lines are no words.
     QTest::newRow("lookup -") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\n\ndog\r\nёж") << 0
-                              << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
-                                            "\"кот\", \"found\": \"cat\", \"by\": \"word\"}\n"
-                                            "{\"query\": \"dog\", \"words\": [], \"translation\": null, \"found\": null, "
-                                            "\"by\": null}\n"
-                                            "{\"query\": \"ёж\", \"words\": [], \"translation\": null, \"found\": null, "
-                                            "\"by\": null}\n");
+                              << QByteArray(
+                                     "{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
+                                     "\"кот\", \"found\": \"cat\", \"by\": \"word\"}\n"
+                                     "{\"query\": \"dog\", \"words\": [], \"translation\": null, \"found\": null, "
+                                     "\"by\": null}\n"
+                                     "{\"query\": \"ёж\", \"words\": [], \"translation\": null, \"found\": null, "
+                                     "\"by\": null}\n");
     QTest::newRow("lookup - between words")
         << QStringList{"lookup", "cats", "-", "cat"} << QByteArray("dog\n") << 0
         << QByteArray("==> cats <==\ncats\n\nкоты\nмного\n\n==> dog <==\n\n==> cat <==\ncat\ncats\n\nкот\n");
