@@ -50,10 +50,10 @@ public:
     void setVisible(bool visible) override;
 
     // A word handed over from another program: handedOverWord(text), or the stored word it
-    // reaches (storedWordReached), replaces the search text as a paste would, and the window comes to the front with the focus in the search box,
-    // asking with `activationToken`, the other program's launch token, when there is one. While
-    // one of the window's commands runs, with a message box open, it waits until that command
-    // has ended.
+    // reaches (storedWordReached), replaces the search text as a paste would, and the window
+    // comes to the front with the focus in the search box, asking with `activationToken`, the
+    // other program's launch token, when there is one. While one of the window's commands
+    // runs, with a message box open, it waits until that command has ended.
     void handOver(const QString &text, const QString &activationToken = QString());
     // What a hand-over of `text` puts into the search box: its first line, with the spaces
     // around it trimmed, as a paste puts it in (folded, without control characters), cut to
