@@ -346,6 +346,13 @@ int main(int argc, char **argv)
         std::printf("\n(no look-up against sdcv: it needs mueller7-dict, sdcv and pyglossary)\n");
         return 0;
     }
+    // sdcv and pyglossary keep a history, caches and settings in the home: a home of the
+    // benchmark's own leaves the user's as it was.
+    const QString home = root + QLatin1String("/home");
+    QDir().mkpath(home);
+    qputenv("HOME", QFile::encodeName(home));
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"})
+        qunsetenv(variable);
     const QString ours = root + QLatin1String("/mueller");
     const QString theirs = root + QLatin1String("/stardict");
     QDir().mkpath(ours);

@@ -24,6 +24,8 @@ if [ "${1:-}" = test ]; then
     packages+=(x11-xkb-utils python3-xlib dbus-daemon xclip weston qt6-wayland wl-clipboard)
     # The programs that read the exports for other readers.
     packages+=(sdcv dictd dict dictzip python3-pyglossary bash-completion)
+    # The dictionary tarlodict(1)'s examples are run on.
+    packages+=(mueller7-dict)
     # dbus-launch: the hand-over session checks that the program never has libdbus start a bus with it.
     packages+=(dbus-x11)
 fi

@@ -28,6 +28,11 @@ ImportReport::ImportReport(const QString &path, bool force, const std::string &d
 {
     if (path.isEmpty())
         throw Failure(QStringLiteral("import: the report file name is empty"));
+    // "-" is standard output, as for export's -o.
+    if (path == u'-') {
+        m_file.emplace(path, force);
+        return;
+    }
     const QString dictionary = QFile::decodeName(QByteArray::fromStdString(dictionaryPath));
     if (sameFile(path, dictionary))
         throw Failure(QStringLiteral("import: %1 is the dictionary, %2; choose another file for the report")

@@ -1,5 +1,6 @@
 #include "exchange/inputfile.h"
 
+#include "dict/dictioerror.h"
 #include "exchange/importsource.h"
 #include "text/utf8input.h"
 
@@ -68,6 +69,14 @@ void InputFile::open(QFile &file, const QString &path)
     if (path == u'-' ? !file.open(stdin, QIODevice::ReadOnly) : !file.open(QIODevice::ReadOnly)) {
         if (QFileInfo(path).isDir())
             refuse(path, QStringLiteral("is a folder"));
+        // A missing file in the words the dictionary's own failures use, and a missing folder
+        // as what is missing.
+        if (path != u'-' && !QFileInfo::exists(path)) {
+            const QString folder = QFileInfo(path).path();
+            if (!QFileInfo(folder).isDir())
+                refuse(path, QStringLiteral("the folder %1 does not exist").arg(folder));
+            refuse(path, QString::fromStdString(DictIoError(DictIoError::FileNotFound).message()));
+        }
         refuse(path, file.errorString());
     }
 }

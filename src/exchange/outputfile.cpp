@@ -5,8 +5,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,23 +19,59 @@ Failure failureOf(const QString &name, const DictIoError &failure)
 {
     return Failure(QStringLiteral("%1: %2").arg(name, QString::fromStdString(failure.message())));
 }
+
+// The descriptor a name stands for, as a shell's redirection reads it: "-" and /dev/stdout are
+// standard output, /dev/stderr standard error, /dev/fd/N and /proc/self/fd/N descriptor N (what
+// `>(command)` gives). Such a name is written into as the descriptor it stands for, also where
+// that is a regular file: replacing it would put a file over /dev/stdout, or rename a file the
+// shell opened and leave it empty.
+std::optional<int> descriptorNamed(const QString &name)
+{
+    if (name == u'-' || name == u"/dev/stdout")
+        return STDOUT_FILENO;
+    if (name == u"/dev/stderr")
+        return STDERR_FILENO;
+    static const QRegularExpression numbered(QStringLiteral("^(?:/dev/fd|/proc/self/fd)/(\\d{1,9})$"));
+    if (const QRegularExpressionMatch match = numbered.match(name); match.hasMatch())
+        return match.captured(1).toInt();
+    return std::nullopt;
+}
+
+QString shownName(const QString &name)
+{
+    return name == u'-' ? QStringLiteral("standard output") : name;
+}
 } // namespace
 
 OutputFile::OutputFile(const QString &name, bool force)
-    : m_name(name)
+    : m_name(shownName(name))
 {
-    if (QFileInfo(name).isDir())
-        throw Failure(QStringLiteral("%1: is a folder").arg(name));
-    if (QFileInfo::exists(name) && !force)
-        throw Failure(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
+    if (const std::optional<int> descriptor = descriptorNamed(name)) {
+        m_stream = ::fcntl(*descriptor, F_DUPFD_CLOEXEC, 0);
+        if (m_stream < 0)
+            throw Failure(QStringLiteral("%1: %2").arg(
+                m_name, errno == EBADF ? QStringLiteral("is closed")
+                                       : QString::fromStdString(DictIoError::fromErrno(errno).message())));
+        m_flushesStandardOutput = *descriptor == STDOUT_FILENO;
+        return;
+    }
     const QByteArray path = QFile::encodeName(name);
     struct stat named;
+    if (::stat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode))
+        throw Failure(QStringLiteral("%1: is a folder").arg(name));
     if (::stat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        // A pipe, a terminal or a device, which the user names to have it written into.
         m_stream = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (m_stream < 0)
             throw failureOf(name, DictIoError::fromErrno(errno));
         return;
     }
+    if (QFileInfo::exists(name) && !force)
+        throw Failure(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
+    // The file's own name would be told as not found, where what is missing is its folder.
+    const QString folder = QFileInfo(name).path();
+    if (!QFileInfo(folder).isDir())
+        throw Failure(QStringLiteral("%1: the folder %2 does not exist").arg(name, folder));
     try {
         m_file.emplace(path.toStdString());
     } catch (const DictIoError &failure) {
@@ -57,6 +95,9 @@ void OutputFile::write(const void *bytes, std::size_t size)
         }
         return;
     }
+    // What the program printed on standard output itself comes first.
+    if (m_flushesStandardOutput)
+        std::fflush(stdout);
     const auto *at = static_cast<const char *>(bytes);
     while (size > 0) {
         const ssize_t written = ::write(m_stream, at, size);

@@ -8,8 +8,10 @@
 // check first.
 //
 // A name that leads to something other than a file or a folder (a pipe, a terminal, a device
-// such as /dev/null) is written into as it is, as a shell's redirection does: replacing it
-// would put a file in its place, and as root even in /dev.
+// such as /dev/null) is written into as it is, as a shell's redirection does, without --force:
+// replacing it would put a file in its place, and as root even in /dev. So is a name of a
+// descriptor: "-" and /dev/stdout (standard output), /dev/stderr, /dev/fd/N and
+// /proc/self/fd/N, whatever they lead to. A missing folder is told as such.
 
 #include "dict/filereplacement.h"
 
@@ -34,4 +36,6 @@ private:
     std::optional<FileReplacement> m_file;
     // The pipe, terminal or device written into, when the name leads to one.
     int m_stream = -1;
+    // The stream is standard output, which stdio may hold printed text for.
+    bool m_flushesStandardOutput = false;
 };

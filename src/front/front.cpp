@@ -6,7 +6,9 @@
 #include "failure/failure.h"
 #include "front/frontinvocation.h"
 #include "front/fulltool.h"
+#include "tool/filefailure.h"
 #include "tool/readingcommands.h"
+#include "tool/standardstreams.h"
 
 #include <cerrno>
 #include <clocale>
@@ -32,13 +34,12 @@ const ReadingCommands::Output Streams = {
 struct FrontLookup
 {
     ReadingCommands::LookupRequest request;
-    // What the front read of standard input, which the full tool then reads in its place.
-    std::optional<std::string> input;
     bool runsHere = true;
 };
 
 // The words of a lookup, as the full tool takes them; runsHere is false where the front
-// leaves the command to it.
+// leaves the command to it: words from standard input, which the full tool answers as they
+// come, folding what the front cannot.
 FrontLookup lookupOf(const ReadingRequest &reading)
 {
     FrontLookup lookup;
@@ -61,39 +62,22 @@ FrontLookup lookupOf(const ReadingRequest &reading)
     if (!request.translationOnly && reading.arguments.empty())
         lookup.runsHere = false;
     for (const std::string &argument : reading.arguments) {
-        if (argument != "-") {
-            add(argument);
-            continue;
-        }
-        if (lookup.input) {
-            // Standard input a second time gives no more words.
-            continue;
-        }
-        lookup.input = ReadingCommands::readStandardInput();
-        if (!lookup.input) {
+        if (argument == "-")
             lookup.runsHere = false;
-            lookup.input.emplace();
-            continue;
-        }
-        // One word a line; empty lines are no words.
-        for (const std::string_view line : ReadingCommands::linesOf(*lookup.input)) {
-            if (!line.empty())
-                add(std::string(line));
-        }
+        add(argument);
     }
     return lookup;
 }
 
 // The exit code of a reading command the front ran itself, or nothing when the full tool is to
-// run it, reading `input` as its standard input when the front read that already.
-std::optional<int> runItself(const ReadingRequest &reading, std::optional<std::string> &input)
+// run it.
+std::optional<int> runItself(const ReadingRequest &reading)
 {
     Dictionary dictionary(reading.dictionaryPath);
     dictionary.setPoolFrom(PoolFrom);
     try {
         if (reading.command == ReadingRequest::Command::Lookup) {
-            FrontLookup lookup = lookupOf(reading);
-            input = std::move(lookup.input);
+            const FrontLookup lookup = lookupOf(reading);
             if (!lookup.runsHere || lookup.request.queries.empty())
                 return std::nullopt;
             return ReadingCommands::lookup(dictionary, lookup.request, Streams);
@@ -124,22 +108,22 @@ std::optional<int> runItself(const ReadingRequest &reading, std::optional<std::s
 
 int main(int argc, char *argv[])
 {
+    StandardStreams::holdClosed();
     std::setlocale(LC_ALL, "");
-    std::optional<std::string> input;
     if (const std::optional<ReadingRequest> reading = FrontInvocation::parse(argc, argv)) {
-        if (const std::optional<int> code = runItself(*reading, input)) {
+        if (const std::optional<int> code = runItself(*reading)) {
             // A listing cut short (standard output on a full disk) is a failure, whatever the
             // command found.
             errno = 0;
             if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
                 const int err = outputFailure != 0 ? outputFailure : (errno != 0 ? errno : EIO);
-                return Failure("standard output: " + DictIoError::fromErrno(err).message()).tell("tarlodict");
+                return FileFailure::ofStandardOutput(err).tell("tarlodict");
             }
             return *code;
         }
     }
     try {
-        FullTool::run(argv, input);
+        FullTool::run(argv);
     } catch (const Failure &failure) {
         return failure.tell("tarlodict");
     }

@@ -270,6 +270,11 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
     // What names the folder, as the full tool reads it; any fault in it is the full tool's to tell.
     if (folders.size() > 1 || (!folders.empty() && user))
         return std::nullopt;
+    // Without a folder option, the folder TARLODICT_FOLDER names, as the full tool reads it.
+    if (folders.empty() && !user) {
+        if (const char *named = std::getenv("TARLODICT_FOLDER"); named && named[0] != '\0')
+            folders.emplace_back(named);
+    }
     for (const std::string &folder : folders) {
         if (!decodeUtf8(folder))
             return std::nullopt;

@@ -4,13 +4,8 @@
 // not run itself. It lives beside the front in the build folder and in the program's folder
 // of an installation.
 
-#include <optional>
-#include <string>
-
 namespace FullTool {
 // Replaces this process with the full tool, on the same arguments, argv[0] too, so that its
-// help and messages are the tool's own; with `input`, what the front read of standard input
-// already, which the full tool then reads as its standard input. Raises Failure when it
-// cannot.
-[[noreturn]] void run(char *const *argv, const std::optional<std::string> &input = std::nullopt);
+// help and messages are the tool's own. Raises Failure when it cannot.
+[[noreturn]] void run(char *const *argv);
 } // namespace FullTool

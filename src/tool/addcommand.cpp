@@ -27,6 +27,7 @@ int run(const Invocation &invocation)
     const QString shown = ShownText::word(entry.word());
 
     Dictionary dictionary = invocation.dictionary(true);
+    const bool existed = ToolOutput::exists(dictionary.path());
     const bool added = onDictionaryFile(dictionary.path(), [&] {
         DictFile file = dictionary.createIfMissing();
         if (*policy == DuplicatePolicy::Add) {
@@ -35,8 +36,9 @@ int run(const Invocation &invocation)
         }
         return dictionary.appendUnlessStored(file, entry);
     });
+    const QString created = ToolOutput::createdLine(existed, dictionary.path());
     if (added) {
-        ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
+        ToolOutput::note(created + QStringLiteral("\"%1\" added\n").arg(shown));
         return Success;
     }
     if (*policy == DuplicatePolicy::Skip)
@@ -59,7 +61,8 @@ int run(const Invocation &invocation)
         });
     });
     if (replaced == 0)
-        ToolOutput::note(QStringLiteral("\"%1\" added\n").arg(shown));
+        ToolOutput::note(ToolOutput::createdLine(existed, dictionary.path())
+                         + QStringLiteral("\"%1\" added\n").arg(shown));
     else
         ToolOutput::note(
             QStringLiteral("\"%1\": translation replaced in %2\n").arg(shown, WordRecords::records(replaced)));

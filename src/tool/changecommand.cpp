@@ -36,7 +36,7 @@ int run(const Invocation &invocation)
     const QString shown = ShownText::word(*word);
     if (changed == 0)
         throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
-    ToolOutput::print(QStringLiteral("\"%1\": translation changed in %2\n").arg(shown, WordRecords::records(changed)));
+    ToolOutput::note(QStringLiteral("\"%1\": translation changed in %2\n").arg(shown, WordRecords::records(changed)));
     return Success;
 }
 } // namespace

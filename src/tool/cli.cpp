@@ -114,7 +114,7 @@ QString Cli::help()
         QStringLiteral("Usage: tarlodict [--dictionary-folder DIR | --user-dictionary] COMMAND [options]\n\n"
                        "The command-line companion of TarloDictionary: looks up, searches, adds, changes,\n"
                        "deletes, exports, imports and checks the words of the dictionary file Dic.dat, in the\n"
-                       "current folder unless an option names another.\n\n"
+                       "current folder unless an option or $TARLODICT_FOLDER names another.\n\n"
                        "Commands:\n");
     for (const Command &command : Commands::all())
         text += QStringLiteral("  %1%2\n").arg(QLatin1String(command.name), -9).arg(QLatin1String(command.summary));
@@ -122,13 +122,14 @@ QString Cli::help()
                            "  --dictionary-folder DIR  Use Dic.dat in DIR.\n"
                            "  --user-dictionary        Use Dic.dat in $XDG_DATA_HOME/tarlodictionary\n"
                            "                           (~/.local/share/tarlodictionary by default).\n"
-                           "  -q, --quiet              Say nothing of waits, words added or the import's summary.\n"
+                           "                           Without either, $TARLODICT_FOLDER names the folder.\n"
+                           "  -q, --quiet              Print only failures.\n"
                            "  -h, --help               Show this help.\n"
                            "  --version                Show the version.\n\n"
                            "Run 'tarlodict help COMMAND' for a command's options.\n"
-                           "Exit status: 0 done; 1 nothing found, nothing to do or findings; 2 a usage error or a\n"
-                           "failure; 75 another program kept the dictionary busy for five seconds: nothing\n"
-                           "changed, try again.\n");
+                           "Exit status: 0 done; 1 nothing found, nothing to do or findings (damaged records\n"
+                           "an export left out too); 2 a usage error or a failure; 75 another program kept the\n"
+                           "dictionary busy for five seconds: nothing changed, try again.\n");
     return text;
 }
 

@@ -40,7 +40,7 @@ int run(const Invocation &invocation)
     const QString shown = ShownText::word(*word);
     if (deleted == 0)
         throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
-    ToolOutput::print(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));
+    ToolOutput::note(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));
     return Success;
 }
 } // namespace

@@ -5,11 +5,13 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/dictcheck.h"
 #include "exchange/formats.h"
 #include "exchange/outputfile.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
+#include "tool/tooloutput.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,6 +50,54 @@ void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const 
                           .arg(outputName, QString::fromStdString(dictionary.path())));
 }
 
+// What an export left out of a damaged file: records whose length bytes are above their
+// fields' capacity, whose texts cannot be told, and the bytes of a torn last record.
+struct LeftOut
+{
+    std::int64_t damaged = 0;
+    std::size_t strayBytes = 0;
+};
+
+// Hands `visit` each record of `file` that is not damaged, in file order, and counts what it
+// leaves out; `afterRun` follows each run of records.
+template <typename Visit, typename AfterRun>
+LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&visit, AfterRun &&afterRun)
+{
+    LeftOut left;
+    onDictionaryFile(dictionary.path(), [&] {
+        left.strayBytes = file.readStrayBytes().size();
+        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+            for (std::size_t i = 0; i < read; ++i) {
+                if (DictCheck::isDamaged(run[i]))
+                    ++left.damaged;
+                else
+                    visit(run[i]);
+            }
+            afterRun();
+        });
+        file.close();
+    });
+    return left;
+}
+
+// Tells what was left out, once the rest is written; exit 1, as check's findings, when
+// anything was.
+int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
+{
+    const QString path = QString::fromStdString(dictionary.path());
+    if (left.damaged > 0)
+        ToolOutput::tell(QStringLiteral("export: %1: %2 damaged (length bytes above %3 or %4), left out")
+                             .arg(path, left.damaged == 1 ? QStringLiteral("1 record")
+                                                          : QStringLiteral("%1 records").arg(left.damaged))
+                             .arg(DictEntry::WordCapacity)
+                             .arg(DictEntry::TranslationCapacity));
+    if (left.strayBytes > 0)
+        ToolOutput::tell(QStringLiteral("export: %1: a torn last record of %2, left out")
+                             .arg(path, left.strayBytes == 1 ? QStringLiteral("1 byte")
+                                                             : QStringLiteral("%1 bytes").arg(left.strayBytes)));
+    return left.damaged > 0 || left.strayBytes > 0 ? NothingFound : Success;
+}
+
 // A format for other readers is several files, named after the one -o names: NAME.ifo gives
 // NAME.idx and NAME.dict.dz beside it.
 QStringList fileSetNames(const Format &format, const QString &outputName)
@@ -66,20 +116,16 @@ QStringList fileSetNames(const Format &format, const QString &outputName)
 
 // The files are written whole or not at all, each beside its old version, and put in place
 // with the one -o names last, so that a reader that finds it finds the others.
-void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
-                   bool force)
+LeftOut exportFileSet(const Format &format, const Dictionary &dictionary, DictFile &file, const QStringList &names,
+                      bool force)
 {
     for (const QString &name : names)
         refuseDictionary(dictionary, file, name);
+    LeftOut left;
     const std::vector<std::string> contents = format.writeFiles(
         [&](const RecordVisitor &visit) {
-            onDictionaryFile(dictionary.path(), [&] {
-                DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-                    for (std::size_t i = 0; i < read; ++i)
-                        visit(run[i].word(), run[i].translation());
-                });
-                file.close();
-            });
+            left = eachSoundRecord(
+                dictionary, file, [&](const DictEntry &entry) { visit(entry.word(), entry.translation()); }, [] {});
         },
         QFileInfo(names.front()).completeBaseName());
 
@@ -91,6 +137,7 @@ void exportFileSet(const Format &format, const Dictionary &dictionary, DictFile 
     }
     for (std::size_t i = targets.size(); i-- > 0;)
         targets[i]->commit();
+    return left;
 }
 
 int run(const Invocation &invocation)
@@ -107,10 +154,9 @@ int run(const Invocation &invocation)
     const Dictionary dictionary = invocation.dictionary(false);
 
     DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
-    if (format->writeFiles) {
-        exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption));
-        return Success;
-    }
+    if (format->writeFiles)
+        return toldLeftOut(dictionary,
+                           exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption)));
     const FormatWriter &writer = *format->write;
     std::optional<OutputFile> target;
     // "-", as in other tools, is standard output.
@@ -129,24 +175,23 @@ int run(const Invocation &invocation)
     std::string chunk;
     writer.begin(options, chunk);
     bool first = true;
-    onDictionaryFile(dictionary.path(), [&] {
-        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-            for (std::size_t i = 0; i < read; ++i) {
-                writer.record(run[i].word(), run[i].translation(), first, chunk);
-                first = false;
-            }
+    const LeftOut left = eachSoundRecord(
+        dictionary, file,
+        [&](const DictEntry &entry) {
+            writer.record(entry.word(), entry.translation(), first, chunk);
+            first = false;
+        },
+        [&] {
             if (chunk.size() >= (1 << 20))
                 flush(chunk);
         });
-        file.close();
-    });
     writer.end(first, chunk);
     flush(chunk);
     // Standard output is flushed, and a failure there told, after the command, as after
     // every command (Cli::run).
     if (target)
         target->commit();
-    return Success;
+    return toldLeftOut(dictionary, left);
 }
 } // namespace
 
@@ -158,12 +203,14 @@ Command Commands::exportRecords()
         .syntax = "export",
         .description =
             QStringLiteral("Writes every record of the dictionary in file order to standard output or to a file,\n"
-                           "in one of these formats:\n")
+                           "in one of these formats; damaged records and a torn last record are left out and\n"
+                           "told, with exit 1:\n")
             + Formats::described(Formats::Use::Export),
         .options = {{FormatOption, QStringLiteral("%1; tsv by default.").arg(Formats::names(Formats::Use::Export)),
                      QStringLiteral("FORMAT"), QStringLiteral("tsv")},
                     {{QStringLiteral("o"), OutputOption},
-                     QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-)."),
+                     QStringLiteral("Write to <FILE>, whole or not at all, instead of standard output (-); a pipe or a "
+                                    "device, /dev/stdout too, is written into."),
                      QStringLiteral("FILE")},
                     {ForceOption, QStringLiteral("Replace <FILE> when it exists.")},
                     {NoteTypeOption, QStringLiteral("anki: the note type of the cards; Basic by default."),

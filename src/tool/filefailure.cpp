@@ -1,5 +1,6 @@
 #include "tool/filefailure.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 #include <utility>
 
@@ -17,6 +18,9 @@ Failure ofDictionary(const std::string &path, const DictIoError &failure)
 
 Failure ofStandardOutput(int err)
 {
+    // A descriptor the shell closed (`>&-`), or held closed by StandardStreams.
+    if (err == EBADF)
+        return Failure(std::string("standard output is closed: nothing could be printed"));
     return Failure("standard output: " + DictIoError::fromErrno(err).message());
 }
 } // namespace FileFailure

@@ -15,7 +15,7 @@ namespace FileFailure {
 Failure ofDictionary(const std::string &path, const DictIoError &failure);
 
 // A failed write to standard output (its errno), in the words the dictionary's own failures
-// use.
+// use; a closed one as closed.
 Failure ofStandardOutput(int err);
 } // namespace FileFailure
 

@@ -55,6 +55,7 @@ int run(const Invocation &invocation)
     const DuplicatePolicy policy = *named;
     const bool dry = invocation.isSet(DryRunOption);
     Dictionary dictionary = invocation.dictionary(!dry);
+    const bool existed = ToolOutput::exists(dictionary.path());
 
     std::optional<Importer> made;
     onDictionaryFile(dictionary.path(), [&] {
@@ -114,6 +115,8 @@ int run(const Invocation &invocation)
     const QString path = QString::fromStdString(dictionary.path());
     if (dry)
         out += QStringLiteral("dry run: %1 not changed\n").arg(path);
+    else if (const QString created = ToolOutput::createdLine(existed, dictionary.path()); written && !created.isEmpty())
+        out += created;
     else if (written)
         out += QStringLiteral("written: %1\n").arg(path);
     else

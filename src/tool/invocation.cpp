@@ -25,14 +25,13 @@ constexpr std::int64_t PoolFrom = 100000;
 void requireEnterable(const QString &folder)
 {
     const QByteArray name = QFile::encodeName(folder);
-    int err = 0;
-    if (QFileInfo::exists(folder) && !QFileInfo(folder).isDir())
-        err = ENOTDIR;
-    else if (::access(name.constData(), X_OK) != 0)
-        err = errno;
-    if (err != 0)
+    if (!QFileInfo::exists(folder))
+        throw Failure(QStringLiteral("the dictionary folder %1 does not exist").arg(folder));
+    if (!QFileInfo(folder).isDir())
+        throw Failure(QStringLiteral("cannot enter the dictionary folder %1: it is a file, not a folder").arg(folder));
+    if (::access(name.constData(), X_OK) != 0)
         throw Failure(QStringLiteral("cannot enter the dictionary folder %1: %2")
-                          .arg(folder, QString::fromLocal8Bit(std::strerror(err))));
+                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
 }
 } // namespace
 
@@ -41,9 +40,11 @@ QList<QCommandLineOption> Invocation::folderAndHelpOptions()
     return {
         {FolderOption, QStringLiteral("Use Dic.dat in <DIR> instead of the current folder."), QStringLiteral("DIR")},
         {UserOption, QStringLiteral("Use Dic.dat in the user's data folder, $XDG_DATA_HOME/tarlodictionary "
-                                    "(~/.local/share/tarlodictionary by default).")},
+                                    "(~/.local/share/tarlodictionary by default). Without either option, "
+                                    "$TARLODICT_FOLDER names the folder, else it is the current one.")},
         {{QStringLiteral("q"), QStringLiteral("quiet")},
-         QStringLiteral("Say nothing of a wait for another program, of a word added or of the import's summary.")},
+         QStringLiteral("Print only failures: nothing of a wait for another program, of a dictionary made, of "
+                        "what a command stored, changed or deleted, or of the import's progress and summary.")},
         {{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")}};
 }
 
@@ -167,6 +168,10 @@ Dictionary Invocation::dictionary(bool writes) const
         }
         if (QFileInfo::exists(folder))
             requireEnterable(folder);
+    } else if (const QByteArray named = qgetenv(Invocation::FolderVariable); !named.isEmpty()) {
+        // The user's own default, as --dictionary-folder names it.
+        folder = QFile::decodeName(named);
+        requireEnterable(folder);
     } else {
         return forOneCommand(Dictionary());
     }

@@ -38,7 +38,11 @@ public:
     QString value(const QString &option) const { return m_parser.value(option); }
     QStringList positional() const { return m_parser.positionalArguments(); }
 
-    // The dictionary the folder options name, Dic.dat in the current folder when none does.
+    // The environment variable that names the dictionary's folder when no option does.
+    static constexpr const char *FolderVariable = "TARLODICT_FOLDER";
+
+    // The dictionary the folder options name, else the one in the folder $TARLODICT_FOLDER
+    // names, else Dic.dat in the current folder.
     // For a command that writes (`writes`), the user's data folder is made when it is missing.
     // Its writers say once on stderr when they wait for another program (TellWaiting).
     Dictionary dictionary(bool writes) const;

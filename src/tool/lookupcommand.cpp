@@ -11,29 +11,18 @@
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
 
+#include <utility>
+
 namespace {
 const QString TranslationOption = QStringLiteral("translation");
 const QString IgnoreCaseOption = QStringLiteral("ignore-case");
 const QString NoSuggestionsOption = QStringLiteral("no-suggestions");
 const QString JsonOption = QStringLiteral("json");
 
-// The words of standard input, one a line; empty lines are no words.
-QStringList wordsOfStandardInput()
+// A word as the look-up takes it: folded as add folds a word, and its stored bytes.
+ReadingCommands::Query queryOf(const QString &word)
 {
-    const std::optional<std::string> input = ReadingCommands::readStandardInput();
-    if (!input)
-        throw Failure(QStringLiteral("lookup: cannot read standard input"));
-    QStringList words;
-    const std::vector<std::string_view> lines = ReadingCommands::linesOf(*input);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::optional<QString> word =
-            Utf8Input::decode(QByteArrayView(lines[i].data(), static_cast<qsizetype>(lines[i].size())));
-        if (!word)
-            throw Failure(QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(i + 1));
-        if (!word->isEmpty())
-            words.append(*word);
-    }
-    return words;
+    return {word.toStdString(), Cp1251::encode(CharFolding::fold(word))};
 }
 
 int run(const Invocation &invocation)
@@ -44,34 +33,81 @@ int run(const Invocation &invocation)
         throw Failure(QStringLiteral("lookup: give either PREFIX or --translation WORD"));
     if (!onlyTranslation && positional.isEmpty())
         throw Failure(QStringLiteral("lookup: missing PREFIX"));
-    QStringList given;
-    if (onlyTranslation) {
-        given.append(invocation.value(TranslationOption));
-        if (given.front().isEmpty())
-            throw Failure(QStringLiteral("lookup: the word is empty"));
-    }
+    if (onlyTranslation && invocation.value(TranslationOption).isEmpty())
+        throw Failure(QStringLiteral("lookup: the word is empty"));
     for (const QString &argument : positional) {
-        if (argument == u'-')
-            given += wordsOfStandardInput();
-        else if (argument.isEmpty())
+        if (argument.isEmpty())
             throw Failure(QStringLiteral("lookup: the prefix is empty"));
-        else
-            given.append(argument);
     }
     const Dictionary dictionary = invocation.dictionary(false);
 
     ReadingCommands::LookupRequest request;
-    for (const QString &word : given)
-        request.queries.push_back({word.toStdString(), Cp1251::encode(CharFolding::fold(word))});
+    // The word of --translation is a word, "-" too.
+    if (onlyTranslation)
+        request.queries.push_back(queryOf(invocation.value(TranslationOption)));
     request.ignoreCase = invocation.isSet(IgnoreCaseOption);
     request.translationOnly = onlyTranslation;
     request.json = invocation.isSet(JsonOption);
     request.suggest = !invocation.isSet(NoSuggestionsOption);
+    // Words from standard input come in batches, each answered under its header.
+    request.several = positional.size() > 1 || positional.contains(QStringLiteral("-"));
+    const ReadingCommands::Output output = ToolOutput::reading();
+    bool anyFound = false;
+    bool badLine = false;
+    // The words at hand, answered in one scan.
+    const auto answer = [&] {
+        if (request.queries.empty())
+            return;
+        const int code =
+            onDictionaryFile(dictionary.path(), [&] { return ReadingCommands::lookup(dictionary, request, output); });
+        anyFound = anyFound || code == Success;
+        // Before the next line is waited for: a program that asked for the words has them.
+        ToolOutput::flush();
+        request.after = true;
+        request.queries.clear();
+    };
+    bool inputRead = false;
+    for (const QString &word : positional) {
+        if (word != u'-') {
+            request.queries.push_back(queryOf(word));
+            continue;
+        }
+        // Standard input a second time gives no more words.
+        if (std::exchange(inputRead, true))
+            continue;
+        answer();
+        ReadingCommands::InputLines input;
+        for (;;) {
+            std::optional<std::vector<ReadingCommands::InputLines::Line>> lines;
+            try {
+                lines = input.next();
+            } catch (const DictIoError &failure) {
+                throw Failure(
+                    QStringLiteral("lookup: standard input: %1").arg(QString::fromStdString(failure.message())));
+            }
+            if (!lines)
+                break;
+            for (const ReadingCommands::InputLines::Line &line : *lines) {
+                const std::optional<QString> text =
+                    Utf8Input::decode(QByteArrayView(line.text.data(), static_cast<qsizetype>(line.text.size())));
+                if (!text) {
+                    // Told where it stands; the other lines are answered, and the exit code
+                    // tells at the end that one was not.
+                    ToolOutput::tell(
+                        QStringLiteral("lookup: standard input: line %1: not valid UTF-8").arg(line.number));
+                    badLine = true;
+                } else if (!text->isEmpty()) {
+                    request.queries.push_back(queryOf(*text));
+                }
+            }
+            answer();
+        }
+    }
+    answer();
+    if (badLine)
+        return Failed;
     // Several words from a file or a pipe that held none are nothing found.
-    if (request.queries.empty())
-        return NothingFound;
-    return onDictionaryFile(dictionary.path(),
-                            [&] { return ReadingCommands::lookup(dictionary, request, ToolOutput::reading()); });
+    return anyFound ? Success : NothingFound;
 }
 } // namespace
 
@@ -87,10 +123,10 @@ Command Commands::lookup()
             "last such record, as the window shows). Exit 1 when no word begins with PREFIX; up to 5\n"
             "stored words at most two edits from PREFIX are then suggested on standard error. Several\n"
             "prefixes are answered in one reading of the file, each under a line ==> PREFIX <==; exit 1\n"
-            "when none is found. - reads prefixes from standard input, one a line.\n"
-            "When no word equals PREFIX, the word it reaches is looked up instead: the same word case\n"
-            "aside, without a possessive or contracted ending, or a base form (looked: look), which\n"
-            "standard error names."),
+            "when none is found. - reads prefixes from standard input, one a line, and answers the\n"
+            "lines as they come. When no word equals PREFIX, the word it reaches is looked up instead:\n"
+            "the same word case aside, without a possessive or contracted ending, or a base form\n"
+            "(looked: look), which standard error names."),
         .options = {{TranslationOption,
                      QStringLiteral("Print only the translation of <WORD>; exit 1 when it has none."),
                      QStringLiteral("WORD")},

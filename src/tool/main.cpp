@@ -3,6 +3,7 @@
 
 #include "dict/removalonsignal.h"
 #include "tool/cli.h"
+#include "tool/standardstreams.h"
 
 #include <QCoreApplication>
 
@@ -11,6 +12,7 @@
 
 int main(int argc, char *argv[])
 {
+    StandardStreams::holdClosed();
     // A write beyond the file-size limit then fails with "Disk full" and the import leaves
     // the dictionary as it was, instead of the signal ending the tool.
     std::signal(SIGXFSZ, SIG_IGN);

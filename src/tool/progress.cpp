@@ -1,11 +1,14 @@
 #include "tool/progress.h"
 
+#include "tool/tooloutput.h"
+
 #include <cstdio>
 #include <unistd.h>
 
 Progress::Progress(QString unit)
     : m_unit(std::move(unit))
-    , m_terminal(::isatty(STDERR_FILENO) == 1)
+    // -q prints only failures.
+    , m_terminal(::isatty(STDERR_FILENO) == 1 && !ToolOutput::isQuiet())
 {
     m_clock.start();
 }

@@ -2,7 +2,7 @@
 
 // The progress of a long import on a terminal: once the import has run for a second, a line
 // on stderr, rewritten in place, tells how far the input has been read. Nothing is shown when
-// stderr is not a terminal, so a piped or logged run gets only its summary.
+// stderr is not a terminal, so a piped or logged run gets only its summary, or with -q.
 
 #include <QElapsedTimer>
 #include <QString>

@@ -10,8 +10,11 @@
 #include "tool/russiansearch.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
-#include <cstdio>
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
 
 namespace {
 constexpr std::size_t Suggestions = 5;
@@ -67,7 +70,8 @@ private:
 // The words of a batch, for finding which of them a stored word begins with: each prefix of
 // the word is hashed as it grows a byte, so a word of n bytes costs n steps, not n hashes of
 // growing prefixes. Open addressing on the hash; equal words are one entry that names each
-// query they stand for.
+// query they stand for. Case aside (`fold`), the words are kept folded, and a stored word is
+// folded before it is looked for (Folded).
 class BatchWords
 {
 public:
@@ -78,16 +82,23 @@ public:
         std::vector<std::size_t> queries;
     };
 
-    explicit BatchWords(const std::vector<ReadingCommands::Query> &queries)
+    BatchWords(const std::vector<ReadingCommands::Query> &queries, const CaseFolding::Table *fold)
+        : m_fold(fold)
     {
         std::size_t capacity = 16;
         while (capacity < 2 * queries.size())
             capacity *= 2;
         m_slots.assign(capacity, Empty);
+        if (fold)
+            m_folded.reserve(queries.size());
         for (std::size_t i = 0; i < queries.size(); ++i) {
             if (!queries[i].stored)
                 continue;
-            const std::string_view word = *queries[i].stored;
+            std::string_view word = *queries[i].stored;
+            if (fold) {
+                m_folded.push_back(CaseFolding::folded(word));
+                word = m_folded.back();
+            }
             m_longest = std::max(m_longest, word.size());
             std::uint64_t hash = Seed;
             for (const char c : word)
@@ -104,6 +115,7 @@ public:
     }
 
     bool empty() const { return m_entries.empty(); }
+    const CaseFolding::Table *fold() const { return m_fold; }
 
     // Calls `found` with each batch word that `word` begins with, shortest first.
     template <typename Found>
@@ -133,9 +145,34 @@ private:
         return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
     }
 
+    const CaseFolding::Table *m_fold;
+    // The folded words the entries show, reserved whole so that none moves.
+    std::vector<std::string> m_folded;
     std::vector<std::uint32_t> m_slots;
     std::vector<Entry> m_entries;
     std::size_t m_longest = 0;
+};
+
+// A stored word as a batch compares it: folded when the batch is case aside.
+class Folded
+{
+public:
+    Folded(std::string_view word, const CaseFolding::Table *fold)
+        : m_view(word)
+    {
+        if (!fold)
+            return;
+        const std::size_t size = std::min(word.size(), m_bytes.size());
+        for (std::size_t i = 0; i < size; ++i)
+            m_bytes[i] = static_cast<char>((*fold)[static_cast<unsigned char>(word[i])]);
+        m_view = std::string_view(m_bytes.data(), size);
+    }
+    std::string_view view() const { return m_view; }
+
+private:
+    // A stored word is at most 255 bytes, its length byte's most.
+    std::array<char, 256> m_bytes;
+    std::string_view m_view;
 };
 
 // Several words looked up in one scan: the records whose word begins with any of them, a word
@@ -149,7 +186,8 @@ public:
     }
     Match test(const DictEntry &entry) const override
     {
-        const std::string_view word = entry.word();
+        const Folded folded(entry.word(), m_words.fold());
+        const std::string_view word = folded.view();
         Match match = Match::None;
         m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
             match = found.word.size() == word.size() ? Match::Record : Match::Word;
@@ -161,28 +199,39 @@ private:
     const BatchWords &m_words;
 };
 
-// Hands each match of an AnyPrefixRule to the finds of every word it begins with.
+// Hands each match of an AnyPrefixRule to the finds of every word it begins with; case aside,
+// a word equal to a query but for case gives its `last` translation, as FoundWordsSink does.
 class BatchSink : public LookupSink
 {
 public:
-    BatchSink(const BatchWords &words, std::vector<Finds> &finds)
+    BatchSink(const BatchWords &words, const std::vector<ReadingCommands::Query> &queries, std::vector<Finds> &finds)
         : m_words(words)
+        , m_queries(queries)
         , m_finds(finds)
     {
     }
     void exactMatch(const DictEntry &entry) override
     {
         const std::string_view word = entry.word();
-        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+        const Folded folded(word, m_words.fold());
+        m_words.eachBeginning(folded.view(), [&](const BatchWords::Entry &found) {
             if (found.word.size() != word.size())
                 return;
-            for (const std::size_t query : found.queries)
-                m_finds[query].exact = std::string(entry.translation());
+            for (const std::size_t query : found.queries) {
+                Finds &finds = m_finds[query];
+                if (word == *m_queries[query].stored) {
+                    finds.exact = std::string(entry.translation());
+                } else {
+                    finds.last = std::string(entry.translation());
+                    finds.lastWord = std::string(word);
+                }
+            }
         });
     }
     void matched(std::string_view word) override
     {
-        m_words.eachBeginning(word, [&](const BatchWords::Entry &found) {
+        const Folded folded(word, m_words.fold());
+        m_words.eachBeginning(folded.view(), [&](const BatchWords::Entry &found) {
             for (const std::size_t query : found.queries)
                 m_finds[query].words.emplace_back(word);
         });
@@ -190,6 +239,7 @@ public:
 
 private:
     const BatchWords &m_words;
+    const std::vector<ReadingCommands::Query> &m_queries;
     std::vector<Finds> &m_finds;
 };
 
@@ -374,22 +424,20 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
         PrefixOrNearSink sink(*queries.front().stored, finds.front(), *near);
         dictionary.scan(file, PrefixOrNearRule(*queries.front().stored, *near), sink);
         nearWords->emplace(std::move(sink.near()));
-    } else if (request.ignoreCase || queries.size() == 1) {
-        // Case aside, each word needs its own folded comparison; one word needs no table.
-        for (std::size_t i = 0; i < queries.size(); ++i) {
-            if (!queries[i].stored)
-                continue;
-            FoundWordsSink sink(*queries[i].stored, finds[i]);
-            file.seek(0);
+    } else if (queries.size() == 1) {
+        // One word needs no table.
+        if (queries.front().stored) {
+            FoundWordsSink sink(*queries.front().stored, finds.front());
             if (request.ignoreCase)
-                dictionary.scan(file, CaselessPrefixRule(*queries[i].stored), sink);
+                dictionary.scan(file, CaselessPrefixRule(*queries.front().stored), sink);
             else
-                dictionary.lookUp(file, *queries[i].stored, sink);
+                dictionary.lookUp(file, *queries.front().stored, sink);
         }
     } else {
-        const BatchWords words(queries);
+        // Several words in one scan, case aside too.
+        const BatchWords words(queries, request.ignoreCase ? &CaseFolding::table() : nullptr);
         if (!words.empty()) {
-            BatchSink sink(words, finds);
+            BatchSink sink(words, queries, finds);
             dictionary.scan(file, AnyPrefixRule(words), sink);
         }
     }
@@ -451,31 +499,74 @@ std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_
     return text;
 }
 
-std::optional<std::string> ReadingCommands::readStandardInput()
+namespace {
+// A batch holds at most about this much input: more lines that are there already wait for the
+// next batch, so that a big file is not held whole.
+constexpr std::size_t BatchBytes = 4 << 20;
+
+// Whether standard input has bytes to read now (or its end), without waiting.
+bool inputReady()
 {
-    std::string bytes;
-    char buffer[65536];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;)
-        bytes.append(buffer, got);
-    if (std::ferror(stdin))
-        return std::nullopt;
-    return bytes;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    int got;
+    while ((got = ::poll(&ready, 1, 0)) < 0 && errno == EINTR) {
+    }
+    return got > 0;
 }
 
-std::vector<std::string_view> ReadingCommands::linesOf(std::string_view text)
+std::string trimmed(std::string_view line)
 {
-    std::vector<std::string_view> lines;
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.ends_with('\r'))
-            line.remove_suffix(1);
-        lines.push_back(line);
+    if (line.ends_with('\r'))
+        line.remove_suffix(1);
+    const std::size_t first = line.find_first_not_of(" \t");
+    if (first == std::string_view::npos)
+        return std::string();
+    const std::size_t last = line.find_last_not_of(" \t");
+    return std::string(line.substr(first, last - first + 1));
+}
+} // namespace
+
+std::optional<std::vector<ReadingCommands::InputLines::Line>> ReadingCommands::InputLines::next()
+{
+    // Reads until a whole line is there and no more input is, the end, or a batch's worth.
+    char buffer[65536];
+    while (!m_ended) {
+        const bool hasLine = m_pending.find('\n') != std::string::npos;
+        if (hasLine && (m_pending.size() >= BatchBytes || !inputReady()))
+            break;
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            throw DictIoError::fromErrno(errno);
+        if (got == 0)
+            m_ended = true;
+        m_pending.append(buffer, static_cast<std::size_t>(got));
     }
+    std::vector<Line> lines;
+    std::size_t at = 0;
+    for (std::size_t end; (end = m_pending.find('\n', at)) != std::string::npos; at = end + 1)
+        lines.push_back({++m_lines, trimmed(std::string_view(m_pending).substr(at, end - at))});
+    m_pending.erase(0, at);
+    if (m_ended && !m_pending.empty()) {
+        lines.push_back({++m_lines, trimmed(m_pending)});
+        m_pending.clear();
+    }
+    if (lines.empty())
+        return std::nullopt;
     return lines;
+}
+
+std::string ReadingCommands::oneLine(std::string_view utf8)
+{
+    std::string shown;
+    for (const char c : utf8) {
+        if (static_cast<unsigned char>(c) < 0x20)
+            shown += "\xEF\xBF\xBD";
+        else
+            shown += c;
+    }
+    return shown;
 }
 
 bool ReadingCommands::holdsCyrillic(std::string_view utf8)
@@ -492,9 +583,9 @@ bool ReadingCommands::holdsCyrillic(std::string_view utf8)
 int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output)
 {
     const std::vector<Query> &queries = request.queries;
-    const bool one = queries.size() == 1;
+    const bool one = queries.size() == 1 && !request.several;
     if (one && !queries.front().stored) {
-        output.err("tarlodict: lookup: \"" + queries.front().given
+        output.err("tarlodict: lookup: \"" + oneLine(queries.front().given)
                    + "\" holds a character the dictionary cannot store: nothing found\n");
         if (!request.json)
             return 1;
@@ -572,7 +663,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             by = WordForms::nameOf(form->by);
         }
         if (form && !request.json) {
-            std::string line = queries[i].given + ": ";
+            std::string line = oneLine(queries[i].given) + ": ";
             StoredUtf8::appendWord(form->word, line);
             output.err(line + '\n');
         }
@@ -618,7 +709,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         } else {
             // Several words: each answer under its word, as head(1) shows several files.
             if (!one)
-                out += (i == 0 ? "==> " : "\n==> ") + queries[i].given + " <==\n";
+                out += (i == 0 && !request.after ? "==> " : "\n==> ") + oneLine(queries[i].given) + " <==\n";
             if (form) {
                 // The word a form reached, and its translation, as if it had been asked for.
                 StoredUtf8::appendWord(form->word, out);

@@ -44,6 +44,11 @@ struct LookupRequest
     bool json = false;
     // The words near the one word given, on a miss.
     bool suggest = true;
+    // Each word answered under its header, as several are, also when this batch holds one:
+    // words that come in batches, as from standard input.
+    bool several = false;
+    // Answers were printed before this batch: its first header is set off by a blank line.
+    bool after = false;
 };
 
 // The words that begin with each query, in the word list's order, and the translation of the
@@ -74,12 +79,32 @@ bool isPartOf(std::string_view candidate, std::string_view headword);
 // or a comma) and the next goes on in small letters. Nothing when no record has the word.
 std::optional<std::string> article(DictFile &file, std::string_view word);
 
-// Standard input whole, read with stdio (a QFile would ask the file's size and place at every
-// line); nothing when it cannot be read.
-std::optional<std::string> readStandardInput();
-// The lines of `text`, without their line endings (LF or CR LF), empty ones too: the words of
-// `lookup -`, one a line.
-std::vector<std::string_view> linesOf(std::string_view text);
+// The words of `lookup -`, one a line, read from standard input as they come: each batch is
+// the lines at hand, so that a program that writes a word and waits for its answer gets it,
+// and a file or a full pipe is still answered a few thousand lines a scan.
+class InputLines
+{
+public:
+    struct Line
+    {
+        std::int64_t number; // counted from 1
+        // Without its line ending (LF or CR LF) and the spaces and tabs around it.
+        std::string text;
+    };
+
+    // Waits for a whole line, or the end of the input, then takes every whole line that is
+    // there too: the next batch, or nothing at the end. A last line without its LF is a line.
+    // Raises DictIoError when standard input cannot be read.
+    std::optional<std::vector<Line>> next();
+
+private:
+    std::string m_pending;
+    std::int64_t m_lines = 0;
+    bool m_ended = false;
+};
+
+// `utf8` for a line of its own, as the word list shows a word: a control character as U+FFFD.
+std::string oneLine(std::string_view utf8);
 
 // Whether `utf8` holds a Cyrillic letter: a word the dictionary's English words cannot begin
 // with, which search finds in the translations.

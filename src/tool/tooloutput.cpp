@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 // The cause of the first write to standard output that failed, or 0.
@@ -43,6 +44,27 @@ void ToolOutput::note(const QString &text)
 {
     if (!quiet)
         print(text);
+}
+
+bool ToolOutput::exists(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+QString ToolOutput::createdLine(bool existed, const std::string &path)
+{
+    if (existed || !exists(path))
+        return QString();
+    // A name in the current folder is shown as one, not as a word.
+    const std::string shown = path.find('/') == std::string::npos ? "./" + path : path;
+    return QStringLiteral("created a new dictionary: %1\n").arg(QString::fromStdString(shown));
+}
+
+void ToolOutput::flush()
+{
+    if (std::fflush(stdout) != 0 && firstOutputFailure == 0)
+        firstOutputFailure = errno;
 }
 
 int ToolOutput::finishPrinting()

@@ -20,6 +20,11 @@ fail() {
 }
 step() { echo "-- $*"; }
 cd "$work"
+# The readers keep their history, caches and settings in the home (~/.sdcv_history,
+# ~/.pyglossary, ~/.cache): a home of the test's own leaves the user's as it was.
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_CACHE_HOME=$work/home/.cache \
+    XDG_DATA_HOME=$work/home/.local/share XDG_STATE_HOME=$work/home/.local/state
+mkdir -p "$HOME"
 
 # A user's own words: Russian headwords, a phrase, a word stored twice, a line break.
 printf '%s\t%s\n' 'ёжик' 'колючий зверёк' 'give up' 'бросать' 'dog' 'собака' 'dog' 'пёс' \

@@ -55,52 +55,102 @@ private slots:
 void TestFrontParity::sameAsFullTool_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("dataHome"); // XDG_DATA_HOME, in the test's folder
-    QTest::newRow("lookup: a hit with its translation") << QStringList{"lookup", "cat"} << "data";
-    QTest::newRow("lookup: a hit in Cyrillic") << QStringList{"lookup", "дом"} << "data";
-    QTest::newRow("lookup: a miss with suggestions") << QStringList{"lookup", "hedgehig"} << "data";
-    QTest::newRow("lookup: a miss without suggestions") << QStringList{"lookup", "--no-suggestions", "zzz"} << "data";
-    QTest::newRow("lookup: several words") << QStringList{"lookup", "cat", "hedgehog"} << "data";
-    QTest::newRow("lookup: case aside") << QStringList{"lookup", "-i", "CAT"} << "data";
-    QTest::newRow("lookup: only the translation") << QStringList{"lookup", "--translation", "hedgehog"} << "data";
-    QTest::newRow("lookup: only the translation, of no word") << QStringList{"lookup", "--translation=dog"} << "data";
-    QTest::newRow("lookup: a character the file cannot hold") << QStringList{"lookup", "café"} << "data";
-    QTest::newRow("lookup: the empty prefix") << QStringList{"lookup", ""} << "data";
-    QTest::newRow("lookup: no prefix") << QStringList{"lookup"} << "data";
-    QTest::newRow("lookup: JSON Lines") << QStringList{"lookup", "--json", "cat"} << "data";
+    QTest::addColumn<QString>("dataHome");       // XDG_DATA_HOME, in the test's folder
+    QTest::addColumn<QString>("folderVariable"); // TARLODICT_FOLDER; unset when empty
+    QTest::newRow("lookup: a hit with its translation") << QStringList{"lookup", "cat"} << "data"
+                                                        << "";
+    QTest::newRow("lookup: a hit in Cyrillic") << QStringList{"lookup", "дом"} << "data"
+                                               << "";
+    QTest::newRow("lookup: a miss with suggestions") << QStringList{"lookup", "hedgehig"} << "data"
+                                                     << "";
+    QTest::newRow("lookup: a miss without suggestions") << QStringList{"lookup", "--no-suggestions", "zzz"} << "data"
+                                                        << "";
+    QTest::newRow("lookup: several words") << QStringList{"lookup", "cat", "hedgehog"} << "data"
+                                           << "";
+    QTest::newRow("lookup: case aside") << QStringList{"lookup", "-i", "CAT"} << "data"
+                                        << "";
+    QTest::newRow("lookup: only the translation") << QStringList{"lookup", "--translation", "hedgehog"} << "data"
+                                                  << "";
+    QTest::newRow("lookup: only the translation, of no word") << QStringList{"lookup", "--translation=dog"} << "data"
+                                                              << "";
+    QTest::newRow("lookup: a character the file cannot hold") << QStringList{"lookup", "café"} << "data"
+                                                              << "";
+    QTest::newRow("lookup: the empty prefix") << QStringList{"lookup", ""} << "data"
+                                              << "";
+    QTest::newRow("lookup: no prefix") << QStringList{"lookup"} << "data"
+                                       << "";
+    QTest::newRow("lookup: JSON Lines") << QStringList{"lookup", "--json", "cat"} << "data"
+                                        << "";
     QTest::newRow("lookup: JSON Lines of several words")
-        << QStringList{"lookup", "--json", "cat", "zzz", "дом"} << "data";
-    QTest::newRow("lookup: a Russian word not stored") << QStringList{"lookup", "ёжик"} << "data";
-    QTest::newRow("search: translations") << QStringList{"search", "ко"} << "data";
-    QTest::newRow("search: words, at most two") << QStringList{"search", "--words", "--limit", "2", "CAT"} << "data";
-    QTest::newRow("search: a limit that is no number") << QStringList{"search", "--limit=many", "cat"} << "data";
-    QTest::newRow("search: nothing found") << QStringList{"search", "nothing"} << "data";
-    QTest::newRow("search: JSON Lines") << QStringList{"search", "--json", "кот"} << "data";
-    QTest::newRow("an unknown option") << QStringList{"lookup", "--colour", "cat"} << "data";
-    QTest::newRow("an unknown command") << QStringList{"find", "cat"} << "data";
-    QTest::newRow("no command") << QStringList{} << "data";
-    QTest::newRow("the tool's help") << QStringList{"--help"} << "data";
-    QTest::newRow("a command's help") << QStringList{"help", "lookup"} << "data";
-    QTest::newRow("the version") << QStringList{"--version"} << "data";
-    QTest::newRow("another folder") << QStringList{"--dictionary-folder", "other", "lookup", "cat"} << "data";
+        << QStringList{"lookup", "--json", "cat", "zzz", "дом"} << "data"
+        << "";
+    QTest::newRow("lookup: a Russian word not stored") << QStringList{"lookup", "ёжик"} << "data"
+                                                       << "";
+    QTest::newRow("search: translations") << QStringList{"search", "ко"} << "data"
+                                          << "";
+    QTest::newRow("search: words, at most two") << QStringList{"search", "--words", "--limit", "2", "CAT"} << "data"
+                                                << "";
+    QTest::newRow("search: a limit that is no number") << QStringList{"search", "--limit=many", "cat"} << "data"
+                                                       << "";
+    QTest::newRow("search: nothing found") << QStringList{"search", "nothing"} << "data"
+                                           << "";
+    QTest::newRow("search: JSON Lines") << QStringList{"search", "--json", "кот"} << "data"
+                                        << "";
+    QTest::newRow("an unknown option") << QStringList{"lookup", "--colour", "cat"} << "data"
+                                       << "";
+    QTest::newRow("an unknown command") << QStringList{"find", "cat"} << "data"
+                                        << "";
+    QTest::newRow("no command") << QStringList{} << "data"
+                                << "";
+    QTest::newRow("the tool's help") << QStringList{"--help"} << "data"
+                                     << "";
+    QTest::newRow("a command's help") << QStringList{"help", "lookup"} << "data"
+                                      << "";
+    QTest::newRow("the version") << QStringList{"--version"} << "data"
+                                 << "";
+    QTest::newRow("another folder") << QStringList{"--dictionary-folder", "other", "lookup", "cat"} << "data"
+                                    << "";
     QTest::newRow("another folder, after the command")
-        << QStringList{"search", "cat", "--dictionary-folder=other/"} << "data";
-    QTest::newRow("a folder without Dic.dat") << QStringList{"--dictionary-folder", "empty", "lookup", "cat"} << "data";
+        << QStringList{"search", "cat", "--dictionary-folder=other/"} << "data"
+        << "";
+    QTest::newRow("a folder without Dic.dat") << QStringList{"--dictionary-folder", "empty", "lookup", "cat"} << "data"
+                                              << "";
     QTest::newRow("a folder that is missing")
-        << QStringList{"--dictionary-folder", "missing", "lookup", "cat"} << "data";
+        << QStringList{"--dictionary-folder", "missing", "lookup", "cat"} << "data"
+        << "";
     QTest::newRow("two folders") << QStringList{"--dictionary-folder", "other", "lookup", "cat",
                                                 "--dictionary-folder", "empty"}
-                                 << "data";
-    QTest::newRow("the user's dictionary") << QStringList{"--user-dictionary", "lookup", "cat"} << "data";
-    QTest::newRow("the user's dictionary, missing") << QStringList{"search", "--user-dictionary", "cat"} << "nodata";
-    QTest::newRow("a command that writes")
-        << QStringList{"--dictionary-folder", "empty", "add", "cat", "кот"} << "data";
+                                 << "data"
+                                 << "";
+    QTest::newRow("the user's dictionary") << QStringList{"--user-dictionary", "lookup", "cat"} << "data"
+                                           << "";
+    QTest::newRow("the user's dictionary, missing") << QStringList{"search", "--user-dictionary", "cat"} << "nodata"
+                                                    << "";
+    QTest::newRow("a command that writes") << QStringList{"--dictionary-folder", "empty", "add", "cat", "кот"} << "data"
+                                           << "";
+    QTest::newRow("the folder TARLODICT_FOLDER names") << QStringList{"lookup", "cat"} << "data"
+                                                       << "other";
+    QTest::newRow("TARLODICT_FOLDER, searched") << QStringList{"search", "кот"} << "data"
+                                                << "other/";
+    QTest::newRow("TARLODICT_FOLDER, missing") << QStringList{"lookup", "cat"} << "data"
+                                               << "missing";
+    QTest::newRow("TARLODICT_FOLDER, a file") << QStringList{"lookup", "cat"} << "data"
+                                              << "other/Dic.dat";
+    QTest::newRow("an option over TARLODICT_FOLDER")
+        << QStringList{"--dictionary-folder", "empty", "lookup", "cat"} << "data"
+        << "other";
+    QTest::newRow("the user's dictionary over TARLODICT_FOLDER")
+        << QStringList{"lookup", "--user-dictionary", "cat"} << "data"
+        << "other";
+    QTest::newRow("a command that writes, into TARLODICT_FOLDER") << QStringList{"add", "cat", "кот"} << "data"
+                                                                  << "empty";
 }
 
 void TestFrontParity::sameAsFullTool()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, dataHome);
+    QFETCH(QString, folderVariable);
     ScratchDir scratch;
     Fixture::writeFile(Fixture::records({{"hedgehog", cp1251("ёж")},
                                          {"cat", cp1251("кот\r\nкошка")},
@@ -114,6 +164,9 @@ void TestFrontParity::sameAsFullTool()
     Fixture::writeFile(Fixture::records({{"catfish", cp1251("сом")}}), "data/tarlodictionary/Dic.dat");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), QDir::current().filePath(dataHome));
+    environment.remove(QStringLiteral("TARLODICT_FOLDER"));
+    if (!folderVariable.isEmpty())
+        environment.insert(QStringLiteral("TARLODICT_FOLDER"), folderVariable);
 
     const Outcome full = run(QStringLiteral(TARLODICT_FULL), arguments, environment);
     const QByteArray before = Fixture::readFile();
@@ -131,14 +184,15 @@ void TestFrontParity::sameAsFullToolOnStandardInput_data()
     QTest::addColumn<QByteArray>("input");
     QTest::newRow("words, one a line") << QStringList{"lookup", "-"} << QByteArray("cat\n\nhedgehog\r\nzzz\n");
     QTest::newRow("JSON Lines") << QStringList{"lookup", "--json", "-", "дом"} << QByteArray("cat\nCat");
-    // The front hands these over, with what it read of standard input.
     QTest::newRow("a word to fold") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\ncafé\n");
     QTest::newRow("not UTF-8") << QStringList{"lookup", "-"} << QByteArray("cat\nca\xfft\n");
     QTest::newRow("nothing") << QStringList{"lookup", "-"} << QByteArray();
+    QTest::newRow("one word") << QStringList{"lookup", "-"} << QByteArray("  cat\t\n");
+    QTest::newRow("case aside") << QStringList{"lookup", "-i", "-"} << QByteArray("CAT\nhedge\n");
+    QTest::newRow("the word - of --translation") << QStringList{"lookup", "--translation", "-"} << QByteArray("cat\n");
 }
 
-// Standard input is read once: where the front hands the command over, the full tool reads
-// what the front read.
+// The front hands words from standard input to the full tool, which answers them as they come.
 void TestFrontParity::sameAsFullToolOnStandardInput()
 {
     QFETCH(QStringList, arguments);

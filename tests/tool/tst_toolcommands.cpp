@@ -118,6 +118,19 @@ private slots:
     void importFromStandardInput();
     void syncConflictCopyMerged_data();
     void syncConflictCopyMerged();
+    void outputIntoDescriptors_data();
+    void outputIntoDescriptors();
+    void lookupAnswersEachLineAsItComes();
+    void linesOfStandardInput_data();
+    void linesOfStandardInput();
+    void exportTellsWhatItLeavesOut_data();
+    void exportTellsWhatItLeavesOut();
+    void whereTheWordsGo_data();
+    void whereTheWordsGo();
+    void missingFoldersNamed_data();
+    void missingFoldersNamed();
+    void closedOutputTold_data();
+    void closedOutputTold();
 };
 
 void TestToolCommands::usageErrors_data()
@@ -174,13 +187,13 @@ void TestToolCommands::usageErrors_data()
     row("unknown policy", {"import", "a.tsv", "--duplicates", "merge"},
         "tarlodict: import: unknown duplicates policy 'merge' (skip, replace or add)");
     row("folder that cannot be entered", {"--dictionary-folder", "no/such/folder", "check"},
-        "tarlodict: cannot enter the dictionary folder no/such/folder: No such file or directory");
+        "tarlodict: the dictionary folder no/such/folder does not exist");
     row("folder that is a file", {"check", "--dictionary-folder", "plain"},
-        "tarlodict: cannot enter the dictionary folder plain: Not a directory");
+        "tarlodict: cannot enter the dictionary folder plain: it is a file, not a folder");
     row("two places", {"--user-dictionary", "check", "--dictionary-folder", "."},
         "tarlodict: --dictionary-folder and --user-dictionary cannot be given together");
     row("help of an unknown command", {"help", "frob"}, "tarlodict: unknown command 'frob'");
-    row("missing input", {"import", "missing.tsv"}, "tarlodict: missing.tsv: No such file or directory");
+    row("missing input", {"import", "missing.tsv"}, "tarlodict: missing.tsv: File not found");
     row("missing dictionary", {"export"}, "tarlodict: Dic.dat: File not found");
     row("stardict to standard output", {"export", "--format", "stardict"},
         "tarlodict: export: the stardict format writes several files: name the first with -o NAME.ifo");
@@ -409,7 +422,7 @@ void TestToolCommands::exportToFile()
     QFETCH(int, exitCode);
     QFETCH(bool, replaced);
     ScratchDir dir;
-    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}) + "st");
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}));
     if (existing)
         Fixture::writeFile("old", "out.tsv");
     const bool toStandardOutput = extra.contains(QStringLiteral("-"));
@@ -514,7 +527,9 @@ void TestToolCommands::exportThenImportIntoAnEmptyFolder()
     Fixture::writeFile(original + "stray");
     const QString file = QStringLiteral("all.") + format;
     const ToolRun exported = runTool({"export", "--format", format, "-o", file});
-    QCOMPARE(exported.exitCode, 0);
+    // The stray bytes are left out, and told.
+    QCOMPARE(exported.err, QByteArray("tarlodict: export: Dic.dat: a torn last record of 5 bytes, left out\n"));
+    QCOMPARE(exported.exitCode, 1);
     // Standard output gets the same bytes.
     QCOMPARE(runTool({"export", "--format", format}).out, Fixture::readFile(qPrintable(file)));
 
@@ -755,13 +770,14 @@ void TestToolCommands::importTellsWhatTheReaderLeftOut_data()
                       "e<br />street\xc2\xa0road\n")
         << QByteArray("entries read: 3\nadded: 1\nlines about the dictionary itself, left out: 2\nskipped as words "
                       "empty or beginning with a space: 2\nsharp s, "
-                      "ligatures and other compatibility forms written out: 1\nwritten: Dic.dat\n")
+                      "ligatures and other compatibility forms written out: 1\ncreated a new dictionary: ./Dic.dat\n")
         << QByteArray("skipped as empty or beginning with a space:   \nskipped as empty or beginning with a space:  "
                       "lead\ncharacters folded: Strasse\n")
         << Fixture::records({{"Strasse", "street road"}});
     QTest::newRow("a dictd file with stray Windows-1252 bytes")
         << QStringLiteral("mini.index") << QByteArray()
-        << QByteArray("entries read: 1\nadded: 1\nbytes not UTF-8, read as Windows-1252: 1\nwritten: Dic.dat\n")
+        << QByteArray("entries read: 1\nadded: 1\nbytes not UTF-8, read as Windows-1252: 1\ncreated a new dictionary: "
+                      "./Dic.dat\n")
         << QByteArray("bytes not UTF-8 read as Windows-1252: drop\n")
         << Fixture::records({{"drop", "market\x92s drop"}});
 }
@@ -1385,9 +1401,6 @@ void TestToolCommands::busyDictionary()
     QCOMPARE(Fixture::readFile(), exitCode == 0 ? before + eel : before);
 }
 
-QTEST_GUILESS_MAIN(TestToolCommands)
-#include "tst_toolcommands.moc"
-
 void TestToolCommands::syncConflictCopyMerged_data()
 {
     QTest::addColumn<QStringList>("policy");
@@ -1498,32 +1511,45 @@ void TestToolCommands::quietSaysNothingButFailures_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("error");
-    QTest::newRow("add") << QStringList{"-q", "add", "dog", "пёс"} << 0 << QByteArray();
+    QTest::addColumn<QByteArray>("catAfter"); // what lookup cat prints after the command
+    const QByteArray kept("cat\n\nкот\n");
+    QTest::newRow("add") << QStringList{"-q", "add", "dog", "пёс"} << 0 << QByteArray() << kept;
     QTest::newRow("add --duplicates replace")
-        << QStringList{"add", "--quiet", "--duplicates", "replace", "cat", "кошка"} << 0 << QByteArray();
-    QTest::newRow("import") << QStringList{"import", "-q", "words.tsv"} << 0 << QByteArray();
-    QTest::newRow("import --dry-run") << QStringList{"-q", "import", "words.tsv", "--dry-run"} << 0 << QByteArray();
+        << QStringList{"add", "--quiet", "--duplicates", "replace", "cat", "кошка"} << 0 << QByteArray()
+        << QByteArray("cat\n\nкошка\n");
+    QTest::newRow("change") << QStringList{"-q", "change", "cat", "кошка"} << 0 << QByteArray()
+                            << QByteArray("cat\n\nкошка\n");
+    QTest::newRow("delete") << QStringList{"delete", "--quiet", "cat"} << 0 << QByteArray() << QByteArray();
+    QTest::newRow("import") << QStringList{"import", "-q", "words.tsv"} << 0 << QByteArray() << kept;
+    QTest::newRow("import --dry-run") << QStringList{"-q", "import", "words.tsv", "--dry-run"} << 0 << QByteArray()
+                                      << kept;
+    QTest::newRow("import into a new dictionary")
+        << QStringList{"--dictionary-folder", "new", "-q", "import", "words.tsv"} << 0 << QByteArray() << kept;
     QTest::newRow("a failure is still told")
         << QStringList{"-q", "add", "cat", "кошка"} << 1
-        << QByteArray("tarlodict: add: \"cat\" is stored already; nothing added\n");
+        << QByteArray("tarlodict: add: \"cat\" is stored already; nothing added\n") << kept;
+    QTest::newRow("a change that finds nothing") << QStringList{"-q", "change", "owl", "сова"} << 1
+                                                 << QByteArray("tarlodict: change: \"owl\" is not stored\n") << kept;
 }
 
-// -q leaves out what a script does not need: that a word was added, the import's summary, a
-// wait for another program; failures, and what reading commands find, stay.
+// -q leaves out what a script does not need: that a word was added, changed or deleted, that a
+// dictionary was made, the import's summary, a wait for another program; failures, and what
+// reading commands find, stay.
 void TestToolCommands::quietSaysNothingButFailures()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, exitCode);
     QFETCH(QByteArray, error);
+    QFETCH(QByteArray, catAfter);
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}));
     Fixture::writeFile("owl\tсова\n", "words.tsv");
+    QVERIFY(QDir().mkdir(QStringLiteral("new")));
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(run.err, error);
     QCOMPARE(run.exitCode, exitCode);
-    QCOMPARE(runTool({"-q", "lookup", "cat"}).out,
-             QByteArray(arguments.contains("replace") ? "cat\n\nкошка\n" : "cat\n\nкот\n"));
+    QCOMPARE(runTool({"-q", "lookup", "cat"}).out, catAfter);
 }
 
 void TestToolCommands::exportForReadersReadBack_data()
@@ -1567,3 +1593,321 @@ void TestToolCommands::exportForReadersReadBack()
     QCOMPARE(imported.exitCode, 0);
     QCOMPARE(Fixture::readFile("back/Dic.dat"), records);
 }
+
+void TestToolCommands::outputIntoDescriptors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("toFile"); // standard output sent to a file, not a pipe
+    QTest::addColumn<QByteArray>("out");
+    const QByteArray tsv("cat\tкот\ndog\tпёс\n");
+    QTest::newRow("export -o /dev/stdout") << QStringList{"export", "-o", "/dev/stdout"} << false << tsv;
+    QTest::newRow("export -o /dev/stdout into a file") << QStringList{"export", "-o", "/dev/stdout"} << true << tsv;
+    QTest::newRow("export -o /dev/fd/1") << QStringList{"export", "--format", "csv", "-o", "/dev/fd/1"} << false
+                                         << QByteArray("cat,кот\r\ndog,пёс\r\n");
+    QTest::newRow("export -o /dev/null") << QStringList{"export", "-o", "/dev/null"} << false << QByteArray();
+    QTest::newRow("export -o /dev/null, forced")
+        << QStringList{"export", "-o", "/dev/null", "--force"} << false << QByteArray();
+    QTest::newRow("import --report -")
+        << QStringList{"import", "words.tsv", "--report", "-"} << false
+        << QByteArray("skipped as a duplicate: cat\nentries read: 2\nadded: 1\nskipped as duplicates: 1\n"
+                      "written: Dic.dat\n");
+    QTest::newRow("import --report /dev/stdout into a file")
+        << QStringList{"import", "words.tsv", "--dry-run", "--report", "/dev/stdout"} << true
+        << QByteArray("skipped as a duplicate: cat\nentries read: 2\nadded: 1\nskipped as duplicates: 1\n"
+                      "dry run: Dic.dat not changed\n");
+}
+
+// Names of descriptors and devices are written into as a shell's redirection writes, without
+// --force, and nothing takes their place: /dev/stdout stays a link, and a file that standard
+// output goes to gets the output.
+void TestToolCommands::outputIntoDescriptors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, toFile);
+    QFETCH(QByteArray, out);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}}));
+    Fixture::writeFile("cat\tкошка\nowl\tсова\n", "words.tsv");
+    QProcess process;
+    if (toFile)
+        process.setStandardOutputFile(QStringLiteral("out.txt"));
+    process.start(QStringLiteral(TARLODICT), arguments);
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(toFile ? Fixture::readFile("out.txt") : process.readAllStandardOutput(), out);
+    QVERIFY(QFileInfo(QStringLiteral("/dev/stdout")).isSymLink());
+    QVERIFY(!QFile::exists(QStringLiteral("-")));
+}
+
+// A program that writes a word and waits for its answer gets it before it writes the next: a
+// look-up of standard input serves as a coprocess.
+void TestToolCommands::lookupAnswersEachLineAsItComes()
+{
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"bank", cp1251("берег")}, {"peace", cp1251("мир")}}));
+    QProcess process;
+    process.start(QStringLiteral(TARLODICT), {"lookup", "--json", "-"});
+    QVERIFY(process.waitForStarted());
+    process.write("bank\n");
+    QByteArray answered;
+    while (!answered.contains('\n') && process.waitForReadyRead(60000))
+        answered += process.readAllStandardOutput();
+    QCOMPARE(answered, QByteArray("{\"query\": \"bank\", \"words\": [\"bank\"], \"translation\": \"берег\"}\n"));
+    QCOMPARE(process.state(), QProcess::Running);
+    process.write("peace\n");
+    process.closeWriteChannel();
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.readAllStandardOutput(),
+             QByteArray("{\"query\": \"peace\", \"words\": [\"peace\"], \"translation\": \"мир\"}\n"));
+    QCOMPARE(process.exitCode(), 0);
+}
+
+void TestToolCommands::linesOfStandardInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("spaces and tabs around a word")
+        << QStringList{"lookup", "--json", "-"} << QByteArray("  cat  \n\tCat\t\r\n   \n") << 0
+        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\"}\n"
+                      "{\"query\": \"Cat\", \"words\": [\"Cat\"], \"translation\": \"Кот\"}\n")
+        << QByteArray();
+    // The good lines are answered; the bad one is told with its number, and the exit code says
+    // at the end that not every line was answered.
+    QTest::newRow("a line that is not UTF-8")
+        << QStringList{"lookup", "--json", "-"} << QByteArray("cat\nca\xfft\ncats") << 2
+        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\"}\n"
+                      "{\"query\": \"cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n")
+        << QByteArray("tarlodict: lookup: standard input: line 2: not valid UTF-8\n");
+    QTest::newRow("nothing but a line that is not UTF-8")
+        << QStringList{"lookup", "-"} << QByteArray("\xc0\xaf\n") << 2 << QByteArray()
+        << QByteArray("tarlodict: lookup: standard input: line 1: not valid UTF-8\n");
+    // Each word is answered under its header, one word too, since more may come.
+    QTest::newRow("one word") << QStringList{"lookup", "-"} << QByteArray("cats\n") << 0
+                              << QByteArray("==> cats <==\ncats\n\nкоты\nмного\n") << QByteArray();
+    QTest::newRow("control characters in headers")
+        << QStringList{"lookup", "-"} << QByteArray("c\x1b[2Jat\nca\rt\n") << 1
+        << QByteArray("==> c\xef\xbf\xbd[2Jat <==\n\n==> ca\xef\xbf\xbdt <==\n") << QByteArray();
+    QTest::newRow("control characters in headers of arguments")
+        << QStringList{"lookup", "cat", "do\x1bg"} << QByteArray() << 0
+        << QByteArray("==> cat <==\ncat\ncats\n\nкот\n\n==> do\xef\xbf\xbdg <==\n") << QByteArray();
+    // Case aside, several words in one scan find what each finds alone: the translation of the
+    // word as given where it is stored, else of the last equal but for case.
+    QTest::newRow("case aside")
+        << QStringList{"lookup", "-i", "--json", "-"} << QByteArray("CAT\ncat\nCats\nDOG\n") << 0
+        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n"
+                      "{\"query\": \"cat\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"кот\"}\n"
+                      "{\"query\": \"Cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n"
+                      "{\"query\": \"DOG\", \"words\": [], \"translation\": null}\n")
+        << QByteArray();
+    QTest::newRow("the word - of --translation")
+        << QStringList{"lookup", "--translation", "-"} << QByteArray("cat\n") << 1 << QByteArray() << QByteArray();
+    QTest::newRow("case aside, one word as several")
+        << QStringList{"lookup", "-i", "--json", "CAT"} << QByteArray() << 0
+        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n")
+        << QByteArray();
+}
+
+void TestToolCommands::linesOfStandardInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, input);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    ScratchDir dir;
+    Fixture::writeFile(
+        Fixture::records({{"cat", cp1251("кот")}, {"Cat", cp1251("Кот")}, {"cats", cp1251("коты\r\nмного")}}));
+    const ToolRun run = runTool(arguments, QProcessEnvironment::systemEnvironment(), {}, input);
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, exitCode);
+}
+
+void TestToolCommands::exportTellsWhatItLeavesOut_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("damaged");     // records with a length byte above its field's capacity
+    QTest::addColumn<QByteArray>("tail"); // bytes after the last whole record
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("damaged records") << QStringList{} << 2 << QByteArray()
+                                     << QByteArray("tarlodict: export: Dic.dat: 2 records damaged (length bytes above "
+                                                   "50 or 250), left out\n");
+    QTest::newRow("one damaged record, to a file")
+        << QStringList{"-o", "out.tsv"} << 1 << QByteArray()
+        << QByteArray("tarlodict: export: Dic.dat: 1 record damaged (length bytes above 50 or 250), left out\n");
+    QTest::newRow("a torn last record") << QStringList{"--format", "json"} << 0
+                                        << QByteArray("\x03"
+                                                      "cow",
+                                                      4)
+                                        << QByteArray("tarlodict: export: Dic.dat: a torn last record of 4 bytes, "
+                                                      "left out\n");
+    QTest::newRow("both, for readers")
+        << QStringList{"--format", "stardict", "-o", "mine.ifo"} << 3 << QByteArray("x")
+        << QByteArray("tarlodict: export: Dic.dat: 3 records damaged (length bytes above 50 or 250), left out\n"
+                      "tarlodict: export: Dic.dat: a torn last record of 1 byte, left out\n");
+    QTest::newRow("a sound file") << QStringList{} << 0 << QByteArray() << QByteArray();
+}
+
+// A damaged file is never exported as if it were sound: the sound records are written, what
+// was left out is told, and the exit code is 1, as for check's findings.
+void TestToolCommands::exportTellsWhatItLeavesOut()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, damaged);
+    QFETCH(QByteArray, tail);
+    QFETCH(QByteArray, err);
+    ScratchDir dir;
+    QByteArray file = Fixture::record("cat", cp1251("кот"));
+    for (int i = 0; i < damaged; ++i) {
+        QByteArray bad = Fixture::record("dog", cp1251("пёс"));
+        bad[i % 2 == 0 ? 0 : 51] = char(i % 2 == 0 ? 51 : 251);
+        file += bad;
+    }
+    file += Fixture::record("owl", cp1251("сова")) + tail;
+    Fixture::writeFile(file);
+    const ToolRun run = runTool(QStringList{"export"} + arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, err.isEmpty() ? 0 : 1);
+    // What was written holds the sound records alone.
+    if (arguments.isEmpty() || arguments.contains(QStringLiteral("out.tsv")))
+        QCOMPARE(arguments.isEmpty() ? run.out : Fixture::readFile("out.tsv"), QByteArray("cat\tкот\nowl\tсова\n"));
+    if (arguments.contains(QStringLiteral("mine.ifo"))) {
+        QVERIFY(QDir().mkdir(QStringLiteral("back")));
+        QCOMPARE(runTool({"--dictionary-folder", "back", "import", "mine.ifo"}).exitCode, 0);
+        QCOMPARE(Fixture::readFile("back/Dic.dat"),
+                 Fixture::records({{"cat", cp1251("кот")}, {"owl", cp1251("сова")}}));
+    }
+}
+
+void TestToolCommands::whereTheWordsGo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("folderVariable"); // TARLODICT_FOLDER; unset when empty
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("made"); // the Dic.dat the command made
+    QTest::newRow("add in the current folder")
+        << QStringList{"add", "owl", "сова"} << QString()
+        << QByteArray("created a new dictionary: ./Dic.dat\n\"owl\" added\n") << "Dic.dat";
+    QTest::newRow("add --duplicates replace in another folder")
+        << QStringList{"--dictionary-folder", "words", "add", "--duplicates", "replace", "owl", "сова"} << QString()
+        << QByteArray("created a new dictionary: words/Dic.dat\n\"owl\" added\n") << "words/Dic.dat";
+    QTest::newRow("import") << QStringList{"import", "words.tsv"} << QString()
+                            << QByteArray("entries read: 1\nadded: 1\ncreated a new dictionary: ./Dic.dat\n")
+                            << "Dic.dat";
+    QTest::newRow("add into the folder TARLODICT_FOLDER names")
+        << QStringList{"add", "owl", "сова"} << "words"
+        << QByteArray("created a new dictionary: words/Dic.dat\n\"owl\" added\n") << "words/Dic.dat";
+    QTest::newRow("an option over TARLODICT_FOLDER")
+        << QStringList{"add", "owl", "сова", "--dictionary-folder", "."} << "words"
+        << QByteArray("created a new dictionary: ./Dic.dat\n\"owl\" added\n") << "Dic.dat";
+    QTest::newRow("a dictionary that exists")
+        << QStringList{"add", "owl", "сова"} << "stored" << QByteArray("\"owl\" added\n") << QString();
+}
+
+// A command that makes a Dic.dat says where, and TARLODICT_FOLDER names the folder of every
+// command given no folder option: the front's look-up and the full tool's alike.
+void TestToolCommands::whereTheWordsGo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, folderVariable);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, made);
+    ScratchDir dir;
+    QVERIFY(QDir().mkdir(QStringLiteral("words")));
+    QVERIFY(QDir().mkdir(QStringLiteral("stored")));
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}), "stored/Dic.dat");
+    Fixture::writeFile("owl\tсова\n", "words.tsv");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TARLODICT_FOLDER"));
+    if (!folderVariable.isEmpty())
+        environment.insert(QStringLiteral("TARLODICT_FOLDER"), folderVariable);
+    const ToolRun run = runTool(arguments, environment);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.out, out);
+    QCOMPARE(run.exitCode, 0);
+    const QStringList everyDicDat = {"Dic.dat", "words/Dic.dat"};
+    for (const QString &name : everyDicDat)
+        QCOMPARE(QFile::exists(name), name == made);
+    // A look-up in the same environment reads where the word went: the front for a plain
+    // word, the full tool for one it folds.
+    if (folderVariable.isEmpty() || made != QStringLiteral("words/Dic.dat"))
+        return;
+    for (const char *word : {"owl", "owł"}) {
+        const ToolRun lookup = runTool({"lookup", "--json", word}, environment);
+        QCOMPARE(lookup.out,
+                 QByteArray("{\"query\": \"") + word + "\", \"words\": [\"owl\"], \"translation\": \"сова\"}\n");
+    }
+}
+
+void TestToolCommands::missingFoldersNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("err");
+    QTest::newRow("export -o into a missing folder")
+        << QStringList{"export", "--format", "stardict", "-o", "dic/mine/mine.ifo"}
+        << QByteArray("tarlodict: dic/mine/mine.ifo: the folder dic/mine does not exist\n");
+    QTest::newRow("export -o, a file in a missing folder")
+        << QStringList{"export", "-o", "dic/words.tsv"}
+        << QByteArray("tarlodict: dic/words.tsv: the folder dic does not exist\n");
+    QTest::newRow("import --report into a missing folder")
+        << QStringList{"import", "words.tsv", "--report", "dic/report.txt"}
+        << QByteArray("tarlodict: dic/report.txt: the folder dic does not exist\n");
+    QTest::newRow("import of a file in a missing folder")
+        << QStringList{"import", "dic/words.csv"}
+        << QByteArray("tarlodict: dic/words.csv: the folder dic does not exist\n");
+    QTest::newRow("import into a missing dictionary folder")
+        << QStringList{"--dictionary-folder", "other", "import", "words.tsv"}
+        << QByteArray("tarlodict: the dictionary folder other does not exist\n");
+    QTest::newRow("a missing file") << QStringList{"import", "missing.csv"}
+                                    << QByteArray("tarlodict: missing.csv: File not found\n");
+}
+
+// What is missing is named as what it is: a folder as a folder, a file in the one wording the
+// dictionary's own failures use.
+void TestToolCommands::missingFoldersNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, err);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}));
+    Fixture::writeFile("owl\tсова\n", "words.tsv");
+    const QByteArray before = Fixture::readFile();
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.err, err);
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(Fixture::readFile(), before);
+    QVERIFY(!QFile::exists(QStringLiteral("dic")));
+}
+
+void TestToolCommands::closedOutputTold_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("after"); // the Dic.dat after the command
+    const QByteArray cat = Fixture::record("cat", cp1251("кот"));
+    QTest::newRow("the front's look-up") << QStringList{"lookup", "cat"} << cat;
+    QTest::newRow("the full tool's look-up") << QStringList{"lookup", "cät"} << cat;
+    QTest::newRow("export") << QStringList{"export"} << cat;
+    // What add prints never goes into the file it opened in standard output's place.
+    QTest::newRow("add") << QStringList{"add", "owl", "сова"} << cat + Fixture::record("owl", cp1251("сова"));
+}
+
+// A standard output the shell closed (`>&-`) is told in words, and nothing goes astray.
+void TestToolCommands::closedOutputTold()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, after);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::record("cat", cp1251("кот")));
+    const ToolRun run = runTool(arguments, QProcessEnvironment::systemEnvironment(), [] { ::close(STDOUT_FILENO); });
+    QCOMPARE(run.err, QByteArray("tarlodict: standard output is closed: nothing could be printed\n"));
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(Fixture::readFile(), after);
+}
+
+QTEST_GUILESS_MAIN(TestToolCommands)
+#include "tst_toolcommands.moc"
