@@ -1654,13 +1654,15 @@ void TestToolCommands::lookupAnswersEachLineAsItComes()
     QByteArray answered;
     while (!answered.contains('\n') && process.waitForReadyRead(60000))
         answered += process.readAllStandardOutput();
-    QCOMPARE(answered, QByteArray("{\"query\": \"bank\", \"words\": [\"bank\"], \"translation\": \"берег\"}\n"));
+    QCOMPARE(answered, QByteArray("{\"query\": \"bank\", \"words\": [\"bank\"], \"translation\": \"берег\", \"found\": "
+                                  "\"bank\", \"by\": \"word\"}\n"));
     QCOMPARE(process.state(), QProcess::Running);
     process.write("peace\n");
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.readAllStandardOutput(),
-             QByteArray("{\"query\": \"peace\", \"words\": [\"peace\"], \"translation\": \"мир\"}\n"));
+             QByteArray("{\"query\": \"peace\", \"words\": [\"peace\"], \"translation\": \"мир\", \"found\": "
+                        "\"peace\", \"by\": \"word\"}\n"));
     QCOMPARE(process.exitCode(), 0);
 }
 
@@ -1673,15 +1675,19 @@ void TestToolCommands::linesOfStandardInput_data()
     QTest::addColumn<QByteArray>("err");
     QTest::newRow("spaces and tabs around a word")
         << QStringList{"lookup", "--json", "-"} << QByteArray("  cat  \n\tCat\t\r\n   \n") << 0
-        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\"}\n"
-                      "{\"query\": \"Cat\", \"words\": [\"Cat\"], \"translation\": \"Кот\"}\n")
+        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\", \"found\": "
+                      "\"cat\", \"by\": \"word\"}\n"
+                      "{\"query\": \"Cat\", \"words\": [\"Cat\"], \"translation\": \"Кот\", \"found\": \"Cat\", "
+                      "\"by\": \"word\"}\n")
         << QByteArray();
     // The good lines are answered; the bad one is told with its number, and the exit code says
     // at the end that not every line was answered.
     QTest::newRow("a line that is not UTF-8")
         << QStringList{"lookup", "--json", "-"} << QByteArray("cat\nca\xfft\ncats") << 2
-        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\"}\n"
-                      "{\"query\": \"cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n")
+        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\", \"found\": "
+                      "\"cat\", \"by\": \"word\"}\n"
+                      "{\"query\": \"cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\", \"found\": "
+                      "\"cats\", \"by\": \"word\"}\n")
         << QByteArray("tarlodict: lookup: standard input: line 2: not valid UTF-8\n");
     QTest::newRow("nothing but a line that is not UTF-8")
         << QStringList{"lookup", "-"} << QByteArray("\xc0\xaf\n") << 2 << QByteArray()
@@ -1699,16 +1705,20 @@ void TestToolCommands::linesOfStandardInput_data()
     // word as given where it is stored, else of the last equal but for case.
     QTest::newRow("case aside")
         << QStringList{"lookup", "-i", "--json", "-"} << QByteArray("CAT\ncat\nCats\nDOG\n") << 0
-        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n"
-                      "{\"query\": \"cat\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"кот\"}\n"
-                      "{\"query\": \"Cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n"
-                      "{\"query\": \"DOG\", \"words\": [], \"translation\": null}\n")
+        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\", "
+                      "\"found\": \"Cat\", \"by\": \"case\"}\n"
+                      "{\"query\": \"cat\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"кот\", "
+                      "\"found\": \"cat\", \"by\": \"word\"}\n"
+                      "{\"query\": \"Cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\", \"found\": "
+                      "\"cats\", \"by\": \"case\"}\n"
+                      "{\"query\": \"DOG\", \"words\": [], \"translation\": null, \"found\": null, \"by\": null}\n")
         << QByteArray();
     QTest::newRow("the word - of --translation")
         << QStringList{"lookup", "--translation", "-"} << QByteArray("cat\n") << 1 << QByteArray() << QByteArray();
     QTest::newRow("case aside, one word as several")
         << QStringList{"lookup", "-i", "--json", "CAT"} << QByteArray() << 0
-        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n")
+        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\", "
+                      "\"found\": \"Cat\", \"by\": \"case\"}\n")
         << QByteArray();
 }
 
@@ -1840,7 +1850,8 @@ void TestToolCommands::whereTheWordsGo()
     for (const char *word : {"owl", "owł"}) {
         const ToolRun lookup = runTool({"lookup", "--json", word}, environment);
         QCOMPARE(lookup.out,
-                 QByteArray("{\"query\": \"") + word + "\", \"words\": [\"owl\"], \"translation\": \"сова\"}\n");
+                 QByteArray("{\"query\": \"") + word
+                     + "\", \"words\": [\"owl\"], \"translation\": \"сова\", \"found\": \"owl\", \"by\": \"word\"}\n");
     }
 }
 
