@@ -9,6 +9,7 @@
 #include "text/wordorder.h"
 
 #include <algorithm>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -16,6 +17,9 @@ namespace {
 // would match most of the Russian words of the dictionary.
 constexpr std::size_t ShortestStart = 3;
 constexpr std::int64_t ScanWindow = 65536;
+// The most letters a Russian form's ending changes of its word (кошк-ами), for the start
+// looked for before Hunspell's stems are known.
+constexpr std::size_t LongestEnding = 3;
 
 bool isCyrillicLetter(char c)
 {
@@ -28,6 +32,19 @@ bool endsInVowel(std::string_view folded)
 {
     constexpr std::string_view Vowels = "\xE0\xE5\xE8\xEE\xF3\xFB\xFD\xFE\xFF\xFC\xE9";
     return !folded.empty() && Vowels.find(folded.back()) != std::string_view::npos;
+}
+
+// The start of `stem` (folded) that its forms share: the start it shares with the text, a final
+// vowel (or ь, й) dropped, as Russian forms change it (кошка, кошки); the stem whole where that
+// would be shorter than ShortestStart.
+std::string startOf(const std::string &stem, const std::string &text)
+{
+    std::size_t shared = 0;
+    while (shared < stem.size() && shared < text.size() && stem[shared] == text[shared])
+        ++shared;
+    if (shared == stem.size() && shared > ShortestStart && endsInVowel(stem))
+        --shared;
+    return shared >= ShortestStart ? stem.substr(0, shared) : stem;
 }
 
 // The records whose translation holds any of the texts, case aside.
@@ -56,7 +73,7 @@ struct Hit
     std::string word;
     std::string translation;
     std::uint64_t key = 0;
-    std::size_t place = 0;  // in the file's order, among the hits
+    std::size_t place = 0;  // the record's, counted from 0
     bool wholeWord = false; // the text, or a form of it, as a word of its own
     std::size_t at = 0;     // where in the translation
 };
@@ -67,12 +84,15 @@ public:
     void exactMatch(const DictEntry &entry) override
     {
         hits.push_back({std::string(entry.word()), std::string(entry.translation())});
-        hits.back().place = hits.size() - 1;
     }
     void matched(std::string_view) override {}
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
-    void matchedPrepared(std::string_view, std::uint64_t key) override { hits.back().key = key; }
+    void matchedAt(std::string_view, std::uint64_t key, std::int64_t place) override
+    {
+        hits.back().key = key;
+        hits.back().place = static_cast<std::size_t>(place);
+    }
 
     std::vector<Hit> hits;
 };
@@ -82,21 +102,16 @@ public:
 class FormsOfText
 {
 public:
-    FormsOfText(std::string_view text, Stemmer &stemmer)
+    // `stems`: Hunspell's stems of the text, folded or not.
+    FormsOfText(std::string_view text, Stemmer &stemmer, const std::vector<std::string> &stems)
         : m_text(CaseFolding::folded(text))
         , m_stemmer(stemmer)
     {
         m_stems.push_back(m_text);
-        for (const std::string &stem : stemmer.stems(m_text))
+        for (const std::string &stem : stems)
             m_stems.push_back(CaseFolding::folded(stem));
         for (const std::string &stem : m_stems) {
-            std::size_t shared = 0;
-            while (shared < stem.size() && shared < m_text.size() && stem[shared] == m_text[shared])
-                ++shared;
-            // A stem that ends in a vowel (or ь, й) changes it in its forms: кошка, кошки.
-            if (shared == stem.size() && shared > ShortestStart && endsInVowel(stem))
-                --shared;
-            const std::string start = shared >= ShortestStart ? stem.substr(0, shared) : stem;
+            const std::string start = startOf(stem, m_text);
             if (std::find(m_starts.begin(), m_starts.end(), start) == m_starts.end())
                 m_starts.push_back(start);
         }
@@ -178,13 +193,37 @@ std::string ReadingCommands::namedWord(std::string_view stored)
 int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output)
 {
     const std::string &text = *request.text.stored;
-    FormsOfText forms(text, Stemmer::russian());
-    std::vector<std::string> looked = forms.starts();
-    looked.push_back(text);
+    const std::string folded = CaseFolding::folded(text);
+    Stemmer &stemmer = Stemmer::russian();
+    // Hunspell's dictionary loads (the longer part of a search) on a thread of its own while the
+    // file is scanned for the start the text alone gives; a stem that begins otherwise is
+    // looked for in a second scan.
+    std::vector<std::string> stems;
+    std::jthread loading([&] { stems = stemmer.stems(folded); });
     dictionary.setScanWindow(ScanWindow);
     HitsSink sink;
+    std::vector<std::string> looked = {
+        text,
+        folded.substr(0, std::max(ShortestStart, folded.size() - std::min<std::size_t>(folded.size(), LongestEnding)))};
     DictFile file = dictionary.openForReading();
     dictionary.scan(file, AnyContainsRule(looked), sink);
+    loading.join();
+    FormsOfText forms(folded, stemmer, stems);
+    std::vector<std::string> more;
+    for (const std::string &start : forms.starts()) {
+        if (std::none_of(looked.begin(), looked.end(), [&](const std::string &l) { return start.starts_with(l); }))
+            more.push_back(start);
+    }
+    if (!more.empty()) {
+        file.seek(0);
+        dictionary.scan(file, AnyContainsRule(more), sink);
+        // A record both scans found once, in the file's order.
+        std::stable_sort(sink.hits.begin(), sink.hits.end(),
+                         [](const Hit &a, const Hit &b) { return a.place < b.place; });
+        sink.hits.erase(std::unique(sink.hits.begin(), sink.hits.end(),
+                                    [](const Hit &a, const Hit &b) { return a.place == b.place; }),
+                        sink.hits.end());
+    }
     file.close();
 
     const ContainsRule inside(text, ContainsRule::Field::Translation);
