@@ -7,7 +7,8 @@ set -euo pipefail
 # What building and running takes; `setup.sh package` adds what building the Debian package
 # takes, `setup.sh test` that and what the tests take, `setup.sh bench` what the benchmarks'
 # comparisons on a real dictionary take: the tool beside sdcv (and hyperfine, which times
-# whole commands), the window beside GoldenDict under Xvfb.
+# whole commands), the window beside GoldenDict under Xvfb, and the texts whose words
+# bench/wordforms.py looks up.
 packages=(
     cmake ninja-build g++ pkg-config scdoc
     qt6-base-dev libgl-dev zlib1g-dev libacl1-dev libattr1-dev
@@ -33,6 +34,10 @@ fi
 if [ "${1:-}" = bench ]; then
     packages+=(mueller7-dict sdcv python3-pyglossary hyperfine)
     packages+=(goldendict xvfb xdotool python3-xlib)
+    # bench/wordforms.py: its texts (a licence is in base-files), WordNet for its judge, Hunspell
+    # for the model of GoldenDict's morphology, xclip to read GoldenDict's articles.
+    packages+=(r-cran-janeaustenr python3-doc manpages-ru fortunes-ru wordnet-base)
+    packages+=(hunspell hunspell-en-us hunspell-ru xclip)
 fi
 
 missing=()
