@@ -140,7 +140,7 @@ std::vector<std::optional<Reached>> ReachedWords::find(const Dictionary &diction
     scan(dictionary, file, keys);
 
     std::vector<std::optional<Reached>> reached(texts.size());
-    // Texts that no rule brought to a stored word but that may be derived: their bases from
+    // Texts that no rule brought to a stored word but that may be compared: their bases from
     // Hunspell, all found in one more scan.
     std::vector<std::size_t> askHunspell;
     for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -152,7 +152,7 @@ std::vector<std::optional<Reached>> ReachedWords::find(const Dictionary &diction
             first = c;
         }
         if (!found) {
-            if (WordForms::mayBeDerived(WordForms::lowered(texts[i])))
+            if (WordForms::mayBeCompared(WordForms::lowered(texts[i])))
                 askHunspell.push_back(i);
             continue;
         }
@@ -189,26 +189,26 @@ std::vector<std::optional<Reached>> ReachedWords::find(const Dictionary &diction
     if (askHunspell.empty())
         return reached;
 
-    Keys derived;
+    Keys compared;
     std::vector<std::vector<Candidate>> bases(texts.size());
     for (const std::size_t i : askHunspell) {
         for (const std::string &source : WordForms::sources(texts[i])) {
             const std::string lower = WordForms::lowered(source);
             for (std::string &stem : stemmer.stems(lower)) {
                 if (WordForms::plausible(lower, stem, true))
-                    bases[i].push_back({std::move(stem), Step::Derivation});
+                    bases[i].push_back({std::move(stem), Step::Comparison});
             }
         }
         for (const Candidate &c : bases[i])
-            derived.add(c.word);
+            compared.add(c.word);
     }
-    if (derived.size() == 0)
+    if (compared.size() == 0)
         return reached;
-    scan(dictionary, file, derived);
+    scan(dictionary, file, compared);
     for (const std::size_t i : askHunspell) {
         for (const Candidate &c : bases[i]) {
-            if (const Stored *found = pick(c, derived.stored(derived.add(c.word)))) {
-                reached[i] = reachedBy(*found, Step::Derivation);
+            if (const Stored *found = pick(c, compared.stored(compared.add(c.word)))) {
+                reached[i] = reachedBy(*found, Step::Comparison);
                 break;
             }
         }

@@ -4,7 +4,7 @@
 // for all their candidates, and a second only for the bases Hunspell gives that the program's
 // own rules do not. Hunspell's stems come before the program's rules wherever both reach a
 // word; it is asked only where that can change what is reached: where the rules reach two
-// stored bases or more, and where they reach none of a word that may be derived. Nothing is
+// stored bases or more, and where they reach none of a comparative or superlative. Nothing is
 // kept from one call to the next but the Stemmer's dictionary.
 
 #include "dict/dictionary.h"

@@ -12,9 +12,7 @@ using WordForms::Step;
 
 constexpr std::array Inflections = {std::string_view("s"), std::string_view("es"), std::string_view("ed"),
                                     std::string_view("ing")};
-constexpr std::array Derivations = {std::string_view("ly"),   std::string_view("ness"), std::string_view("er"),
-                                    std::string_view("ers"),  std::string_view("est"),  std::string_view("ment"),
-                                    std::string_view("ments")};
+constexpr std::array Comparisons = {std::string_view("er"), std::string_view("est")};
 
 // The forms of the auxiliaries that share no start with their base; the rest of English's
 // irregular forms are words of the dictionary itself (went, children).
@@ -272,7 +270,7 @@ std::vector<std::string> WordForms::sources(std::string_view text)
     return found;
 }
 
-bool WordForms::plausible(std::string_view form, std::string_view base, bool derivation)
+bool WordForms::plausible(std::string_view form, std::string_view base, bool comparison)
 {
     const std::string f = lowered(form);
     const std::string b = lowered(base);
@@ -282,12 +280,12 @@ bool WordForms::plausible(std::string_view form, std::string_view base, bool der
     };
     if (std::any_of(Inflections.begin(), Inflections.end(), spelled))
         return true;
-    return derivation && std::any_of(Derivations.begin(), Derivations.end(), spelled);
+    return comparison && std::any_of(Comparisons.begin(), Comparisons.end(), spelled);
 }
 
-bool WordForms::mayBeDerived(std::string_view word)
+bool WordForms::mayBeCompared(std::string_view word)
 {
-    return std::any_of(Derivations.begin(), Derivations.end(), [&](std::string_view ending) {
+    return std::any_of(Comparisons.begin(), Comparisons.end(), [&](std::string_view ending) {
         return word.size() > ending.size() + 2 && word.ends_with(ending);
     });
 }

@@ -21,7 +21,7 @@ enum class Step : std::uint8_t {
     Clitic,     // without 's, ', n't, 'll, 're, 've, 'd, 'm; with or without an abbreviation's dot
     Irregular,  // the auxiliaries' irregular forms: is → be, has → have, does → do
     Inflection, // an English inflectional ending undone: -s, -es, -ies, -ed, -ied, -ing
-    Derivation, // a base Hunspell gives for a derivational ending: -ly, -ness, -er, -est, -ment
+    Comparison, // an adjective's base Hunspell gives for -er, -est (happier → happy, later → late)
 };
 
 By byOf(Step step);
@@ -34,7 +34,7 @@ struct Candidate
 };
 
 // The candidates of `text` by the program's own rules, in the order tried, without
-// duplicates (case aside, the first kept): every step but Derivation, whose bases only
+// duplicates (case aside, the first kept): every step but Comparison, whose bases only
 // Hunspell gives. Matching a candidate to a stored word is case aside at every step but Word.
 std::vector<Candidate> candidates(std::string_view text);
 
@@ -42,16 +42,16 @@ std::vector<Candidate> candidates(std::string_view text);
 std::vector<std::string> sources(std::string_view text);
 
 // Whether `base` is a plausible base of `form`: the form is the base with an inflectional
-// ending (or with `derivation`, a derivational one too) as English spells it: the base kept
+// ending (or with `comparison`, -er or -est too) as English spells it: the base kept
 // whole, or with its final e dropped, its y turned to i, its last consonant doubled where a
 // short word's must be. The start the two share must hold a vowel, so a stem that keeps only
 // a consonant or two of the form ("things" → "the") is none, and a base that does not begin
 // the form ("details" → "tail") is none either.
-bool plausible(std::string_view form, std::string_view base, bool derivation);
+bool plausible(std::string_view form, std::string_view base, bool comparison);
 
-// Whether `word` (lower case) ends as a derivational ending would, where Hunspell's stems are
+// Whether `word` (lower case) ends as a comparative or superlative would, where Hunspell's stems are
 // worth asking for.
-bool mayBeDerived(std::string_view word);
+bool mayBeCompared(std::string_view word);
 
 // Latin capitals to small letters, every other byte as it is.
 std::string lowered(std::string_view text);

@@ -17,49 +17,21 @@ namespace {
 // The dictionary the rows look words up in: bases and a few words that are traps for a rule
 // that reads too much into an ending.
 const std::vector<Fixture::Record> Words = {
-    {"Themis", "1"},
-    {"Thespian", "2"},
-    {"Thetis", "3"},
-    {"the", "4"},
-    {"license", "5"},
-    {"look", "6"},
-    {"booked", "7"},
-    {"looker", "8"},
-    {"Python", "9"},
-    {"do", "10"},
-    {"term", "11"},
-    {"copy", "12"},
-    {"modify", "13"},
-    {"have", "14"},
-    {"grant", "15"},
-    {"mean", "16"},
-    {"meanspirited", "17"},
-    {"tail", "18"},
-    {"Mr.", "19"},
-    {"stop", "20"},
-    {"run", "21"},
-    {"make", "22"},
-    {"hope", "23"},
-    {"hop", "24"},
-    {"use", "25"},
-    {"us", "26"},
-    {"box", "27"},
-    {"go", "28"},
-    {"happy", "29"},
-    {"quick", "30"},
-    {"relate", "31"},
-    {"lie", "32"},
-    {"begin", "33"},
-    {"cat", "34"},
-    {"cats", "35"},
-    {"Bill", "36"},
-    {"bill", "37"},
-    {"ha", "38"},
-    {"be", "39"},
-    {"daughter", "40"},
-    {"daughters-in-law", "41"},
-    {"old", "42"},
-    {"old", "43"},
+    {"Themis", "1"},  {"Thespian", "2"},      {"Thetis", "3"},
+    {"the", "4"},     {"license", "5"},       {"look", "6"},
+    {"booked", "7"},  {"looker", "8"},        {"Python", "9"},
+    {"do", "10"},     {"term", "11"},         {"copy", "12"},
+    {"modify", "13"}, {"have", "14"},         {"grant", "15"},
+    {"mean", "16"},   {"meanspirited", "17"}, {"tail", "18"},
+    {"Mr.", "19"},    {"stop", "20"},         {"run", "21"},
+    {"make", "22"},   {"hope", "23"},         {"hop", "24"},
+    {"use", "25"},    {"us", "26"},           {"box", "27"},
+    {"go", "28"},     {"happy", "29"},        {"quick", "30"},
+    {"late", "44"},   {"relate", "31"},       {"lie", "32"},
+    {"begin", "33"},  {"cat", "34"},          {"cats", "35"},
+    {"Bill", "36"},   {"bill", "37"},         {"ha", "38"},
+    {"be", "39"},     {"daughter", "40"},     {"daughters-in-law", "41"},
+    {"old", "42"},    {"old", "43"},
 };
 
 std::optional<Reached> reach(std::string_view text, Stemmer &stemmer)
@@ -150,9 +122,12 @@ void TestWordForms::reaches_data()
     row("beginning", "begin", "begin", "form");
     row("lying", "lie", "lie", "form");
     row("using", "use", "use", "form");
-    // Derived words: only Hunspell's stems give their bases.
-    row("quickly", "quick", "", "form");
-    row("happiness", "happy", "", "form");
+    // Comparatives: only Hunspell's stems give their bases.
+    row("happier", "happy", "", "form");
+    row("later", "late", "", "form");
+    // A derived word is not its base's form: quickly does not reach quick, nor happiness happy.
+    row("quickly", "", "", "");
+    row("happiness", "", "", "");
     // Stems that are no base of the form: Hunspell gives "tail" for details and "the" for things.
     row("details", "", "", "");
     row("things", "", "", "");
@@ -186,10 +161,10 @@ void TestWordForms::plausibleBases_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("base");
-    QTest::addColumn<bool>("derivation");
+    QTest::addColumn<bool>("comparison");
     QTest::addColumn<bool>("plausible");
-    const auto row = [](const char *name, const char *form, const char *base, bool derivation, bool plausible) {
-        QTest::newRow(name) << form << base << derivation << plausible;
+    const auto row = [](const char *name, const char *form, const char *base, bool comparison, bool plausible) {
+        QTest::newRow(name) << form << base << comparison << plausible;
     };
     row("kept whole", "looked", "look", false, true);
     row("e dropped", "making", "make", false, true);
@@ -204,18 +179,20 @@ void TestWordForms::plausibleBases_data()
     row("s after a sibilant is es", "boxs", "box", false, false);
     row("two letters and s", "has", "ha", false, false);
     row("a prefix is no ending", "unkind", "kind", true, false);
-    row("a derivation when asked for", "quickly", "quick", true, true);
-    row("a derivation when not asked for", "quickly", "quick", false, false);
-    row("a derivation with y as i", "happiness", "happy", true, true);
+    row("a comparative when asked for", "later", "late", true, true);
+    row("a comparative when not asked for", "later", "late", false, false);
+    row("a comparative with y as i", "happier", "happy", true, true);
+    row("a comparative with the consonant doubled", "bigger", "big", true, true);
+    row("a derivation is none", "quickly", "quick", true, false);
 }
 
 void TestWordForms::plausibleBases()
 {
     QFETCH(QString, form);
     QFETCH(QString, base);
-    QFETCH(bool, derivation);
+    QFETCH(bool, comparison);
     QFETCH(bool, plausible);
-    QCOMPARE(WordForms::plausible(form.toStdString(), base.toStdString(), derivation), plausible);
+    QCOMPARE(WordForms::plausible(form.toStdString(), base.toStdString(), comparison), plausible);
 }
 
 void TestWordForms::severalTextsInOneCall()
