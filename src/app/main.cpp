@@ -1,6 +1,7 @@
 // Start-up: the command line, the application object, the dictionary's folder, the two windows
 // and what connects them, the event loop.
 
+#include "clipboardtext.h"
 #include "commandline.h"
 #include "desktopidentity.h"
 #include "displaystart.h"
@@ -21,6 +22,7 @@
 #include <QClipboard>
 
 #include <csignal>
+#include <malloc.h>
 #include <optional>
 
 namespace {
@@ -44,6 +46,19 @@ std::optional<Failure> enterDictionaryFolder(const CommandLine &line)
         return DictionaryFolder::enter(*folder);
     }
     return std::nullopt;
+}
+
+// Tells a failure that keeps the window from opening at once on standard error, and then,
+// where windows are shown to someone, in a box as well, since a program started from a menu
+// has no terminal.
+void tellStartFailure(const Failure &failed, QtNotifier &notifier)
+{
+    failed.tell(Program);
+    if (DisplayStart::showsWindows()) {
+        QString text = QString::fromStdString(failed.message());
+        text[0] = text[0].toUpper();
+        notifier.error(errorBoxText(text));
+    }
 }
 
 // The program from its command line to the end of its event loop; raises Failure when it
@@ -81,15 +96,8 @@ int runProgram(int argc, char *argv[])
 
     // The folder is entered once the application object has read Qt's options, whose file
     // names are relative to the folder the program was started in.
-    // Told at once on standard error, and then, where windows are shown to someone, in a box as
-    // well, since a program started from a menu has no terminal.
     if (const std::optional<Failure> failed = enterDictionaryFolder(line)) {
-        failed->tell(Program);
-        if (DisplayStart::showsWindows()) {
-            QString text = QString::fromStdString(failed->message());
-            text[0] = text[0].toUpper();
-            notifier.error(errorBoxText(text));
-        }
+        tellStartFailure(*failed, notifier);
         return WindowNotShown;
     }
 
@@ -104,10 +112,14 @@ int runProgram(int argc, char *argv[])
         word = line.word();
         break;
     case CommandLine::Request::Selection:
-        word = QGuiApplication::clipboard()->text(QClipboard::Selection);
-        break;
     case CommandLine::Request::Clipboard:
-        word = QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        try {
+            word = ClipboardText::read(line.request() == CommandLine::Request::Selection ? QClipboard::Selection
+                                                                                         : QClipboard::Clipboard);
+        } catch (const Failure &failed) {
+            tellStartFailure(failed, notifier);
+            return failed.exitCode();
+        }
         break;
     }
     // A window that owns the name but does not answer is stopped or hung: a second window on
@@ -144,11 +156,21 @@ int runProgram(int argc, char *argv[])
 }
 } // namespace
 
+// Blocks up to this size come from the heap, and up to four times it of free heap is kept.
+constexpr int KeptInTheHeap = 32 << 20;
+
 int main(int argc, char *argv[])
 {
     // A write beyond the file-size limit then fails with "Disk full" instead of killing the
     // program with the user's work.
     std::signal(SIGXFSZ, SIG_IGN);
+    // A look-up of one letter in a big dictionary lists tens of thousands of words, in
+    // megabytes that the next key frees and the one after needs again. Kept in the heap, not
+    // given back to the system and taken anew in fresh mappings at every key: each page the
+    // system gives costs it a fault on first touch, which for such a list costs more than the
+    // look-up itself where page tables are dear (a virtual machine).
+    mallopt(M_MMAP_THRESHOLD, KeptInTheHeap);
+    mallopt(M_TRIM_THRESHOLD, 4 * KeptInTheHeap);
     try {
         return runProgram(argc, argv);
     } catch (const Failure &failure) {

@@ -220,17 +220,20 @@ class WordFoundSink : public LookupSink
 public:
     void exactMatch(const DictEntry &) override { found = true; }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool found = false;
 };
 
 // Writes every record of `from` to `to`, in order, each with the translation `translations`
-// gives its place, without those whose places `removed` holds; both are in ascending places.
-// Written in place, the records before the first that changes or goes are kept as they are,
-// and every later one is written at or before its own place, after its run has been read.
-void copyRecords(DictFile &from, FileReplacement &to,
-                 const std::vector<std::pair<std::int64_t, std::string>> &translations,
-                 const std::vector<std::int64_t> &removed)
+// gives its place, without those whose places `removed` holds, with the records `inserted`
+// holds before the places it names; all three are in ascending places. Written in place, the
+// records before the first that changes, goes or moves are kept as they are, and every later
+// one is written after its run has been read.
+void copyRecords(DictFile &from, FileReplacement &to, const DictRewrite &content)
 {
+    const auto &translations = content.translations;
+    const auto &removed = content.removed;
+    const auto &inserted = content.inserted;
     std::int64_t start = 0;
     if (to.isInPlace()) {
         start = from.count();
@@ -238,22 +241,54 @@ void copyRecords(DictFile &from, FileReplacement &to,
             start = std::min(start, translations.front().first);
         if (!removed.empty())
             start = std::min(start, removed.front());
+        if (!inserted.empty())
+            start = std::min(start, inserted.front().first);
         to.keep(start * static_cast<std::int64_t>(DictEntry::RecordSize));
     }
     auto next = translations.begin();
     auto nextRemoved = removed.begin();
-    DictSearch::forEachRunFrom(from, start, [&](std::int64_t first, DictEntry *run, std::size_t read) {
+    auto nextInserted = inserted.begin();
+    const auto writeInserted = [&](const std::vector<DictEntry> &records) {
+        to.write(records.data(), records.size() * DictEntry::RecordSize);
+    };
+    const auto copyRun = [&](std::int64_t first, DictEntry *run, std::size_t read) {
         const std::int64_t end = first + static_cast<std::int64_t>(read);
         for (; next != translations.end() && next->first < end; ++next)
             run[next->first - first].setTranslation(next->second);
-        // The records kept, in runs between the ones left out.
+        // The records kept, in runs between the ones left out and the places records go in.
         std::int64_t kept = first;
-        for (; nextRemoved != removed.end() && *nextRemoved < end; ++nextRemoved) {
-            to.write(run + (kept - first), static_cast<std::size_t>(*nextRemoved - kept) * DictEntry::RecordSize);
-            kept = *nextRemoved + 1;
+        for (;;) {
+            const std::int64_t removal = nextRemoved != removed.end() ? *nextRemoved : end;
+            const std::int64_t insertion = nextInserted != inserted.end() ? nextInserted->first : end;
+            const std::int64_t at = std::min(removal, insertion);
+            if (at >= end)
+                break;
+            to.write(run + (kept - first), static_cast<std::size_t>(at - kept) * DictEntry::RecordSize);
+            kept = at;
+            if (insertion == at) {
+                writeInserted(nextInserted->second);
+                ++nextInserted;
+            } else {
+                kept = at + 1;
+                ++nextRemoved;
+            }
         }
         to.write(run + (kept - first), static_cast<std::size_t>(end - kept) * DictEntry::RecordSize);
-    });
+    };
+    if (to.isInPlace() && !inserted.empty()) {
+        // Records that go in move the later ones down, over records not read yet: those are
+        // all read first.
+        std::vector<DictEntry> later;
+        DictSearch::forEachRunFrom(from, start, [&](std::int64_t, DictEntry *run, std::size_t read) {
+            later.insert(later.end(), run, run + read);
+        });
+        copyRun(start, later.data(), later.size());
+    } else {
+        DictSearch::forEachRunFrom(from, start, copyRun);
+    }
+    // Records that go in after the last.
+    for (; nextInserted != inserted.end(); ++nextInserted)
+        writeInserted(nextInserted->second);
 }
 
 // The bytes of a rewrite's new content, for the room check.
@@ -261,6 +296,8 @@ std::int64_t rewrittenSize(const DictFile *current, const DictRewrite &content, 
 {
     const auto record = static_cast<std::int64_t>(DictEntry::RecordSize);
     std::int64_t records = static_cast<std::int64_t>(content.appended.size()) + content.streamedCount;
+    for (const auto &[place, inserted] : content.inserted)
+        records += static_cast<std::int64_t>(inserted.size());
     if (current)
         records += current->count() - static_cast<std::int64_t>(content.removed.size());
     return records * record + strayBytes;
@@ -354,7 +391,9 @@ void Dictionary::deleteAt(DictFile &file, std::int64_t deleted) const
         return;
     }
     // Every record but the deleted one, in order, without the stray bytes after the last.
-    copyRecords(file, replacement, {}, {deleted});
+    DictRewrite content;
+    content.removed.push_back(deleted);
+    copyRecords(file, replacement, content);
     replacement.commit();
     // The handle goes on with the file the name names now, which the caller counts.
     file = openExisting();
@@ -425,14 +464,14 @@ bool Dictionary::rewrite(const std::function<std::optional<DictRewrite>(DictFile
         return false;
 
     // The stray bytes after the last record stay only where no record goes or comes.
-    const bool keepsStray =
-        !made && content->appended.empty() && content->streamedCount == 0 && content->removed.empty();
+    const bool keepsStray = !made && content->appended.empty() && content->streamedCount == 0
+                            && content->removed.empty() && content->inserted.empty();
     const std::string stray = keepsStray ? current.readStrayBytes() : std::string();
     FileReplacement replacement(
         m_path, FileReplacement::InPlace::WhereNeeded,
         rewrittenSize(made ? nullptr : &current, *content, static_cast<std::int64_t>(stray.size())));
     if (!made) {
-        copyRecords(current, replacement, content->translations, content->removed);
+        copyRecords(current, replacement, *content);
         replacement.write(stray.data(), stray.size());
     }
     replacement.write(content->appended.data(), content->appended.size() * DictEntry::RecordSize);

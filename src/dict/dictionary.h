@@ -48,6 +48,9 @@ struct DictRewrite
     std::vector<std::pair<std::int64_t, std::string>> translations;
     // The places of the records left out, ascending.
     std::vector<std::int64_t> removed;
+    // Records written before the record at a place (or, at the file's count, after the last),
+    // in ascending places: an import's article in the place of the one it replaces.
+    std::vector<std::pair<std::int64_t, std::vector<DictEntry>>> inserted;
     std::vector<DictEntry> appended;
     // Records appended after `appended` without being held in memory (an import's): `streamed`
     // hands them, `streamedCount` of them in order, in pieces to the writer it is given.
@@ -57,7 +60,7 @@ struct DictRewrite
 
     bool changesNothing() const
     {
-        return translations.empty() && removed.empty() && appended.empty() && streamedCount == 0;
+        return translations.empty() && removed.empty() && inserted.empty() && appended.empty() && streamedCount == 0;
     }
 };
 

@@ -300,14 +300,17 @@ void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &s
     pool.run(found.size(), [&](std::size_t p) { scanPart(file, rule, sink, found[p], mapping); });
     const bool prepares = sink.prepares();
 
-    // Handed over in file order on this thread. The sink may change the file (the window's
-    // handlers run inside it), so, as in the scan in order, the file's end is asked again
-    // before each run: matches at or past a new end are not handed over.
+    // Handed over in file order on this thread. A sink that may change the file has, as in
+    // the scan in order, the file's end asked again before each run: matches at or past a new
+    // end are not handed over. For one that leaves it alone the end is asked once, now that
+    // the parts have been read: a system call a run would cost a scan of many matches more
+    // than their hand-over.
+    const bool asksEachRun = sink.mayChangeFile();
     std::int64_t checkedRun = -1;
-    std::int64_t endNow = end;
+    std::int64_t endNow = asksEachRun ? end : file.count();
     const auto endBefore = [&](std::int64_t record) {
         const std::int64_t runIndex = (record - start) / RunLength;
-        if (runIndex != checkedRun) {
+        if (asksEachRun && runIndex != checkedRun) {
             checkedRun = runIndex;
             endNow = file.count();
         }

@@ -30,4 +30,9 @@ public:
     // places takes them here; by default the word goes on to `matchedPrepared`, or to
     // `matched` for a sink that does not prepare.
     virtual void matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t place);
+
+    // Whether what the sink does with a match may change the file (a handler that writes to
+    // it, or shrinks it). A scan then asks for the file's end before each run it hands over,
+    // as a scan on one thread reads it; a sink that only keeps what it is handed says no.
+    virtual bool mayChangeFile() const { return true; }
 };

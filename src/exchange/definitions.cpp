@@ -5,6 +5,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -503,6 +504,66 @@ QString Definitions::body(QStringView text, bool keepTranscriptions, Counts &cou
     return bodyOf(QStringView(), text, keepTranscriptions, counts);
 }
 
+namespace {
+// A gcide letter code ([=a], ['e], [ae]) as its plain letters.
+QString withoutLetterCodes(QStringView text)
+{
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype close = text.at(i) == u'[' ? text.indexOf(u']', i) : -1;
+        if (close < 0 || close - i > 5) {
+            out += text.at(i);
+            continue;
+        }
+        for (const QChar c : text.sliced(i + 1, close - i - 1)) {
+            if (c.isLetter())
+                out += c;
+        }
+        i = close;
+    }
+    return out;
+}
+
+struct GcideHeadword
+{
+    QString word;
+    QString rest;
+    bool dropped = false; // a pronunciation taken off
+};
+
+// gcide's headword line: the headword, then the same word with its syllables and stress marked
+// between backslashes (Legate \Leg"ate\), then, in brackets, its pronunciation in gcide's
+// letter codes ((l[e^]g"[asl]t)) and the grammar. The marks are the headword's notation, not
+// a transcription of it: the headword is the word as written, and the pronunciation, when it
+// is a few words on the line (not a note that goes on), is the transcription.
+std::optional<GcideHeadword> gcideHeadword(QStringView line, bool keepTranscriptions)
+{
+    const qsizetype open = line.indexOf(QLatin1String(" \\"));
+    if (open <= 0)
+        return std::nullopt;
+    const qsizetype close = line.indexOf(u'\\', open + 2);
+    if (close < 0)
+        return std::nullopt;
+    const QString word = simplifiedLine(withoutLetterCodes(line.first(open)));
+    const QString marked = withoutLetterCodes(line.sliced(open + 2, close - open - 2));
+    if (word.isEmpty() || loose(word) != loose(marked))
+        return std::nullopt;
+    GcideHeadword out{word, QString()};
+    QStringView rest = line.sliced(close + 1).trimmed();
+    if (rest.startsWith(u'(') && !keepTranscriptions) {
+        const qsizetype end = rest.indexOf(u')');
+        if (end > 0 && rest.first(end).count(u' ') < 3) {
+            rest = rest.sliced(end + 1).trimmed();
+            out.dropped = true;
+        }
+    }
+    if (rest.startsWith(u','))
+        rest = rest.sliced(1).trimmed();
+    out.rest = simplifiedLine(rest);
+    return out;
+}
+} // namespace
+
 Definitions::Entry Definitions::dictdEntry(QStringView definition, QStringView key, bool keepTranscriptions,
                                            Counts &counts)
 {
@@ -511,6 +572,13 @@ Definitions::Entry Definitions::dictdEntry(QStringView definition, QStringView k
         end = definition.size();
     const QStringView first = definition.first(end);
     const QStringView others = definition.sliced(std::min(end + 1, definition.size()));
+    if (const std::optional<GcideHeadword> gcide = gcideHeadword(first, keepTranscriptions)) {
+        if (gcide->dropped)
+            ++counts.transcriptions;
+        // Its letter codes in the text are letters too (acad['e]mie).
+        return {gcide->word, bodyOf(gcide->rest.isEmpty() ? QStringView() : QStringView(gcide->rest),
+                                    withoutLetterCodes(others), keepTranscriptions, counts)};
+    }
     Counts lineCounts;
     const HeadwordLine line = splitHeadwordLine(first, keepTranscriptions, lineCounts);
     QString word;

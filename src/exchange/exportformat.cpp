@@ -143,8 +143,10 @@ void jsonEnd(bool empty, std::string &out)
 void ankiBegin(const ExportOptions &options, std::string &out)
 {
     // Without a note type and a deck, Anki files the cards under whichever are current.
-    out += "#separator:tab\n#html:true\n#notetype:" + options.noteType + "\n#deck:" + options.deck
-           + "\n#columns:Front\tBack\n";
+    out += "#separator:tab\n#html:true\n#notetype:" + options.noteType + "\n#deck:" + options.deck + "\n";
+    if (!options.tags.empty())
+        out += "#tags:" + options.tags + "\n";
+    out += "#columns:Front\tBack\n";
 }
 
 void ankiRecord(std::string_view word, std::string_view translation, bool, std::string &out)

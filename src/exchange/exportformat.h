@@ -7,8 +7,9 @@
 //         when it holds a comma, a quote, a CR, an LF or a NUL, quotes doubled inside
 //   json  one array of {"word": ..., "translation": ...} objects, one object a line
 //   anki  a text file for Anki's importer: file headers naming the tab separator, HTML
-//         fields, the note type and deck the cards go to and the columns Front and Back; <, >, &, " as entities, line
-//         breaks as <br>, tabs as spaces, NUL left out, a # that begins a word as &#35;
+//         fields, the note type and deck the cards go to, the tags they get and the columns
+//         Front and Back; <, >, &, " as entities, line breaks as <br>, tabs as spaces, NUL
+//         left out, a # that begins a word as &#35;
 // tsv, csv and json give back byte for byte what they were given, read by the import.
 
 #include <string>
@@ -19,6 +20,8 @@ struct ExportOptions
 {
     std::string noteType = "Basic";
     std::string deck = "TarloDictionary";
+    // The tags every card gets, parted by spaces; none when empty.
+    std::string tags;
 };
 
 // How one format writes records: what comes before the first record, each record (`first`

@@ -27,19 +27,20 @@ void readJson(const QString &path, const ReadOptions &options, const EntrySink &
 }
 
 // name, suffixes, description, reader, writer, what the progress counts, the files read beside,
-// whether it is read from standard input too, the files an export writes and their writer
+// whether it is read from standard input too, the files an export writes and their writer,
+// whether the export writes articles
 constexpr Format Table[] = {
     {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines", "",
      true, "", nullptr},
     {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", "", true, "", nullptr},
     {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", "", true, "",
      nullptr},
-    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", "", false, "", nullptr},
+    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", "", false, "", nullptr, true},
     {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", OtherDictionaries::readDictd,
-     nullptr, "entries", "dict dict.dz", false, "index dict.dz", ReaderFiles::dictd},
+     nullptr, "entries", "dict dict.dz", false, "index dict.dz", ReaderFiles::dictd, true},
     {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
      OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz", false, "ifo idx dict.dz",
-     ReaderFiles::starDict},
+     ReaderFiles::starDict, true},
     {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", "", false, "", nullptr},
 };
 

@@ -50,6 +50,10 @@ struct Format
     // that of the file -o names first; and what writes them.
     const char *fileSet;
     FileSetWriter writeFiles;
+    // Whether the export writes an entry an article (a record and its parts joined, Articles)
+    // rather than a record: the formats other readers show an entry of, where a part would be
+    // a headword of its own. The formats the import reads back record by record keep records.
+    bool byArticle = false;
 
     QStringList suffixList() const;
     // The files the reader reads for the file at `path`: that one first, then those beside it

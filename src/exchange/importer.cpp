@@ -3,6 +3,7 @@
 #include "dict/dictsearch.h"
 #include "exchange/phrases.h"
 #include "exchange/storedtext.h"
+#include "text/articles.h"
 #include "text/cp1251.h"
 #include "text/showntext.h"
 
@@ -42,6 +43,8 @@ std::optional<DuplicatePolicy> duplicatePolicyNamed(QStringView name)
         return DuplicatePolicy::Replace;
     if (name == u"add")
         return DuplicatePolicy::Add;
+    if (name == u"keep")
+        return DuplicatePolicy::Keep;
     return std::nullopt;
 }
 
@@ -78,7 +81,15 @@ void Importer::take(SourceEntry &&entry)
                QStringView(entry.translation).first(std::min<qsizetype>(entry.translation.size(), 60)));
         return;
     }
-    // A cut word would be another word: it is skipped, never cut.
+    // A dictionary's headword longer than a record holds is cut after its last whole word that
+    // fits (or at the field's end), so that its article is still found by its beginning. A
+    // user's own word cut would be another word: it is skipped, never cut.
+    if (word.bytes.size() > DictEntry::WordCapacity && entry.article) {
+        const std::size_t space = word.bytes.rfind(' ', DictEntry::WordCapacity);
+        word.bytes.resize(space != std::string::npos && space > 0 ? space : DictEntry::WordCapacity);
+        ++m_summary.wordsCut;
+        report("headword cut to 50 bytes", read);
+    }
     if (word.bytes.size() > DictEntry::WordCapacity) {
         ++m_summary.tooLong;
         listWord(m_summary.tooLongWords, read);
@@ -183,7 +194,7 @@ bool Importer::keep(const std::string &word, const std::vector<std::string_view>
         std::uint64_t hash = 0;
         for (const std::string_view part : parts)
             hash = hash * 31 + std::hash<std::string_view>()(part);
-        const auto [found, isNew] = m_words.try_emplace(word, Word{m_spool.count(), hash, 0, false});
+        const auto [found, isNew] = m_words.try_emplace(word, Word{m_spool.count(), hash});
         if (!isNew) {
             // A homonym is kept; the same entry again, with the same parts, is not.
             std::vector<std::pair<std::int64_t, std::uint64_t>> &others = m_homonyms[found->second.first];
@@ -200,16 +211,10 @@ bool Importer::keep(const std::string &word, const std::vector<std::string_view>
             }
             others.emplace_back(m_spool.count(), hash);
         }
-        ++found->second.records;
     }
     append(word, parts.front());
-    for (std::size_t i = 1; i < parts.size(); ++i) {
-        const std::string part = partWord(word, firstPart + static_cast<int>(i), lastPart);
-        // A part's word is a word of its own for the file's duplicates, never a repeat.
-        if (m_duplicates != DuplicatePolicy::Add)
-            ++m_words.try_emplace(part, Word{m_spool.count(), 0, 0, false}).first->second.records;
-        append(part, parts[i]);
-    }
+    for (std::size_t i = 1; i < parts.size(); ++i)
+        append(partWord(word, firstPart + static_cast<int>(i), lastPart), parts[i]);
     return true;
 }
 
@@ -219,74 +224,175 @@ void Importer::report(const char *reason, QStringView what) const
         m_report(reason, what);
 }
 
-// Whether the merge leaves out the spool's record at `index`: under Skip every record of a
-// word the file has, under Replace the first, whose translation the file's records take.
-bool Importer::dropped(const DictEntry &record, std::int64_t index) const
+namespace {
+std::uint64_t recordHash(std::string_view word, std::string_view translation)
 {
-    const auto found = m_words.find(std::string(record.word()));
-    if (found == m_words.end() || !found->second.inFile)
-        return false;
-    return m_duplicates == DuplicatePolicy::Skip || found->second.first == index;
+    const std::uint64_t w = std::hash<std::string_view>()(word);
+    return (w * 0x9E3779B97F4A7C15ULL) ^ (std::hash<std::string_view>()(translation) + (w << 6) + (w >> 2));
 }
+
+// An article's records: the place of its first, how many, and a hash of them all.
+struct ArticleRun
+{
+    std::int64_t first = 0;
+    std::int64_t count = 0;
+    std::uint64_t hash = 0;
+
+    bool sameAs(const ArticleRun &other) const { return count == other.count && hash == other.hash; }
+};
+
+// Groups records, handed over in order, into articles (Articles), each handed on with its
+// word once it has ended.
+class ArticleRuns
+{
+public:
+    using Sink = std::function<void(const std::string &word, const ArticleRun &run)>;
+    explicit ArticleRuns(Sink sink)
+        : m_sink(std::move(sink))
+    {
+    }
+    void add(std::int64_t place, std::string_view word, std::string_view translation)
+    {
+        if (m_open && Articles::isPartOf(word, m_word)) {
+            ++m_run.count;
+            m_run.hash = m_run.hash * 31 + recordHash(word, translation);
+            return;
+        }
+        finish();
+        m_word.assign(word);
+        m_run = {place, 1, recordHash(word, translation)};
+        m_open = true;
+    }
+    void finish()
+    {
+        if (m_open)
+            m_sink(m_word, m_run);
+        m_open = false;
+    }
+
+private:
+    Sink m_sink;
+    std::string m_word;
+    ArticleRun m_run;
+    bool m_open = false;
+};
+
+} // namespace
 
 DictRewrite Importer::merge(DictFile *current)
 {
     DictRewrite content;
-    // The places of the file's records that get a spooled translation.
-    std::map<std::int64_t, std::string> translations;
-    std::int64_t wordsInFile = 0;
+    const std::int64_t spooled = m_spool.count();
+    // The spool's records that the merge leaves out, by their place in it.
+    std::vector<bool> dropped;
     std::int64_t droppedRecords = 0;
+    // The words the file and the input both have, for the report.
+    std::vector<std::string> both;
     if (current && m_duplicates != DuplicatePolicy::Add) {
-        std::string word;
-        DictSearch::forEachRun(*current, [&](std::int64_t start, const DictEntry *run, std::size_t read) {
-            for (std::size_t i = 0; i < read; ++i) {
-                word.assign(run[i].word());
-                const auto found = m_words.find(word);
-                if (found == m_words.end())
-                    continue;
-                if (!found->second.inFile) {
-                    found->second.inFile = true;
-                    ++wordsInFile;
-                    droppedRecords += m_duplicates == DuplicatePolicy::Skip ? found->second.records : 1;
+        // The input's articles by their word, then the file's articles of those words: a
+        // word is the article's, its parts go with it.
+        std::unordered_map<std::string, std::vector<ArticleRun>> imported;
+        {
+            ArticleRuns runs([&](const std::string &word, const ArticleRun &run) { imported[word].push_back(run); });
+            std::int64_t index = 0;
+            m_spool.readAll([&](const DictEntry *records, std::size_t count) {
+                for (std::size_t i = 0; i < count; ++i, ++index)
+                    runs.add(index, records[i].word(), records[i].translation());
+            });
+            runs.finish();
+        }
+        std::map<std::int64_t, std::string> firstInFile; // the words both have, by their first place in the file
+        std::unordered_map<std::string, std::vector<ArticleRun>> stored;
+        {
+            ArticleRuns runs([&](const std::string &word, const ArticleRun &run) {
+                if (!imported.contains(word))
+                    return;
+                std::vector<ArticleRun> &ofWord = stored[word];
+                if (ofWord.empty())
+                    firstInFile.emplace(run.first, word);
+                ofWord.push_back(run);
+            });
+            DictSearch::forEachRun(*current, [&](std::int64_t start, const DictEntry *run, std::size_t read) {
+                for (std::size_t i = 0; i < read; ++i)
+                    runs.add(start + static_cast<std::int64_t>(i), run[i].word(), run[i].translation());
+            });
+            runs.finish();
+        }
+        dropped.assign(static_cast<std::size_t>(spooled), false);
+        const auto drop = [&](const ArticleRun &run) {
+            for (std::int64_t i = run.first; i < run.first + run.count; ++i)
+                dropped[static_cast<std::size_t>(i)] = true;
+            droppedRecords += run.count;
+        };
+        for (const auto &[place, word] : firstInFile) {
+            const std::vector<ArticleRun> &fromInput = imported[word];
+            const std::vector<ArticleRun> &inFile = stored[word];
+            both.push_back(word);
+            if (m_duplicates == DuplicatePolicy::Skip) {
+                // The user's word keeps its article: the input's articles of it go, parts and all.
+                for (const ArticleRun &run : fromInput)
+                    drop(run);
+                ++m_summary.wordsKept;
+            } else if (m_duplicates == DuplicatePolicy::Keep) {
+                // Only an article the file has the same is left out.
+                for (const ArticleRun &run : fromInput) {
+                    if (std::any_of(inFile.begin(), inFile.end(), [&](const ArticleRun &o) { return o.sameAs(run); }))
+                        drop(run);
                 }
-                // Every record with the word, so that the list and the look-up both show the new one.
-                if (m_duplicates == DuplicatePolicy::Replace)
-                    translations[start + static_cast<std::int64_t>(i)] =
-                        std::string(m_spool.at(found->second.first).translation());
+            } else {
+                // The input's articles of the word, in order, in the place of the file's
+                // first, and the file's others gone; nothing where the file has the same
+                // articles in the same order already.
+                for (const ArticleRun &run : fromInput)
+                    drop(run);
+                if (inFile.size() == fromInput.size()
+                    && std::equal(inFile.begin(), inFile.end(), fromInput.begin(),
+                                  [](const ArticleRun &a, const ArticleRun &b) { return a.sameAs(b); }))
+                    continue;
+                ++m_summary.replaced;
+                std::vector<DictEntry> records;
+                for (const ArticleRun &run : fromInput) {
+                    for (std::int64_t i = run.first; i < run.first + run.count; ++i)
+                        records.push_back(m_spool.at(i));
+                }
+                content.inserted.emplace_back(place, std::move(records));
+                for (const ArticleRun &run : inFile) {
+                    for (std::int64_t i = run.first; i < run.first + run.count; ++i)
+                        content.removed.push_back(i);
+                    m_summary.recordsReplaced += run.count;
+                }
             }
-        });
+        }
+        std::sort(content.removed.begin(), content.removed.end());
     }
-    if (m_duplicates == DuplicatePolicy::Skip)
+    if (m_duplicates == DuplicatePolicy::Skip || m_duplicates == DuplicatePolicy::Keep)
         m_summary.duplicates += droppedRecords;
-    if (m_duplicates == DuplicatePolicy::Replace) {
-        m_summary.replaced = wordsInFile;
-        m_summary.recordsReplaced = static_cast<qint64>(translations.size());
-    }
-    m_summary.added = m_spool.count() - droppedRecords;
-    if (m_report && droppedRecords > 0) {
-        const char *reason = m_duplicates == DuplicatePolicy::Skip ? "skipped as a duplicate" : "translation replaced";
+    m_summary.added = spooled - droppedRecords;
+    if (m_report && m_duplicates == DuplicatePolicy::Replace) {
+        for (const std::string &word : both)
+            report("article replaced", Cp1251::decode(word));
+    } else if (m_report && droppedRecords > 0) {
         std::int64_t index = 0;
         m_spool.readAll([&](const DictEntry *records, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i, ++index) {
-                if (dropped(records[i], index))
-                    report(reason, Cp1251::decode(records[i].word()));
+                if (dropped[static_cast<std::size_t>(index)])
+                    report("skipped as a duplicate", Cp1251::decode(records[i].word()));
             }
         });
     }
-    content.translations.assign(translations.begin(), translations.end());
     content.streamedCount = m_summary.added;
-    content.streamed = [this, droppedRecords](const DictRewrite::RecordWriter &write) {
+    content.streamed = [this, dropped = std::move(dropped)](const DictRewrite::RecordWriter &write) {
         std::int64_t index = 0;
         std::vector<DictEntry> kept;
         m_spool.readAll([&](const DictEntry *records, std::size_t count) {
-            if (droppedRecords == 0) {
+            if (dropped.empty()) {
                 write(records, count);
                 index += static_cast<std::int64_t>(count);
                 return;
             }
             kept.clear();
             for (std::size_t i = 0; i < count; ++i, ++index) {
-                if (!dropped(records[i], index))
+                if (!dropped[static_cast<std::size_t>(index)])
                     kept.push_back(records[i]);
             }
             write(kept.data(), kept.size());
@@ -307,14 +413,16 @@ QString ImportSummary::text(bool everyCounter, qsizetype listed) const
     out += QStringLiteral("entries read: %1\n").arg(read + input.damaged + input.badWords);
     line("added", added);
     line("replaced", replaced);
-    line("records whose translation was replaced", recordsReplaced);
+    line("records of the dictionary replaced", recordsReplaced);
     line("skipped as damaged (length bytes above 50 or 250)", input.damaged);
     line("stray bytes after the last record, left out", input.strayBytes);
     line("bytes not UTF-8, read as Windows-1252", input.windows1252);
     line("lines about the dictionary itself, left out", input.metadata);
     line("skipped as words empty or beginning with a space", input.badWords);
     line("skipped as duplicates", duplicates);
+    line("words the dictionary has, their articles skipped whole", wordsKept);
     line("skipped as too long", tooLong);
+    line("dictionaries' headwords cut to 50 bytes", wordsCut);
     line("skipped as empty", empty);
     line("skipped for characters Windows-1251 cannot hold", unencodable);
     line("translations cut to 250 bytes", cut);

@@ -25,23 +25,28 @@
 #include <unordered_map>
 #include <vector>
 
+// What the merge does with a word that the file and the input both have, article by article
+// (a record and the parts after it, Articles).
 enum class DuplicatePolicy {
-    Skip,    // a word already in the file is not added
-    Replace, // every record of the file with the word gets the input's first translation of it
+    Skip,    // the file's articles of the word stay, and none of the input's is added
+    Replace, // the input's articles of the word, in order, in the place of the file's first; the file's go
     Add,     // every entry is added, also one the same as an earlier one
+    Keep,    // the input's articles the file does not have the same are added: nothing of either side is lost
 };
 
-// The policy of that name on the command line: skip, replace or add; nothing for another name.
+// The policy of that name on the command line: skip, replace, add or keep; nothing for another name.
 std::optional<DuplicatePolicy> duplicatePolicyNamed(QStringView name);
 
 struct ImportSummary
 {
     qint64 read = 0;
     qint64 added = 0;
-    qint64 replaced = 0;        // words whose translation was replaced
-    qint64 recordsReplaced = 0; // the records that got a new translation
+    qint64 replaced = 0;        // words whose articles were replaced
+    qint64 recordsReplaced = 0; // the file's records of those words, replaced
+    qint64 wordsKept = 0;       // words the file has, whose articles in the input were skipped
     qint64 duplicates = 0;
     qint64 tooLong = 0;
+    qint64 wordsCut = 0; // dictionaries' headwords cut to a record's word
     qint64 empty = 0;
     qint64 unencodable = 0;
     qint64 cut = 0;
@@ -100,10 +105,8 @@ public:
 private:
     struct Word
     {
-        std::int64_t first = 0;   // the place in the spool of its first record
-        std::uint64_t hash = 0;   // of the first record's translation
-        std::int32_t records = 0; // how many records have it
-        bool inFile = false;      // whether the file has it too, once merge knows
+        std::int64_t first = 0; // the place in the spool of its first record
+        std::uint64_t hash = 0; // of the first record's translation
     };
 
     void report(const char *reason, QStringView what) const;
@@ -115,7 +118,6 @@ private:
     void append(const std::string &word, std::string_view translation);
     void keepParts(const std::string &word, const std::string &translation, QStringView read);
     void keepPhrases(const QString &headword, const QString &translation);
-    bool dropped(const DictEntry &record, std::int64_t index) const;
 
     DuplicatePolicy m_duplicates;
     // Whether the entry being taken is a stored record (SourceEntry::storedRecord).

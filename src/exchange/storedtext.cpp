@@ -198,6 +198,42 @@ bool endsCleanly(std::string_view bytes, std::size_t end, bool russian)
     return !latin;
 }
 
+// Whether every line of `text` only heads what follows it: a homonym's numeral, a sense
+// marker, labels and the forms in brackets after them (I, 1. v. (struck, struck)), with no
+// sense of its own. A part that held only these would say nothing on its own.
+bool onlyHeaders(std::string_view text)
+{
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = text.size();
+        const std::string_view line = text.substr(at, end - at);
+        int depth = 0;
+        std::size_t tokenStart = 0;
+        for (std::size_t i = 0; i <= line.size(); ++i) {
+            const char c = i < line.size() ? line[i] : ' ';
+            if (c == '(') {
+                ++depth;
+            } else if (c == ')' && depth > 0) {
+                --depth;
+                tokenStart = i + 1;
+                continue;
+            }
+            if (depth > 0 || (c != ' ' && c != ',' && c != ';'))
+                continue;
+            const std::string_view token = line.substr(tokenStart, i - tokenStart);
+            if (!token.empty() && !isBareMarker(token) && !isLabel(token) && token != "(" && token.front() != '(')
+                return false;
+            tokenStart = i + 1;
+        }
+        at = end;
+        while (at < text.size() && (text[at] == '\r' || text[at] == '\n'))
+            ++at;
+    }
+    return true;
+}
+
 struct Cut
 {
     std::size_t end;  // the bytes kept
@@ -225,7 +261,7 @@ Cut firstCut(std::string_view bytes, std::size_t least)
         const std::size_t cut = withoutDanglingMarker(bytes, end);
         if (cut < least)
             break;
-        if (endsCleanly(bytes, cut, russian))
+        if (endsCleanly(bytes, cut, russian) && !onlyHeaders(bytes.substr(0, cut)))
             return {cut, afterBreaksAndSpaces(bytes, cut)};
     }
     std::size_t lastWord = 0;
@@ -265,5 +301,35 @@ std::vector<std::string_view> StoredText::parts(std::string_view bytes)
     }
     if (!bytes.empty() || out.empty())
         out.emplace_back(bytes);
+    return out;
+}
+
+std::string StoredText::joined(const std::vector<std::string_view> &pieces,
+                               std::string_view (*preferred)(std::string_view piece))
+{
+    std::string out;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i == 0 || pieces[i].empty() || out.empty()) {
+            out += pieces[i];
+            continue;
+        }
+        const std::string_view before = pieces[i - 1];
+        const std::string_view first = preferred(pieces[i]);
+        const std::string_view second = first == "\r\n" ? " " : "\r\n";
+        std::string_view separator = first;
+        // The cut of the piece before reads no further than a field's width after its start.
+        for (const std::string_view candidate : {first, second}) {
+            std::string text(before);
+            text.append(candidate).append(pieces[i]);
+            if (text.size() <= DictEntry::TranslationCapacity)
+                break;
+            const Cut cut = firstCut(text, 1);
+            if (cut.end == before.size() && cut.next == before.size() + candidate.size()) {
+                separator = candidate;
+                break;
+            }
+        }
+        out.append(separator).append(pieces[i]);
+    }
     return out;
 }

@@ -34,7 +34,15 @@ bool fitTranslation(std::string &bytes);
 
 // A translation as records' worth of it, in order, each at most the field's size and cut as
 // fitTranslation cuts, but at any line break that ends cleanly, however early: each part
-// holds the whole senses that fit. The line breaks and spaces between two parts are left
-// out. A translation that fits is one part. The parts are views of `bytes`.
+// holds the whole senses that fit, and never headers alone (I, 1. v. (struck, struck)): a
+// part that would hold only those goes on into the sense after them. The line breaks and
+// spaces between two parts are left out. A translation that fits is one part. The parts are
+// views of `bytes`.
 std::vector<std::string_view> parts(std::string_view bytes);
+
+// The translation that `pieces`, an article's parts in order, were cut from, as near as they
+// tell it: each two joined by a line break or a space, whichever parts() cuts between them
+// again, `preferred` gives first for each (a line break or a space before the piece), and
+// that where neither does. Its parts() are then the pieces again wherever the join decides.
+std::string joined(const std::vector<std::string_view> &pieces, std::string_view (*preferred)(std::string_view piece));
 } // namespace StoredText

@@ -22,7 +22,8 @@ enum ExitCode : int {
     // A usage error or a failure.
     Failed = 2,
     // The window: no window could be shown, for there is no display, the dictionary folder
-    // cannot be entered, or the window already open on the dictionary does not answer.
+    // cannot be entered, the window already open on the dictionary does not answer, or the
+    // clipboard or the selection to look up cannot be read.
     WindowNotShown = 1,
     // The tool: another program held the writers' turn for as long as a writer waits. Nothing
     // changed, and the same command may well succeed when tried again (EX_TEMPFAIL of

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 unsigned char at(const CaseFolding::Table &fold, std::string_view text, std::size_t i)
@@ -18,8 +23,11 @@ ContainsRule::ContainsRule(std::string_view text, Field field)
     , m_field(field)
 {
     for (int b = 0; b < 256; ++b) {
-        if (!m_text.empty() && m_fold[static_cast<std::size_t>(b)] == static_cast<unsigned char>(m_text[0]))
+        const unsigned char folded = m_fold[static_cast<std::size_t>(b)];
+        if (!m_text.empty() && folded == static_cast<unsigned char>(m_text[0]))
             m_firstBytes.push_back(static_cast<char>(b));
+        if (m_text.size() > 1 && folded == static_cast<unsigned char>(m_text[1]))
+            m_secondBytes.push_back(static_cast<char>(b));
     }
 }
 
@@ -32,10 +40,8 @@ bool ContainsRule::holdsAt(std::string_view field, std::size_t at) const
     return true;
 }
 
-std::size_t ContainsRule::find(std::string_view field) const
+std::size_t ContainsRule::findByFirstBytes(std::string_view field) const
 {
-    if (m_text.empty() || field.size() < m_text.size())
-        return std::string_view::npos;
     // The first place of any of the first bytes, each searched for only before the best so far.
     std::size_t best = field.size() - m_text.size() + 1;
     for (const char first : m_firstBytes) {
@@ -55,6 +61,85 @@ std::size_t ContainsRule::find(std::string_view field) const
     }
     return best <= field.size() - m_text.size() ? best : std::string_view::npos;
 }
+
+#if defined(__SSE2__)
+namespace {
+constexpr std::size_t Block = 16;
+
+// A set of bytes as sixteen copies of each, for comparing sixteen bytes with it at once. No
+// more than four bytes fold to one (е, Е, ё and Ё).
+class ByteSet
+{
+public:
+    explicit ByteSet(std::string_view bytes)
+        : m_count(std::min(bytes.size(), Most))
+    {
+        for (std::size_t i = 0; i < m_count; ++i)
+            m_bytes[i] = _mm_set1_epi8(bytes[i]);
+    }
+    bool empty() const { return m_count == 0; }
+    // The bits of the sixteen bytes at `at` that are in the set.
+    unsigned in(const char *at) const
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        __m128i hits = _mm_cmpeq_epi8(bytes, m_bytes[0]);
+        for (std::size_t i = 1; i < m_count; ++i)
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, m_bytes[i]));
+        return static_cast<unsigned>(_mm_movemask_epi8(hits));
+    }
+
+private:
+    static constexpr std::size_t Most = 4;
+    std::size_t m_count;
+    __m128i m_bytes[Most];
+};
+} // namespace
+
+std::size_t ContainsRule::find(std::string_view field) const
+{
+    if (m_text.empty() || field.size() < m_text.size())
+        return std::string_view::npos;
+    // A field of a block or two (a word) is searched for each first byte, which costs it less
+    // than setting up the blocks.
+    if (field.size() < 2 * Block)
+        return findByFirstBytes(field);
+    // Sixteen places at a time: those whose byte folds to the text's first byte and whose next
+    // byte to its second, each then compared whole. Most places of a translation fail the
+    // first two bytes, so few are compared.
+    const ByteSet first(m_firstBytes);
+    const ByteSet second(m_secondBytes);
+    const std::size_t places = field.size() - m_text.size() + 1;
+    const std::size_t reach = Block + (second.empty() ? 0 : 1); // bytes a block reads
+    alignas(Block) char tail[2 * Block] = {};
+    for (std::size_t block = 0; block < places; block += Block) {
+        const char *bytes = field.data() + block;
+        if (field.size() - block < reach) {
+            // The field's last bytes, copied out so as to read nothing beyond it; the places
+            // past its end are masked off below.
+            std::memcpy(tail, bytes, field.size() - block);
+            bytes = tail;
+        }
+        unsigned candidates = first.in(bytes);
+        if (!second.empty())
+            candidates &= second.in(bytes + 1);
+        if (places - block < Block)
+            candidates &= (1u << (places - block)) - 1;
+        for (; candidates != 0; candidates &= candidates - 1) {
+            const std::size_t place = block + static_cast<std::size_t>(__builtin_ctz(candidates));
+            if (holdsAt(field, place))
+                return place;
+        }
+    }
+    return std::string_view::npos;
+}
+#else
+std::size_t ContainsRule::find(std::string_view field) const
+{
+    if (m_text.empty() || field.size() < m_text.size())
+        return std::string_view::npos;
+    return findByFirstBytes(field);
+}
+#endif
 
 ScanRule::Match ContainsRule::test(const DictEntry &entry) const
 {
@@ -80,14 +165,41 @@ ScanRule::Match CaselessPrefixRule::test(const DictEntry &entry) const
     return word.size() == m_prefix.size() ? Match::Record : Match::Word;
 }
 
+namespace {
+// The folded bytes that `word` holds, each as one of 64 bits (bytes 64 apart share one).
+std::uint64_t bytesHeld(std::string_view word, const CaseFolding::Table &fold)
+{
+    std::uint64_t held = 0;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        held |= std::uint64_t{1} << (at(fold, word, i) & 63);
+    return held;
+}
+
+// Whether more than `count` bits of `bits` are set: the lowest cleared `count` times, without
+// the call that a count of the bits is where the processor has no instruction for it.
+bool moreThan(std::uint64_t bits, int count)
+{
+    for (int i = 0; i < count; ++i)
+        bits &= bits - 1;
+    return bits != 0;
+}
+} // namespace
+
 NearWordRule::NearWordRule(std::string_view word)
     : m_fold(CaseFolding::table())
     , m_word(CaseFolding::folded(word))
+    , m_held(bytesHeld(m_word, m_fold))
 {
 }
 
 int NearWordRule::distance(std::string_view word) const
 {
+    // An edit brings at most one byte that the word lacked, and takes away at most one that it
+    // held: a word that holds more than MaxDistance of the one's bytes that the other lacks is
+    // further away, without the table of distances.
+    const std::uint64_t held = bytesHeld(word, m_fold);
+    if (moreThan(held & ~m_held, MaxDistance) || moreThan(m_held & ~held, MaxDistance))
+        return MaxDistance + 1;
     return EditDistance::within(m_word, word, MaxDistance, m_fold);
 }
 

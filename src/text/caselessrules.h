@@ -7,6 +7,7 @@
 #include "dict/scanrule.h"
 #include "text/casefolding.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,12 +29,16 @@ public:
 
 private:
     bool holdsAt(std::string_view field, std::size_t at) const;
+    // Where the field, at least as long as the text, first holds it: each first byte looked
+    // for with memchr.
+    std::size_t findByFirstBytes(std::string_view field) const;
 
     const CaseFolding::Table &m_fold;
     std::string m_text; // folded
-    // The bytes that fold to the text's first byte, each looked for with memchr, which reads
-    // many bytes at a time.
+    // The bytes that fold to the text's first byte, and to its second, looked for sixteen
+    // bytes at a time.
     std::string m_firstBytes;
+    std::string m_secondBytes;
     Field m_field;
 };
 
@@ -62,7 +67,8 @@ public:
 
 private:
     const CaseFolding::Table &m_fold;
-    std::string m_word; // folded
+    std::string m_word;   // folded
+    std::uint64_t m_held; // the bytes it holds, a bit each, for a quick bound on distances
 };
 
 namespace EditDistance {

@@ -132,17 +132,18 @@ QString CharFolding::lowerStressCapitals(const QString &text, Counts *counts)
             continue;
         }
         qsizetype end = at;
-        qsizetype capital = -1;
-        int capitals = 0;
-        for (; end < out.size() && isRussianLetter(out.at(end)); ++end) {
-            if (out.at(end).isUpper()) {
-                ++capitals;
-                capital = end;
+        bool lowerCase = false;
+        for (; end < out.size() && isRussianLetter(out.at(end)); ++end)
+            lowerCase = lowerCase || out.at(end).isLower();
+        // Every capital vowel after the first letter of a word in small letters marks a stress
+        // (трЁхкОмнатный, ЛОндон); the first letter's capital is the word's own.
+        if (lowerCase) {
+            for (qsizetype i = at + 1; i < end; ++i) {
+                if (vowels.contains(out.at(i))) {
+                    out[i] = out.at(i).toLower();
+                    ++lowered;
+                }
             }
-        }
-        if (capitals == 1 && capital > at && vowels.contains(out.at(capital))) {
-            out[capital] = out.at(capital).toLower();
-            ++lowered;
         }
         at = end;
     }

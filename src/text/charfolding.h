@@ -43,10 +43,10 @@ public:
     enum class Untypeable { Folded, Kept };
     static QString fold(const QString &text, Counts *counts = nullptr, Untypeable untypeable = Untypeable::Folded);
 
-    // `text` with each stress written as a capital vowel inside an otherwise lower-case
-    // Russian word (крЕпость, as some dictionaries mark the stress) made lower-case, each
-    // counted as a stress mark dropped. A word in capitals (СССР), one with a capital first
-    // letter (Москва) and one with more than one capital are left as they are.
+    // `text` with each stress written as a capital vowel inside a Russian word in small letters
+    // (крЕпость, трЁхкОмнатный, ЛОндон, as some dictionaries mark the stress) made lower-case,
+    // each counted as a stress mark dropped. A word in capitals (СССР), the capital first
+    // letter of a word (Москва) and a capital consonant (мВт) are left as they are.
     static QString lowerStressCapitals(const QString &text, Counts *counts = nullptr);
 
 private:

@@ -1,6 +1,7 @@
 #include "text/cp1251table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -60,15 +61,17 @@ std::string_view Cp1251Table::utf8(unsigned char byte)
 
 void Cp1251Table::appendUtf8(std::string_view stored, std::string &out)
 {
-    // An ASCII run is its own UTF-8 and goes over in one piece.
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < stored.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(stored[i]);
-        if (byte < 0x80)
-            continue;
-        out.append(stored.substr(from, i - from));
-        out.append(utf8(byte));
-        from = i + 1;
+    // At most three bytes a character: the room is made once, the characters are written into
+    // it four bytes at a time (a character's bytes, then what the next one writes over), and
+    // the string is cut to what was written. A Russian text is mostly two bytes a character.
+    const std::size_t start = out.size();
+    out.resize(start + 3 * stored.size() + 1);
+    char *const begin = out.data() + start;
+    char *at = begin;
+    for (const char c : stored) {
+        const auto &bytes = Utf8[static_cast<unsigned char>(c)];
+        std::memcpy(at, bytes.data(), 4);
+        at += bytes[3];
     }
-    out.append(stored.substr(from));
+    out.resize(start + static_cast<std::size_t>(at - begin));
 }

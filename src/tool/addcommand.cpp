@@ -19,7 +19,8 @@ int run(const Invocation &invocation)
     const QStringList positional = invocation.positional();
     const QString policyName = invocation.value(DuplicatesOption);
     const std::optional<DuplicatePolicy> policy = duplicatePolicyNamed(policyName);
-    if (!policy)
+    // Keep is the import's, for merging two copies of a dictionary.
+    if (!policy || *policy == DuplicatePolicy::Keep)
         throw Failure(QStringLiteral("add: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
     DictEntry entry;
     entry.setWord(NewEntry::word(positional[0], "add"));

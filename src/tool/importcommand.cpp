@@ -51,7 +51,8 @@ int run(const Invocation &invocation)
     const QString policyName = invocation.value(DuplicatesOption);
     const std::optional<DuplicatePolicy> named = duplicatePolicyNamed(policyName);
     if (!named)
-        throw Failure(QStringLiteral("import: unknown duplicates policy '%1' (skip, replace or add)").arg(policyName));
+        throw Failure(
+            QStringLiteral("import: unknown duplicates policy '%1' (skip, replace, add or keep)").arg(policyName));
     const DuplicatePolicy policy = *named;
     const bool dry = invocation.isSet(DryRunOption);
     Dictionary dictionary = invocation.dictionary(!dry);
@@ -144,9 +145,13 @@ Command Commands::import()
                  QStringLiteral("FORMAT")},
                 {DuplicatesOption,
                  QStringLiteral(
-                     "What to do with a word the dictionary has: skip (the default), replace its translation, "
-                     "or add it again. Entries of the input with one word (homonyms) are all added; one the "
-                     "same in word and translation as an earlier one is skipped, unless added again."),
+                     "What to do with a word the dictionary has, article by article (a record and its parts): "
+                     "skip (the default) leaves the dictionary's and adds none of the input's, replace puts the "
+                     "input's articles of it in the place of the dictionary's, add adds it again, keep adds "
+                     "each article of the input the dictionary does not have the same, so that a merge of "
+                     "two copies loses nothing and changes nothing when run again. Entries of the input with "
+                     "one word (homonyms) are all added; one the same in word and translation as an earlier "
+                     "one is skipped, unless added again."),
                  QStringLiteral("POLICY"), QStringLiteral("skip")},
                 {DryRunOption, QStringLiteral("Print the summary and write nothing.")},
                 {KeepTranscriptionsOption,

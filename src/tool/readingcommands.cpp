@@ -3,6 +3,7 @@
 #include "dict/dictsearch.h"
 #include "dict/scanrule.h"
 #include "forms/reachedwords.h"
+#include "text/articles.h"
 #include "text/caselessrules.h"
 #include "text/jsontext.h"
 #include "text/storedutf8.h"
@@ -26,8 +27,9 @@ constexpr std::int64_t NearInTheSameScanFrom = 100000;
 // a look-up, whose matches are words, would wait for each hand-over.
 constexpr std::int64_t ScanWindow = 65536;
 // Standard output is handed on in pieces of about this size, so that a batch of words or a
-// search of most records is never held whole.
-constexpr std::size_t OutputPiece = 1 << 20;
+// search of most records is never held whole. A pipe holds as much; a bigger piece would only
+// be more memory to touch, each page of which costs the system a fault the first time.
+constexpr std::size_t OutputPiece = 1 << 16;
 
 // A look-up's finds for one word, as the window has them: every word that begins with it,
 // and the translation of the last record whose word equals it; case aside, that of the last
@@ -61,6 +63,7 @@ public:
         }
     }
     void matched(std::string_view word) override { m_finds.words.emplace_back(word); }
+    bool mayChangeFile() const override { return false; }
 
 private:
     std::string m_prefix;
@@ -236,6 +239,7 @@ public:
                 m_finds[query].words.emplace_back(word);
         });
     }
+    bool mayChangeFile() const override { return false; }
 
 private:
     const BatchWords &m_words;
@@ -263,6 +267,7 @@ public:
     }
     void exactMatch(const DictEntry &) override {}
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override
     {
@@ -362,6 +367,7 @@ public:
     }
     void exactMatch(const DictEntry &entry) override { m_finds.exactMatch(entry); }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override
     {
@@ -449,32 +455,6 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
 }
 } // namespace
 
-bool ReadingCommands::isPartOf(std::string_view candidate, std::string_view headword)
-{
-    if (candidate.size() < headword.size() + 4 || !candidate.starts_with(headword))
-        return false;
-    const std::string_view mark = candidate.substr(headword.size());
-    if (!mark.starts_with(" (") || !mark.ends_with(')'))
-        return false;
-    const std::string_view digits = mark.substr(2, mark.size() - 3);
-    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-namespace {
-bool isSmallLetter(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') || c >= 0xE0 || c == 0xB8;
-}
-
-bool endsInsideSentence(std::string_view text)
-{
-    if (text.empty())
-        return false;
-    const auto c = static_cast<unsigned char>(text.back());
-    return c == ',' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c >= 0xC0 || c == 0xA8 || c == 0xB8;
-}
-} // namespace
-
 std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_view word)
 {
     std::optional<std::string> text;
@@ -486,12 +466,8 @@ std::optional<std::string> ReadingCommands::article(DictFile &file, std::string_
             if (stored == word) {
                 text = std::string(run[i].translation());
                 next = place + 1;
-            } else if (place == next && isPartOf(stored, word)) {
-                const std::string_view part = run[i].translation();
-                const bool goesOn = endsInsideSentence(*text) && !part.empty()
-                                    && isSmallLetter(static_cast<unsigned char>(part.front()));
-                *text += goesOn ? " " : "\r\n";
-                *text += part;
+            } else if (place == next && Articles::isPartOf(stored, word)) {
+                Articles::appendPart(*text, run[i].translation());
                 next = place + 1;
             }
         }
@@ -646,7 +622,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Finds &found = finds[i];
         const std::optional<Reached> &form = reached[i];
-        const std::optional<std::string> &translation = form ? std::optional(form->translation) : found.translation();
+        std::optional<std::string> translation = form ? std::optional(form->translation) : found.translation();
         const bool hasTranslation = hasText(translation);
         anyFound = anyFound || (request.translationOnly ? hasTranslation : (form || !found.words.empty()));
         // The stored word whose translation is given, and how the text reached it.
@@ -661,6 +637,13 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         } else if (form) {
             foundWord = form->word;
             by = WordForms::nameOf(form->by);
+        }
+        if (request.translationOnly && hasTranslation) {
+            // The whole article: the record's translation and those of its parts.
+            DictFile file = dictionary.openForReading();
+            if (std::optional<std::string> whole = article(file, *foundWord))
+                translation = std::move(whole);
+            file.close();
         }
         if (form && !request.json) {
             std::string line = oneLine(queries[i].given) + ": ";
@@ -699,11 +682,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             out += "}\n";
         } else if (request.translationOnly) {
             if (hasTranslation) {
-                // The whole article: the record's translation and those of its parts.
-                DictFile file = dictionary.openForReading();
-                const std::optional<std::string> whole = article(file, *foundWord);
-                file.close();
-                StoredUtf8::appendTranslation(whole.value_or(*translation), out);
+                StoredUtf8::appendTranslation(*translation, out);
                 out += '\n';
             }
         } else {
@@ -743,8 +722,10 @@ std::string_view lineAround(std::string_view text, std::size_t at)
 }
 
 // Each match's word and what is shown of its translation (the line that holds the text, the
-// first line, or all of it), kept one after another in one buffer, with the word's sort key
-// worked out on the scan's threads.
+// first line, or all of it), kept one after another in pieces of a fixed size that are never
+// moved, with the word's sort key worked out on the scan's threads. A buffer that grew as one
+// would copy what it holds at each growth, which for a search that most records match is
+// the whole file's text several times.
 class MatchedLinesSink : public LookupSink
 {
 public:
@@ -752,8 +733,7 @@ public:
     struct Found
     {
         std::uint64_t key;
-        std::size_t word;
-        std::size_t text;
+        std::size_t word; // where the word begins, counted across the pieces; the text follows it
         std::uint8_t wordLength;
         std::uint8_t textLength;
     };
@@ -771,24 +751,37 @@ public:
                 ? translation
                 : lineAround(translation, m_shown == Shown::FirstLine ? 0 : m_rule.find(translation));
         const std::string_view word = entry.word();
-        found.push_back({0, bytes.size(), bytes.size() + word.size(), static_cast<std::uint8_t>(word.size()),
+        if (m_pieces.empty() || m_pieces.back().size() + word.size() + text.size() > Piece) {
+            m_pieces.emplace_back();
+            m_pieces.back().reserve(Piece);
+        }
+        std::string &piece = m_pieces.back();
+        found.push_back({0, (m_pieces.size() - 1) * Piece + piece.size(), static_cast<std::uint8_t>(word.size()),
                          static_cast<std::uint8_t>(text.size())});
-        bytes.append(word).append(text);
+        piece.append(word).append(text);
     }
     void matched(std::string_view) override {}
+    bool mayChangeFile() const override { return false; }
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
     void matchedPrepared(std::string_view, std::uint64_t key) override { found.back().key = key; }
 
-    std::string_view word(const Found &f) const { return std::string_view(bytes).substr(f.word, f.wordLength); }
-    std::string_view text(const Found &f) const { return std::string_view(bytes).substr(f.text, f.textLength); }
+    std::string_view word(const Found &f) const { return bytes(f).substr(0, f.wordLength); }
+    std::string_view text(const Found &f) const { return bytes(f).substr(f.wordLength, f.textLength); }
 
     std::vector<Found> found;
-    std::string bytes;
 
 private:
+    // A record's word and translation fit many times over.
+    static constexpr std::size_t Piece = 1 << 16;
+    std::string_view bytes(const Found &f) const
+    {
+        return std::string_view(m_pieces[f.word / Piece]).substr(f.word % Piece);
+    }
+
     const ContainsRule &m_rule;
     Shown m_shown;
+    std::vector<std::string> m_pieces;
 };
 } // namespace
 
@@ -832,7 +825,7 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
         std::sort(found.begin(), found.end(), before);
     }
     std::string out;
-    out.reserve(std::min(matches.bytes.size() * 2, OutputPiece * 2));
+    out.reserve(OutputPiece * 2);
     for (const MatchedLinesSink::Found &f : found) {
         if (request.json) {
             std::string word;

@@ -69,14 +69,9 @@ struct SearchRequest
 // order; returns 1 when none does.
 int search(Dictionary dictionary, const SearchRequest &request, const Output &output);
 
-// Whether `candidate` is the word of a later part of an article of `headword`: the headword, a
-// space and the part's number in brackets ("go (02)").
-bool isPartOf(std::string_view candidate, std::string_view headword);
-
 // The whole article of `word`: the translation of the last record whose word is `word`, and
-// those of its parts, the records right after it whose words are parts of it, in order. Two
-// parts join with a line break, or a space where the first ends inside a sentence (a letter
-// or a comma) and the next goes on in small letters. Nothing when no record has the word.
+// those of its parts, the records right after it whose words are parts of it (Articles), in
+// order, joined as Articles::appendPart joins them. Nothing when no record has the word.
 std::optional<std::string> article(DictFile &file, std::string_view word);
 
 // The words of `lookup -`, one a line, read from standard input as they come: each batch is

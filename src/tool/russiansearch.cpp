@@ -2,6 +2,7 @@
 
 #include "dict/scanrule.h"
 #include "forms/stemmer.h"
+#include "text/articles.h"
 #include "text/casefolding.h"
 #include "text/caselessrules.h"
 #include "text/jsontext.h"
@@ -177,7 +178,7 @@ std::string ReadingCommands::namedWord(std::string_view stored)
 {
     std::string named;
     const std::size_t open = stored.rfind(" (");
-    if (open != std::string_view::npos && open > 0 && isPartOf(stored, stored.substr(0, open))) {
+    if (open != std::string_view::npos && open > 0 && Articles::isPartOf(stored, stored.substr(0, open))) {
         StoredUtf8::appendWord(stored.substr(0, open), named);
         std::string_view number = stored.substr(open + 2, stored.size() - open - 3);
         while (number.size() > 1 && number.front() == '0')

@@ -5,9 +5,12 @@
 #include "ui/focusring.h"
 #include "ui/looks.h"
 #include "ui/mainwindow.h"
+#include "ui/pushbutton.h"
+#include "ui/windowframes.h"
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -20,6 +23,7 @@ constexpr QSize ClientSize(278, 293);
 AboutWindow::AboutWindow(QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
+    WindowFrames::install();
     setWindowTitle(QStringLiteral("About"));
     setWindowIcon(AppIcon::icon());
     resize(ClientSize);
@@ -59,10 +63,8 @@ AboutWindow::AboutWindow(QWidget *parent)
     // Read out in place of the picture; the labels and the button are read by their text.
     m_picture->setAccessibleName(QStringLiteral("TarloDictionary icon"));
 
-    m_okButton = new QPushButton(QStringLiteral("Ok"), this);
+    m_okButton = new PushButton(QStringLiteral("Ok"), this);
     m_okButton->setGeometry(104, 256, 75, 25);
-    m_okButton->setAutoDefault(false);
-    m_okButton->setCursor(Qt::PointingHandCursor);
 
     m_notesBox = new QPlainTextEdit(this);
     m_notesBox->setGeometry(8, 144, 265, 105);
@@ -102,6 +104,16 @@ void AboutWindow::closeEvent(QCloseEvent *event)
 {
     event->ignore();
     emit dismissed();
+}
+
+void AboutWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        emit dismissed();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void connectAboutWindow(MainWindow &main, AboutWindow &about)

@@ -2,7 +2,8 @@
 
 // The About window: product name, version, maker line and the application icon, and a
 // free text box. It takes the main window's place while it is shown: the main window's
-// About button hides that one and shows this one, and "Ok" (or a close request) reverses it.
+// About button hides that one and shows this one, and "Ok" (or Escape, or a close request)
+// reverses it.
 
 #include <QWidget>
 
@@ -32,13 +33,15 @@ public:
     void showOver(const QRect &mainFrame, const QMargins &mainFrameMargins);
 
 signals:
-    // "Ok" was pressed, or the window system asked to close the window.
+    // "Ok" or Escape was pressed, or the window system asked to close the window.
     void dismissed();
 
 protected:
     // The window has no close box; a close request from the window system acts as "Ok", so
     // the program is never left without a visible window.
     void closeEvent(QCloseEvent *event) override;
+    // Escape acts as "Ok", wherever the focus is in the window.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QFrame *m_panel;

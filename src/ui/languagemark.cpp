@@ -6,9 +6,11 @@
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidget>
 
 namespace {
@@ -50,7 +52,15 @@ QRect LanguageMark::place(const QWidget *box)
     const QRect edge = box->rect();
     // In the search box beside its one line, in the translation box beside its first line.
     const int top = box->inherits("QLineEdit") ? (edge.height() - MarkHeight) / 2 : 4;
-    return {edge.right() - RightGap - MarkWidth + 1, top, MarkWidth, MarkHeight};
+    // A scroll bar shown in the translation box stands at its right end, beside the strip:
+    // the mark keeps its gap from the bar as from the box's edge.
+    int right = edge.right();
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(box)) {
+        const QScrollBar *bar = area->verticalScrollBar();
+        if (bar->isVisibleTo(box))
+            right = bar->mapTo(box, QPoint(0, 0)).x() - 1;
+    }
+    return {right - RightGap - MarkWidth + 1, top, MarkWidth, MarkHeight};
 }
 
 QString LanguageMark::text(int language)

@@ -14,8 +14,10 @@
 #include "ui/focusring.h"
 #include "ui/languagemark.h"
 #include "ui/looks.h"
+#include "ui/pushbutton.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "ui/windowframes.h"
 #include "ui/wordlist.h"
 
 #include <QCoreApplication>
@@ -79,7 +81,8 @@ QString spokenNameFor(std::int64_t count)
 }
 
 // Takes a look-up's finds into the window: the translation box gets the translation of the
-// last record whose word equals the search text, or is emptied when none does; the words
+// last record whose word equals the search text, or is emptied when none does, and that record
+// is kept with its place as the one the window shows; the words
 // replace the list with their records' places. Both change once, when the look-up ends,
 // however it ends: also when a failure ends it, so the finds until then are shown, and also
 // when it finds nothing or cannot open the file, so the list and the box are then empty. A
@@ -93,16 +96,28 @@ public:
     {
     }
     ~WordListSink() override { flush(); }
-    void exactMatch(const DictEntry &entry) override { m_exact = entry; }
-    // Every match comes with its place, to matchedAt.
+    void exactMatch(const DictEntry &entry) override
+    {
+        m_exact = SeenRecord{-1, entry};
+        m_exactPlaceDue = true;
+    }
+    // Every match comes with its place, to matchedAt, after exactMatch for the same record.
     void matched(std::string_view) override {}
+    // Nothing runs inside the scan: the list and the box change as it ends (flush).
+    bool mayChangeFile() const override { return false; }
     // The list's sort keys are worked out on the scan's threads.
     bool prepares() const override { return true; }
     std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
     void matchedAt(std::string_view word, std::uint64_t quickKey, std::int64_t place) override
     {
+        if (m_exactPlaceDue) {
+            m_exact->place = place;
+            m_exactPlaceDue = false;
+        }
         m_words.append(word, place, quickKey);
     }
+    // The record whose translation the box shows, once the look-up has ended.
+    const std::optional<SeenRecord> &shown() const { return m_exact; }
     void flush()
     {
         if (m_flushed)
@@ -112,7 +127,7 @@ public:
         // finds none, as it would with the list emptied before the scan.
         m_list.setWords(std::move(m_words));
         if (m_exact)
-            m_translationBox.setText(EntryText::translation(*m_exact));
+            m_translationBox.setText(EntryText::translation(m_exact->entry));
         else
             m_translationBox.clear();
     }
@@ -121,7 +136,8 @@ private:
     WordList &m_list;
     TranslationBox &m_translationBox;
     WordListModel::Batch m_words;
-    std::optional<DictEntry> m_exact;
+    std::optional<SeenRecord> m_exact;
+    bool m_exactPlaceDue = false;
     bool m_flushed = false;
 };
 } // namespace
@@ -132,6 +148,7 @@ MainWindow::MainWindow(Notifier &notifier, InputLanguage &language, Dictionary d
     , m_language(language)
     , m_dictionary(std::move(dictionary))
 {
+    WindowFrames::install();
     m_dictionary.setWriterWait(&m_waitCursor);
     // Every keystroke scans the whole file.
     m_dictionary.setKeepsMapping(true);
@@ -166,11 +183,8 @@ void MainWindow::buildControls()
     boxLook(m_translationBox);
 
     const auto button = [this](const QString &caption, QRect place) {
-        auto *b = new QPushButton(caption, this);
+        auto *b = new PushButton(caption, this);
         b->setGeometry(place);
-        b->setAutoDefault(false);
-        b->setDefault(false);
-        b->setCursor(Qt::PointingHandCursor);
         return b;
     };
     m_actionButton = button(QString(), {8, 296, 61, 25});
@@ -344,6 +358,8 @@ void MainWindow::lookUp()
         file.close();
     }
     fill.flush();
+    if (fill.shown() && fill.shown()->place >= 0)
+        m_shownRecord = ShownRecord{-1, *fill.shown()};
 
     // Change only for a word the file has a translation of. No "Add" is offered here: it
     // would store the word without a translation.
@@ -441,10 +457,17 @@ void MainWindow::showSelectedTranslation()
 
 std::optional<SeenRecord> MainWindow::selectedRecord() const
 {
-    if (!m_shownRecord || m_wordList->selectedRow() != m_shownRecord->row
+    if (!m_shownRecord || m_shownRecord->row < 0 || m_wordList->selectedRow() != m_shownRecord->row
         || m_searchBox->text() != m_wordList->selectedText())
         return std::nullopt;
     return m_shownRecord->record;
+}
+
+std::optional<SeenRecord> MainWindow::shownRecord() const
+{
+    if (m_shownRecord && m_shownRecord->row < 0 && m_wordList->selectedRow() < 0)
+        return m_shownRecord->record;
+    return selectedRecord();
 }
 
 void MainWindow::searchSelectedWord()
@@ -522,7 +545,10 @@ void MainWindow::addOrChange()
 void MainWindow::deleteWord()
 {
     const std::string search = storedBytes(EntryText::wordBytes(m_searchBox->text()));
-    const std::optional<SeenRecord> selected = selectedRecord();
+    // The record whose translation the box shows: the selected row's, or with no row
+    // selected the one typing showed, the last with the word. A word stored twice, its own
+    // record behind a dictionary's, loses the one the user sees.
+    const std::optional<SeenRecord> selected = shownRecord();
     DictFile file = openOrCreate();
     if (selected ? m_dictionary.deleteSeen(file, *selected) : m_dictionary.deleteFirst(file, search)) {
         m_notifier.message(Deleted);

@@ -90,6 +90,10 @@ private:
     // its word: what Change and Delete act on. Otherwise nothing, and they act on the first
     // record whose word is the search text.
     std::optional<SeenRecord> selectedRecord() const;
+    // The record whose translation the window shows, what Delete acts on: the selected row's
+    // as selectedRecord, or, with no row selected, the one the look-up of the typed word
+    // showed. Otherwise nothing, and Delete acts on the first record with the search text.
+    std::optional<SeenRecord> shownRecord() const;
     // A word of the list was double-clicked: search for it.
     void searchSelectedWord();
     void navigateFromWordList(int key);
@@ -125,7 +129,8 @@ private:
         QString activationToken;
     };
     std::optional<HandedOver> m_waitingHandOver;
-    // The row last selected and the record it showed, as read then.
+    // The row last selected and the record it showed, as read then; or, with row -1, the
+    // record whose translation the last look-up showed for the word typed.
     struct ShownRecord
     {
         int row;

@@ -3,6 +3,7 @@
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
+#include "ui/boxclick.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -98,6 +99,20 @@ void SearchBox::dropEvent(QDropEvent *event)
     event->acceptProposedAction();
 }
 
+void SearchBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        BoxClick::pressed(this);
+    QLineEdit::mousePressEvent(event);
+}
+
+void SearchBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        BoxClick::pressed(this);
+    QLineEdit::mouseDoubleClickEvent(event);
+}
+
 void SearchBox::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
@@ -106,7 +121,7 @@ void SearchBox::mouseReleaseEvent(QMouseEvent *event)
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    if (event->button() == Qt::LeftButton && BoxClick::released(this, event->position().toPoint()))
         emit clicked();
 }
 

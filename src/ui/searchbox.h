@@ -33,6 +33,7 @@ public:
     static QAction *pasteActionOf(const QMenu &menu);
 
 signals:
+    // A click into the box: the left button pressed and released in it.
     void clicked();
     // A key went down (Qt's key code), before the box handles it.
     void keyDown(int key);
@@ -40,6 +41,8 @@ signals:
     void characterTyped(char &byte);
 
 protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

@@ -3,12 +3,17 @@
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/entrytext.h"
+#include "ui/boxclick.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -21,6 +26,52 @@ TranslationBox::TranslationBox(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(this, &QPlainTextEdit::textChanged, this, &TranslationBox::onContentsChanged);
+    // Also for a text assigned while the box's own signals are held back.
+    connect(document(), &QTextDocument::contentsChanged, this, &TranslationBox::showOrHideScrollBar);
+}
+
+bool TranslationBox::textFits() const
+{
+    // Scrolled to its top, the box draws its first line below the document's margin, and the
+    // last block's rect ends with the same margin below its last line: the blocks' heights
+    // added up are where the last line ends. It fits when its last row of pixels is in sight.
+    // (Qt's own "as needed" also asks for room for the margin below the text, and so shows a
+    // bar beside a text whose lines are all in sight.)
+    const QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    qreal bottom = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        bottom += layout->blockBoundingRect(block).height();
+    return bottom <= viewport()->height();
+}
+
+void TranslationBox::showOrHideScrollBar()
+{
+    if (m_placingBar)
+        return;
+    m_placingBar = true;
+    const Qt::ScrollBarPolicy before = verticalScrollBarPolicy();
+    // Judged at the text's full width: a bar that narrows the text may wrap it onto more
+    // lines, but it is shown only for a text that does not fit without it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    if (!textFits())
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // What the box draws beside the viewport, the language mark among it, moves with the bar.
+    if (verticalScrollBarPolicy() != before)
+        update();
+    m_placingBar = false;
+}
+
+void TranslationBox::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
+    // The viewport has its size only now when the box was laid out hidden.
+    showOrHideScrollBar();
+}
+
+void TranslationBox::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    showOrHideScrollBar();
 }
 
 QString TranslationBox::text() const
@@ -137,19 +188,42 @@ bool TranslationBox::event(QEvent *event)
     // The frame and the strip kept at the right end lie outside the viewport, where
     // QAbstractScrollArea passes the mouse on to the window: a click there is a click in the
     // box all the same.
-    if (event->type() == QEvent::MouseButtonRelease) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick || type == QEvent::MouseButtonRelease) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (mouse->button() == Qt::LeftButton && rect().contains(mouse->position().toPoint())) {
-            emit clicked();
-            return true;
+        const QPoint at = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton && rect().contains(at)) {
+            if (type != QEvent::MouseButtonRelease) {
+                BoxClick::pressed(this);
+            } else {
+                if (BoxClick::released(this, at))
+                    emit clicked();
+                return true;
+            }
         }
     }
     return QPlainTextEdit::event(event);
 }
 
+void TranslationBox::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        BoxClick::pressed(this);
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void TranslationBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        BoxClick::pressed(this);
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
 void TranslationBox::mouseReleaseEvent(QMouseEvent *event)
 {
     QPlainTextEdit::mouseReleaseEvent(event);
-    if (event->button() == Qt::LeftButton)
+    // The viewport's events come here in the viewport's coordinates.
+    if (event->button() == Qt::LeftButton
+        && BoxClick::released(this, viewport()->mapTo(this, event->position().toPoint())))
         emit clicked();
 }

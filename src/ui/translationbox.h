@@ -1,7 +1,9 @@
 #pragma once
 
-// The translation box: a multi-line box that wraps its lines, takes Enter as a line break,
-// passes Tab on to the next control and shows no scroll bars. Unlike QPlainTextEdit it
+// The translation box: a multi-line box that wraps its lines, takes Enter as a line break and
+// passes Tab on to the next control. It keeps its place and size; a vertical scroll bar shows
+// inside it while, and only while, its text does not fit, so that no line is hidden below its
+// bottom edge without a sign. Unlike QPlainTextEdit it
 // reports a change (`changed`) only when its text really differs: an assigned text equal to
 // the current one, and clear(), report nothing. What the user types or pastes is held to the
 // 250 bytes a translation takes in the file, a line break counting as its two stored bytes,
@@ -29,18 +31,28 @@ public:
 
 signals:
     void changed();
+    // A click into the box, its frame included: the left button pressed and released in it.
     void clicked();
 
 protected:
     bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
 
 private:
     void onContentsChanged();
+    // Whether every line of the text is in sight with the box scrolled to its top.
+    bool textFits() const;
+    // Shows the vertical scroll bar while the text does not fit, hides it otherwise.
+    void showOrHideScrollBar();
     qsizetype roomFor() const;
 
     QString m_text; // the text last reported, to tell real changes from Qt's repeats
+    bool m_placingBar = false;
 };

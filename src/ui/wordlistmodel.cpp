@@ -1,11 +1,14 @@
 #include "ui/wordlistmodel.h"
 
+#include "dict/scanpool.h"
 #include "text/cp1251.h"
 #include "text/wordorder.h"
 
 #include <algorithm>
 #include <array>
+#include <exception>
 #include <utility>
+#include <vector>
 
 namespace {
 // Sorts rows by their quick keys, a byte at a time from the last (a radix sort: a few passes
@@ -39,11 +42,70 @@ void sortRows(Rows &rows, Less less)
     }
     for (auto first = rows.begin(); first != rows.end();) {
         const auto last = std::find_if(first + 1, rows.end(), [&](const auto &row) { return row.key != first->key; });
-        if (last - first > 1)
+        // The passes keep the rows' order where keys are equal, so such rows of one word (the
+        // same word in several copies of a dictionary) are in order already.
+        if (last - first > 1 && !std::is_sorted(first, last, less))
             std::sort(first, last, less);
         first = last;
     }
 }
+
+// Merges the ascending runs that `bounds` gives (each run's first row, then the rows' end)
+// pair by pair until one run is left: each pass moves every row once.
+template <typename Rows, typename Less>
+void mergeBetween(Rows &rows, std::vector<std::size_t> bounds, Less less)
+{
+    if (bounds.size() <= 2)
+        return;
+    Rows scratch(rows.size());
+    while (bounds.size() > 2) {
+        std::vector<std::size_t> merged{0};
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(bounds[r]);
+            const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]);
+            const std::size_t end = bounds[std::min(r + 2, bounds.size() - 1)];
+            const auto last = rows.begin() + static_cast<std::ptrdiff_t>(end);
+            std::merge(first, middle, middle, last, scratch.begin() + static_cast<std::ptrdiff_t>(bounds[r]), less);
+            merged.push_back(end);
+        }
+        rows.swap(scratch);
+        bounds = std::move(merged);
+    }
+}
+
+// Merges rows made of a few ascending runs, as a dictionary that holds its words in order
+// several times over (pieces appended one after another) gives them, with no row of equal
+// keys sorted again. False, with the rows as they were, when they fall into more than
+// MaxRuns runs, where sorting them by keys costs less.
+template <typename Rows, typename Less>
+bool mergeRuns(Rows &rows, Less less)
+{
+    constexpr std::size_t MaxRuns = 32;
+    std::vector<std::size_t> bounds{0};
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        if (less(rows[i], rows[i - 1])) {
+            if (bounds.size() == MaxRuns)
+                return false;
+            bounds.push_back(i);
+        }
+    }
+    bounds.push_back(rows.size());
+    mergeBetween(rows, std::move(bounds), less);
+    return true;
+}
+
+template <typename Rows, typename Less>
+void sortOrMerge(Rows &rows, Less less)
+{
+    if (!mergeRuns(rows, less))
+        sortRows(rows, less);
+}
+
+// A batch of this many rows or more is sorted in pieces on the scan's threads, which the
+// look-up that found so many words has started, and the pieces are then merged: a
+// one-letter look-up in a dictionary of hundreds of thousands of words lists tens of
+// thousands, whose sort would otherwise keep the keystroke on one thread.
+constexpr std::size_t SortedInPiecesFrom = 16384;
 } // namespace
 
 void WordListModel::Batch::append(std::string_view storedWord, std::int64_t place)
@@ -60,6 +122,13 @@ void WordListModel::Batch::append(std::string_view storedWord, std::int64_t plac
 int WordListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+QModelIndex WordListModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size() || column != 0 || parent.isValid())
+        return {};
+    return createIndex(row, column);
 }
 
 QVariant WordListModel::data(const QModelIndex &index, int role) const
@@ -104,10 +173,37 @@ bool WordListModel::RowLess::operator()(const Row &a, const Row &b) const
 
 void WordListModel::sortBatch(Batch &words)
 {
-    // Dictionaries are mostly appended in order, so a batch is often sorted already.
+    // Dictionaries are mostly appended in order, so a batch is often sorted already, or made
+    // of a few sorted runs.
     const RowLess inBatch{words.m_bytes.data()};
-    if (!std::is_sorted(words.m_rows.begin(), words.m_rows.end(), inBatch))
-        sortRows(words.m_rows, inBatch);
+    std::vector<Row> &rows = words.m_rows;
+    const std::size_t pieceCount = rows.size() < SortedInPiecesFrom ? 1 : ScanPool::shared().threads();
+    if (pieceCount < 2) {
+        sortOrMerge(rows, inBatch);
+        return;
+    }
+    std::vector<std::size_t> bounds(pieceCount + 1);
+    for (std::size_t p = 0; p <= pieceCount; ++p)
+        bounds[p] = rows.size() * p / pieceCount;
+    std::vector<std::vector<Row>> pieces(pieceCount);
+    std::vector<std::exception_ptr> failures(pieceCount);
+    ScanPool::shared().run(pieceCount, [&](std::size_t p) {
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(bounds[p]);
+        const auto last = rows.begin() + static_cast<std::ptrdiff_t>(bounds[p + 1]);
+        try {
+            pieces[p].assign(first, last);
+            sortOrMerge(pieces[p], inBatch);
+            std::copy(pieces[p].begin(), pieces[p].end(), first);
+            pieces[p] = {};
+        } catch (...) {
+            failures[p] = std::current_exception();
+        }
+    });
+    for (const std::exception_ptr &failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+    mergeBetween(rows, std::move(bounds), inBatch);
 }
 
 bool WordListModel::setWords(Batch words)

@@ -48,6 +48,9 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The view asks for the index of every row when it lays the list out: made here without
+    // asking rowCount and columnCount through the model's virtual functions each time.
+    QModelIndex index(int row, int column = 0, const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
     void clear();

@@ -9,6 +9,7 @@
 #include "dict/filereplacement.h"
 #include "dict/removalonsignal.h"
 #include "dictfixture.h"
+#include "otheruser.h"
 #include "otherwriter.h"
 #include "scopedlimit.h"
 
@@ -84,6 +85,8 @@ private slots:
     void rewrite();
     void removedRecordsAreLeftOut_data();
     void removedRecordsAreLeftOut();
+    void insertedRecordsGoInTheirPlaces_data();
+    void insertedRecordsGoInTheirPlaces();
     void untidyRecordsKeepTheirOtherBytes();
     void unchangedFileIsNotTouched();
     void keepsPermissionsAndSymbolicLink();
@@ -189,6 +192,78 @@ void TestDictRewrite::removedRecordsAreLeftOut()
     }));
     QCOMPARE(Fixture::readFile(), Fixture::records(kept));
     QCOMPARE(filesHere(), QStringList{QStringLiteral("Dic.dat")});
+}
+
+using Insertions = std::vector<std::pair<std::int64_t, int>>; // a place, and how many records go in before it
+
+void TestDictRewrite::insertedRecordsGoInTheirPlaces_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<Insertions>("inserted");
+    QTest::addColumn<Places>("removed");
+    QTest::addColumn<bool>("folderWritable"); // else the records are moved in place
+    for (const bool writable : {true, false}) {
+        const auto row = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s, %s", name, writable ? "a new file" : "in place");
+        };
+        row("before the first") << 3 << Insertions{{0, 2}} << Places{} << writable;
+        row("after the last") << 3 << Insertions{{3, 2}} << Places{} << writable;
+        row("in the place of a record removed") << 3 << Insertions{{1, 3}} << Places{1} << writable;
+        // Runs of 256 records are read at a time: place 256 begins the second.
+        row("at a run's end and in the next, records removed after them")
+            << 600 << Insertions{{255, 1}, {256, 300}, {599, 2}} << Places{256, 257, 598} << writable;
+    }
+}
+
+// Records put in before a place: an import's article in the place of the one it replaces.
+void TestDictRewrite::insertedRecordsGoInTheirPlaces()
+{
+    QFETCH(int, records);
+    QFETCH(Insertions, inserted);
+    QFETCH(Places, removed);
+    QFETCH(bool, folderWritable);
+    ScratchDir dir;
+    const std::vector<Fixture::Record> all = Fixture::numbered(records);
+    Fixture::writeFile(Fixture::records(all));
+    QCOMPARE(::chmod("Dic.dat", 0666), 0);
+    std::vector<Fixture::Record> expected;
+    DictRewrite content;
+    content.removed = removed;
+    int made = 0;
+    const auto insertBefore = [&](std::int64_t place) {
+        for (const auto &[at, count] : inserted) {
+            if (at != place)
+                continue;
+            std::vector<DictEntry> going;
+            for (int i = 0; i < count; ++i, ++made) {
+                const Fixture::Record record{"new" + std::to_string(made), std::to_string(made)};
+                expected.push_back(record);
+                going.emplace_back();
+                going.back().setWord(record.first);
+                going.back().setTranslation(record.second);
+            }
+            content.inserted.emplace_back(at, std::move(going));
+        }
+    };
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        insertBefore(static_cast<std::int64_t>(i));
+        if (std::find(removed.begin(), removed.end(), static_cast<std::int64_t>(i)) == removed.end())
+            expected.push_back(all[i]);
+    }
+    insertBefore(records);
+    if (!folderWritable)
+        QCOMPARE(::chmod(".", 0555), 0);
+    bool written = false;
+    {
+        std::optional<OtherUser> other;
+        if (!folderWritable)
+            other.emplace();
+        QVERIFY(!other || other->ok());
+        written = Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> { return content; });
+    }
+    QCOMPARE(::chmod(".", 0755), 0);
+    QVERIFY(written);
+    QCOMPARE(Fixture::readFile(), Fixture::records(expected));
 }
 
 void TestDictRewrite::untidyRecordsKeepTheirOtherBytes()

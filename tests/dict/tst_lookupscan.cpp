@@ -82,6 +82,13 @@ private:
     std::int64_t m_place = -1;
 };
 
+// A sink that says it leaves the file alone, whose hand-over asks for the file's end once.
+class KeepingSink : public RecordingSink
+{
+public:
+    bool mayChangeFile() const override { return false; }
+};
+
 // A sink that prepares each word where it is read, as the window's list does its sort keys:
 // every word must come back with what was prepared for it, and be recorded as above.
 class PreparingSink : public RecordingSink
@@ -318,6 +325,12 @@ void TestLookupScan::sameAsThePlainScan()
     QCOMPARE(preparing.events, sink.events);
     QCOMPARE(preparing.unprepared, 0);
     QCOMPARE(preparing.wrongKeys, 0);
+
+    handle.seek(0);
+    KeepingSink keeping;
+    LookupScan::scanInParts(handle, PrefixRule(prefix.toStdString()), keeping, pool, parts);
+    QCOMPARE(keeping.events, sink.events);
+    QCOMPARE(handle.position(), handle.count());
 }
 
 void TestLookupScan::anotherRuleInPartsAsInOrder_data()

@@ -2,7 +2,9 @@
 # Runs the program on Wayland, under weston's headless backend with a runtime folder of its own:
 # the window test tst_waylandwindow shows the program's window, takes a word the real program
 # hands over through the session bus, and ends by its exit button with exit code 0; then the
-# real program, with no window open, opens its own with the word. Each window must carry the
+# real program, with no window open, opens its own with the word; --clipboard hands over the
+# clipboard's word as wl-paste reads it, or, when that fails, says why and ends with an exit
+# code other than 0. Each window must carry the
 # menu entry's name as its app_id, which WAYLAND_DEBUG shows.
 # Usage: wayland-session.sh PROGRAM WINDOW_TEST; run it under dbus-run-session.
 set -euo pipefail
@@ -66,6 +68,29 @@ timeout 15 "$program" --lookup cat >"$work/caller.log" 2>&1 || fail "--lookup di
 wait_for "the title 4" grep -q 'xdg_toplevel@[0-9]*\.set_title("4")' "$work/program.log"
 ! grep -q 'get_toplevel' "$work/caller.log" || fail "the hand-over opened a window of its own"
 kill -0 "$program_pid" || fail "the program ended"
+
+# A compositor offers the clipboard only to a program with the focus: --clipboard reads it
+# with wl-paste, here a stand-in that answers as wl-paste does with "dog" copied.
+step "--clipboard hands the clipboard's word over, read with wl-paste"
+mkdir "$work/bin"
+printf '#!/bin/sh\n[ "$*" = "--no-newline --type text" ] && printf dog\n' >"$work/bin/wl-paste"
+chmod +x "$work/bin/wl-paste"
+head -c 302 Dic.dat >>Dic.dat
+PATH="$work/bin:$PATH" timeout 15 "$program" --clipboard >"$work/caller.log" 2>&1 \
+    || fail "--clipboard did not end with exit code 0"
+wait_for "the title 5" grep -q 'xdg_toplevel@[0-9]*\.set_title("5")' "$work/program.log"
+
+step "--clipboard that cannot read the clipboard says so and hands nothing over"
+# The real wl-paste: a headless weston has no seat, and so no clipboard.
+head -c 302 Dic.dat >>Dic.dat
+rc=0
+timeout 5 "$program" --clipboard >"$work/failed.log" 2>&1 || rc=$?
+[ "$rc" -ne 0 ] || fail "--clipboard ended with exit code 0"
+grep -q '^tarlodictionary: cannot read the clipboard on Wayland: ' "$work/failed.log" \
+    || fail "--clipboard did not tell why: $(cat "$work/failed.log")"
+sed 's/^/   /' "$work/failed.log" | grep 'cannot read'
+sleep 1
+! grep -q 'set_title("6")' "$work/program.log" || fail "a word was handed over"
 # No input reaches a headless compositor, so this window cannot be ended by its exit button;
 # the window test above was.
 echo "wayland session: all steps passed"

@@ -2,7 +2,8 @@
 # Runs the real program under Xvfb and checks its two windows as the X server and the window
 # manager see them: the main window's outer frame centred on the screen, the About window's
 # outer frame centred over the main window's when it first opens and where it was left
-# afterwards, the main window back in its place after each swap. Under a window manager also
+# afterwards, the main window back in its place after each swap, and the keys that press the
+# focused button and close the About window. Under a window manager also
 # its close requests: the About window's brings the main window back, the main window's ends
 # the program with exit code 0 and leaves Dic.dat as it was. Qt's -geometry option places the
 # main window instead, and at QT_SCALE_FACTOR=2 both windows are twice their size.
@@ -82,6 +83,18 @@ xdotool mousemove --sync --window "$about" 141 268 click 1 # "Ok"
 wait_for "the main window to come back" is_viewable "$window"
 sleep 0.5
 [ "$(frame_of "$window")" = "$mx $my $mw $mh" ] || fail "the main window moved to $(frame_of "$window")"
+
+# The About button clicked last has the focus in the main window, and Ok in the About window.
+for keys in "Return Escape" "Return Return" "KP_Enter KP_Enter" "space space"; do
+    read -r open close <<<"$keys"
+    step "$open on the focused About button opens the About window, $close closes it"
+    xdotool key "$open"
+    wait_for "the About window to open by $open" is_viewable "$about"
+    sleep 0.3
+    xdotool key "$close"
+    wait_for "the main window to come back by $close" is_viewable "$window"
+    sleep 0.3
+done
 
 if [ "$wm" != none ]; then
     step "the main window's close request ends the program"

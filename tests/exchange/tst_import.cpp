@@ -286,10 +286,12 @@ void TestImport::dictdFoldsAndCounts_data()
         << 0 << 0 << QStringList{QStringLiteral("bytes not UTF-8 read as Windows-1252: w")};
     // mueller7accent writes the stress as a capital vowel.
     QTest::newRow("stress capitals") << QByteArray("w")
-                                     << QByteArray("w\n   _n. крЕпость; замОк, мВт, СССР, Москва, ОН\n")
+                                     << QByteArray("w\n   _n. крЕпость; замОк, мВт, СССР, Москва, ОН, ЛОндон, "
+                                                   "трЁхкОмнатный, Африка\n")
                                      << QStringLiteral("w")
-                                     << QStringLiteral("n. крепость; замок, мВт, СССР, Москва, ОН") << qint64(0) << 2
-                                     << 0 << QStringList();
+                                     << QStringLiteral("n. крепость; замок, мВт, СССР, Москва, ОН, Лондон, "
+                                                       "трёхкомнатный, Африка")
+                                     << qint64(0) << 5 << 0 << QStringList();
     QTest::newRow("sharp s, no-break space and soft hyphen in a word and its translation")
         << QByteArray("strasse")
         << QByteArray("Stra\xc3\x9f"
@@ -488,6 +490,21 @@ void TestImport::realShapedEntries_data()
     QTest::newRow("one entry under two keys is one entry")
         << false << Sources{{"inch", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}, {"in", "inch /ˈɪntʃ/ (in /ˈɪn/)\nдюйм\n"}}
         << Records{{"inch", cp1251("(in)\r\nдюйм")}};
+    // gcide marks syllables and stress in the headword's second spelling and writes its letters
+    // with codes: the headword is the word as written, the pronunciation the transcription.
+    QTest::newRow("gcide: the headword as written")
+        << false
+        << Sources{{"legate", "Legate \\Leg\"ate\\ (l[e^]g\"[asl]t), n. [OE. legat.]\n   An ambassador.\n"},
+                   {"academy", "Academy \\A*cad\"e*my\\, n.; pl. {Academies}.\n   [F. acad['e]mie.] A school.\n"},
+                   {"a", "A \\A\\ (named [=a] in the English, and\n   the first letter.\n"}}
+        << Records{{"Legate", "n. [OE. legat.]\r\nAn ambassador."},
+                   {"Academy", "n.; pl. Academies.\r\n[F. academie.] A school."},
+                   {"A", "(named in the English, and\r\nthe first letter."}};
+    QTest::newRow("a dictionary's headword too long for a record: cut after its last whole word that fits")
+        << false
+        << Sources{{"a very long headword made of many words that goes on and on",
+                    "a very long headword made of many words that goes on and on\n   translation\n"}}
+        << Records{{"a very long headword made of many words that goes", "translation"}};
     QTest::newRow("StarDict: the headword line's spelling of the word, the line dropped")
         << true << Sources{{"adams apple", "Adam's apple\n  адамово\n  яблоко"}}
         << Records{{"Adam's apple", cp1251("адамово\r\nяблоко")}};
@@ -588,7 +605,7 @@ void TestImport::merge_data()
     QTest::addColumn<QStringList>("listed");
 
     using P = DuplicatePolicy;
-    const QString word50(50, u'w'), word51(51, u'w');
+    const QString word50(50, u'w');
     const QString text251 = QString(200, u'a') + u' ' + QString(50, u'b');
     const Records old = {{"cat", "1"}, {"cat", "2"}, {"dog", "3"}};
     const Input input = {{QStringLiteral("cat"), QStringLiteral("x")},
@@ -598,8 +615,9 @@ void TestImport::merge_data()
     QTest::newRow("skip") << P::Skip << false << false << old << input
                           << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"owl", "4"}, {"owl", "5"}}
                           << QList<qint64>{2, 0, 2, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    // The input's article in the place of the file's first of the word; the file's others go.
     QTest::newRow("replace") << P::Replace << false << false << old << input
-                             << Records{{"cat", "x"}, {"cat", "x"}, {"dog", "6"}, {"owl", "4"}, {"owl", "5"}}
+                             << Records{{"cat", "x"}, {"dog", "6"}, {"owl", "4"}, {"owl", "5"}}
                              << QList<qint64>{2, 2, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("add") << P::Add << false << false << old << input
                          << Records{{"cat", "1"}, {"cat", "2"}, {"dog", "3"}, {"cat", "x"},
@@ -619,27 +637,28 @@ void TestImport::merge_data()
     QTest::newRow("skip: every homonym of a word the file has")
         << P::Skip << false << false << Records{{"I", "x"}} << homonyms << Records{{"I", "x"}, {"owl", cp1251("сова")}}
         << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 0, 0, 0} << QStringList();
-    QTest::newRow("replace: the file's records take the first homonym, the others are added")
-        << P::Replace << false << false << Records{{"I", "x"}, {"I", "y"}} << homonyms
-        << Records{{"I", cp1251("буква")}, {"I", cp1251("буква")}, {"I", cp1251("я")}, {"owl", cp1251("сова")}}
-        << QList<qint64>{2, 1, 1, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    QTest::newRow("replace: the input's homonyms, in order, in the place of the file's")
+        << P::Replace << false << false << Records{{"I", "x"}, {"owl", "y"}, {"I", "z"}} << homonyms
+        << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"owl", cp1251("сова")}}
+        << QList<qint64>{0, 2, 1, 0, 0, 0, 0, 0, 0, 0} << QStringList();
     QTest::newRow("add: the same entry again too")
         << P::Add << false << false << Records{} << homonyms
         << Records{{"I", cp1251("буква")}, {"I", cp1251("я")}, {"I", cp1251("буква")}, {"owl", cp1251("сова")}}
         << QList<qint64>{4, 0, 0, 0, 0, 0, 0, 0, 0, 0} << QStringList();
+    // A dictionary's headword too long is cut (a user's own word is skipped: tst_toolcommands).
     QTest::newRow("limits") << P::Skip << false << false << Records{}
                             << Input{{word50, QStringLiteral("fits")},
-                                     {word51, QStringLiteral("too long")},
+                                     {QStringLiteral("too ") + word50, QStringLiteral("too long")},
                                      {QString(), QStringLiteral("no word")},
                                      {QStringLiteral("café"), QStringLiteral("кафе")},
                                      {QStringLiteral("tea"), QStringLiteral("[tiː]")},
                                      {QStringLiteral("long"), text251}}
                             << Records{{word50.toStdString(), "fits"},
+                                       {"too", "too long"},
                                        {"cafe", cp1251("кафе")},
                                        {"long", std::string(200, 'a')},
                                        {"long (02)", std::string(50, 'b')}}
-                            << QList<qint64>{4, 0, 0, 1, 1, 1, 0, 1, 0, 0}
-                            << QStringList{word51, QStringLiteral("tea")};
+                            << QList<qint64>{5, 0, 0, 0, 1, 1, 0, 1, 0, 0} << QStringList{QStringLiteral("tea")};
     QTest::newRow("one record: the rest cut off")
         << P::Skip << false << true << Records{} << Input{{QStringLiteral("long"), text251}}
         << Records{{"long", std::string(200, 'a')}} << QList<qint64>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0} << QStringList();
@@ -654,6 +673,40 @@ void TestImport::merge_data()
         << Records{{"go", twoSenses}, {"go (02)", twoSenses}, {"go (03)", oneSense},
                    {"go", twoSenses}, {"go (04)", twoSenses}, {"go (05)", oneSense + " b"}}
         << QList<qint64>{6, 0, 0, 0, 0, 0, 0, 4, 0, 0} << QStringList();
+    // An article is one thing to the merge: a word and the parts after it.
+    const Input goArticle = {{QStringLiteral("go"), article}};
+    const Input goAndOwl = {{QStringLiteral("go"), article}, {QStringLiteral("owl"), QStringLiteral("c")}};
+    const Records goStored = {{"go", twoSenses}, {"go (02)", twoSenses}, {"go (03)", oneSense}};
+    QTest::newRow("skip: the user's word keeps its article, none of the input's parts come under it")
+        << P::Skip << false << false << Records{{"go", cp1251("мой")}} << goAndOwl
+        << Records{{"go", cp1251("мой")}, {"owl", "c"}} << QList<qint64>{1, 0, 3, 0, 0, 0, 0, 2, 0, 0} << QStringList();
+    QTest::newRow("replace: the article whole, parts in order, in the place of the user's record")
+        << P::Replace << false << false << Records{{"cat", "1"}, {"go", cp1251("мой")}, {"dog", "2"}} << goArticle
+        << Records{{"cat", "1"}, goStored[0], goStored[1], goStored[2], {"dog", "2"}}
+        << QList<qint64>{0, 1, 0, 0, 0, 0, 0, 2, 0, 0} << QStringList();
+    QTest::newRow("replace: the file's article goes with its parts")
+        << P::Replace << false << false << Records{{"go", "a"}, {"go (02)", "b"}, {"owl", "c"}} << goArticle
+        << Records{goStored[0], goStored[1], goStored[2], {"owl", "c"}} << QList<qint64>{0, 1, 0, 0, 0, 0, 0, 2, 0, 0}
+        << QStringList();
+    QTest::newRow("replace: an article the file has so already changes nothing")
+        << P::Replace << false << false << Records{goStored[0], goStored[1], goStored[2]} << goAndOwl
+        << Records{goStored[0], goStored[1], goStored[2], {"owl", "c"}} << QList<qint64>{1, 0, 0, 0, 0, 0, 0, 2, 0, 0}
+        << QStringList();
+    QTest::newRow("keep: every article the file does not have the same, nothing of the file's lost")
+        << P::Keep << false << false << Records{{"cat", cp1251("кот")}, {"go", "a"}, {"go (02)", "b"}}
+        << Input{{QStringLiteral("cat"), QStringLiteral("кот")},
+                 {QStringLiteral("cat"), QStringLiteral("кошка")},
+                 {QStringLiteral("go"), article},
+                 {QStringLiteral("owl"), QStringLiteral("сова")}}
+        << Records{{"cat", cp1251("кот")},
+                   {"go", "a"},
+                   {"go (02)", "b"},
+                   {"cat", cp1251("кошка")},
+                   goStored[0],
+                   goStored[1],
+                   goStored[2],
+                   {"owl", cp1251("сова")}}
+        << QList<qint64>{5, 0, 1, 0, 0, 0, 0, 2, 0, 0} << QStringList();
     QTest::newRow("a headword too long for its parts' words keeps one record")
         << P::Skip << false << false << Records{} << Input{{QString(46, u'h'), article}}
         << Records{{std::string(46, 'h'), twoSenses}} << QList<qint64>{1, 0, 0, 0, 0, 0, 1, 0, 0, 0} << QStringList();

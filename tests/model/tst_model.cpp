@@ -93,6 +93,9 @@ struct Model
     // The row whose record the last click showed: Change and Delete act on that record while
     // the row is selected and the search box holds its word.
     int shown = -1;
+    // The record whose translation typing showed, the last with the search text: Delete acts
+    // on it while no row is selected.
+    qsizetype typedPlace = -1;
     QString translation;
     QString caption;
     QString title = QStringLiteral("TarloDictionary");
@@ -125,6 +128,7 @@ struct Model
         places.clear();
         selected = -1;
         shown = -1;
+        typedPlace = -1;
         translation.clear();
         if (!search.isEmpty()) {
             title = QString::number(count() + 1);
@@ -134,8 +138,10 @@ struct Model
                 const QByteArray word = wordOf(record(place));
                 if (!word.startsWith(prefix))
                     continue;
-                if (word.size() == prefix.size())
+                if (word.size() == prefix.size()) {
                     translation = boxText(translationOf(record(place)));
+                    typedPlace = place;
+                }
                 rows.append({decode(word), place});
             }
             std::stable_sort(rows.begin(), rows.end(),
@@ -220,6 +226,15 @@ struct Model
         return firstWith(encode(search));
     }
 
+    // The record Delete acts on: the one whose translation the window shows, the selected
+    // row's as for Change, or with no row selected the one typing showed.
+    qsizetype deleted() const
+    {
+        if (selected < 0 && typedPlace >= 0)
+            return typedPlace;
+        return target();
+    }
+
     // What follows every command that reaches its end.
     void endCommand() { setSearch(QString()); }
 
@@ -259,7 +274,7 @@ struct Model
             events << Events::ReadBeyondEnd;
             return;
         }
-        const qsizetype place = target();
+        const qsizetype place = deleted();
         if (place >= 0) {
             file = file.left(place * Rec) + file.mid((place + 1) * Rec, (count() - place - 1) * Rec);
             events << Events::Deleted;

@@ -20,8 +20,10 @@ private slots:
     void editDistance_data();
     void editDistance();
     void editDistanceAsTheWholeTable();
+    void nearWordsAsTheWholeTable();
     void contains_data();
     void contains();
+    void findsTheFirstPlaceAsAComparisonAtEachPlace();
 };
 
 void TestCaselessRules::editDistance_data()
@@ -113,6 +115,31 @@ void TestCaselessRules::editDistanceAsTheWholeTable()
     }
 }
 
+void TestCaselessRules::nearWordsAsTheWholeTable()
+{
+    // Words of Latin and Cyrillic letters in both cases, a few of them alike, so that some
+    // words are near and many hold letters the other lacks: the rule's distance agrees with
+    // the whole table of the folded words, up to the limit.
+    std::mt19937 random(20270104);
+    const std::string letters = cp1251("abcdefgABCDEFGеёЕЁжЖxyz");
+    const auto word = [&] {
+        std::string w(random() % 11, 'a');
+        for (char &c : w)
+            c = letters[random() % (random() % 2 ? 6 : letters.size())];
+        return w;
+    };
+    for (int n = 0; n < 50000; ++n) {
+        const std::string a = word();
+        const std::string b = word();
+        const int expected =
+            std::min(wholeTable(CaseFolding::folded(a), CaseFolding::folded(b)), NearWordRule::MaxDistance + 1);
+        if (NearWordRule(a).distance(b) != expected)
+            QFAIL(qPrintable(QStringLiteral("%1, %2: expected %3")
+                                 .arg(QString::fromLatin1(a.c_str()), QString::fromLatin1(b.c_str()))
+                                 .arg(expected)));
+    }
+}
+
 void TestCaselessRules::contains_data()
 {
     QTest::addColumn<QString>("text");
@@ -141,6 +168,47 @@ void TestCaselessRules::contains()
     const ContainsRule rule(cp1251(text.toUtf8().constData()),
                             inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);
     QCOMPARE(rule.test(entry), matches ? ScanRule::Match::Record : ScanRule::Match::None);
+}
+
+void TestCaselessRules::findsTheFirstPlaceAsAComparisonAtEachPlace()
+{
+    // Fields of every length a translation has, of a few letters in both cases (Ё among them,
+    // which is Е), line ends and zero bytes, each held in a string of exactly its length, so
+    // that a read past its end is one past the string's; texts of one to four of the same.
+    std::mt19937 random(20270105);
+    const std::string letters = cp1251("aAbдДеЕёЁ\r\n");
+    const std::string bytes = letters + std::string(1, '\0');
+    const CaseFolding::Table &fold = CaseFolding::table();
+    const auto firstPlace = [&](const std::string &field, const std::string &text) {
+        const std::string folded = CaseFolding::folded(text);
+        for (std::size_t place = 0; place + folded.size() <= field.size(); ++place) {
+            std::size_t j = 0;
+            while (j < folded.size()
+                   && fold[static_cast<unsigned char>(field[place + j])] == static_cast<unsigned char>(folded[j]))
+                ++j;
+            if (j == folded.size())
+                return place;
+        }
+        return std::string::npos;
+    };
+    for (int n = 0; n < 20000; ++n) {
+        std::string field(random() % (DictEntry::TranslationCapacity + 1), 'a');
+        // Mostly one byte over and over, so that a text is often found late, or only in part.
+        const char common = bytes[random() % bytes.size()];
+        for (char &c : field)
+            c = random() % 8 ? common : bytes[random() % bytes.size()];
+        std::string text(1 + random() % 4, 'a');
+        for (char &c : text)
+            c = random() % 2 ? common : letters[random() % letters.size()];
+        const ContainsRule rule(text, ContainsRule::Field::Translation);
+        const std::size_t expected = firstPlace(field, text);
+        if (rule.find(field) != expected)
+            QFAIL(qPrintable(QStringLiteral("field of %1 bytes, text of %2: expected %3, found %4")
+                                 .arg(field.size())
+                                 .arg(text.size())
+                                 .arg(qlonglong(expected))
+                                 .arg(qlonglong(rule.find(field)))));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCaselessRules)

@@ -72,6 +72,10 @@ private slots:
     void translationIsTheWholeArticle();
     void lookupOfAMissingDictionary();
     void exportAnkiNamesItsDeck();
+    void exportWritesArticles_data();
+    void exportWritesArticles();
+    void exportNotInASource_data();
+    void exportNotInASource();
     void exportToFile_data();
     void exportToFile();
     void outputIntoAPipe_data();
@@ -107,6 +111,8 @@ private slots:
     void suggestionsNearestFirstThenInListOrder();
     void aWordOrItsNeighboursAcrossAWholeFile_data();
     void aWordOrItsNeighboursAcrossAWholeFile();
+    void aSearchThatMostRecordsMatch_data();
+    void aSearchThatMostRecordsMatch();
     void concurrentAddsStoreTheWordOnce();
     void exportForReadersReadBack_data();
     void exportForReadersReadBack();
@@ -185,7 +191,7 @@ void TestToolCommands::usageErrors_data()
     row("format not from name", {"import", "words.xyz"},
         "tarlodict: import: cannot tell the format of words.xyz from its name; give --format");
     row("unknown policy", {"import", "a.tsv", "--duplicates", "merge"},
-        "tarlodict: import: unknown duplicates policy 'merge' (skip, replace or add)");
+        "tarlodict: import: unknown duplicates policy 'merge' (skip, replace, add or keep)");
     row("folder that cannot be entered", {"--dictionary-folder", "no/such/folder", "check"},
         "tarlodict: the dictionary folder no/such/folder does not exist");
     row("folder that is a file", {"check", "--dictionary-folder", "plain"},
@@ -351,6 +357,17 @@ void TestToolCommands::translationIsTheWholeArticle_data()
     row("a part typed is that part", {"lookup", "--translation", "go (02)"}, "2) ехать,\n");
     row("a record without parts", {"lookup", "--translation", "go on"}, "продолжать\n");
     row("case aside, the parts of the record found", {"lookup", "-i", "--translation", "GOT"}, "получил\n2) достал\n");
+    row("json: the whole article too", {"lookup", "--json", "--translation", "go"},
+        "{\"query\": \"go\", \"words\": [\"go\", \"go\", \"go (02)\", \"go (02)\", \"go (03)\", \"go (04)\", "
+        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\\n2) ехать, ехать быстро\\n3) уходить\", "
+        "\"found\": \"go\", \"by\": \"word\"}\n");
+    row("json without --translation: the record, as the plain look-up", {"lookup", "--json", "go"},
+        "{\"query\": \"go\", \"words\": [\"go\", \"go\", \"go (02)\", \"go (02)\", \"go (03)\", \"go (04)\", "
+        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\", \"found\": \"go\", \"by\": \"word\"}\n");
+    // A part that begins with a homonym's numeral, a sense or a WordNet sense begins a line; an
+    // English "I", a word and a number inside a sentence go on it.
+    row("line starts and sentences that go on", {"lookup", "--translation", "be"},
+        "быть;\nII\n1. суть;\nа) есть I am here я здесь 1:3 счёт\nn 2: state\nV n. пятый\n");
 }
 
 void TestToolCommands::translationIsTheWholeArticle()
@@ -367,7 +384,15 @@ void TestToolCommands::translationIsTheWholeArticle()
                                          {"go on", cp1251("продолжать")},
                                          {"go (05)", cp1251("не часть")},
                                          {"Got", cp1251("получил")},
-                                         {"Got (02)", cp1251("2) достал")}}));
+                                         {"Got (02)", cp1251("2) достал")},
+                                         {"be", cp1251("быть;")},
+                                         {"be (02)", cp1251("II")},
+                                         {"be (03)", cp1251("1. суть;")},
+                                         {"be (04)", cp1251("а) есть")},
+                                         {"be (05)", cp1251("I am here я здесь")},
+                                         {"be (06)", cp1251("1:3 счёт")},
+                                         {"be (07)", cp1251("n 2: state")},
+                                         {"be (08)", cp1251("V n. пятый")}}));
     const ToolRun run = runTool(arguments);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(QString::fromUtf8(run.out), output);
@@ -413,6 +438,95 @@ void TestToolCommands::exportAnkiNamesItsDeck()
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.out, QByteArray("#separator:tab\n#html:true\n#notetype:Basic (and reversed card)\n#deck:Слова\n"
                                  "#columns:Front\tBack\ncat\tкот\n"));
+}
+
+namespace {
+// A dictionary's article of "go" in three records, the user's own "go" behind it, and a word
+// of the user's that looks like a part but follows no article of its word.
+QByteArray articlesFile()
+{
+    return Fixture::records({{"go", cp1251("1) идти, ходить")},
+                             {"go (02)", cp1251("2) ехать,")},
+                             {"go (03)", cp1251("ехать быстро")},
+                             {"cat", cp1251("кот")},
+                             {"go", cp1251("мой")},
+                             {"dog (02)", cp1251("пёс")}});
+}
+} // namespace
+
+void TestToolCommands::exportWritesArticles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    QTest::newRow("anki: a card an article, two articles of one word two cards, a tag")
+        << QStringList{"--format", "anki", "--tag", "mine", "--tag", "verbs"}
+        << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#tags:mine verbs\n"
+                      "#columns:Front\tBack\ngo\t1) идти, ходить<br>2) ехать, ехать быстро\ncat\tкот\ngo\tмой\n"
+                      "dog (02)\tпёс\n");
+    QTest::newRow("tsv keeps records") << QStringList{}
+                                       << QByteArray("go\t1) идти, ходить\ngo (02)\t2) ехать,\ngo (03)\tехать быстро\n"
+                                                     "cat\tкот\ngo\tмой\ndog (02)\tпёс\n");
+}
+
+// The formats that readers show entries of write an entry an article, a record and the parts
+// that follow it joined as lookup --translation joins them; the others keep records.
+void TestToolCommands::exportWritesArticles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    ScratchDir dir;
+    Fixture::writeFile(articlesFile());
+    const ToolRun run = runTool(QStringList{"export"} + arguments);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
+}
+
+void TestToolCommands::exportNotInASource_data()
+{
+    QTest::addColumn<QByteArray>("dictionary"); // as tsv, imported with --duplicates add
+    QTest::addColumn<QStringList>("sources");   // tsv files: name, content, name, content...
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+    // The source's "long" is stored as an article of two records.
+    const QByteArray longSenses = "1) " + QByteArray(200, 'a') + "\\r\\n2) " + QByteArray(100, 'b');
+    const QByteArray dictionary = "cat\tкот\nlong\t" + longSenses + "\ndog\tпёс\ncat\tмой кот\nowl\tсова\n";
+    QTest::newRow("only the words the source did not write")
+        << dictionary << QStringList{"src.tsv", "cat\tкот\nlong\t" + longSenses + "\ndog\tпёс\n"}
+        << QStringList{"--format", "tsv"} << QByteArray("cat\tмой кот\nowl\tсова\n");
+    QTest::newRow("an article the user changed a part of is the user's")
+        << dictionary << QStringList{"src.tsv", "cat\tкот\nlong\t1) " + QByteArray(200, 'a') + "\\r\\n2) b\n"}
+        << QStringList{"--format", "anki"}
+        << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:Front\tBack\n"
+                      "long\t1) "
+                      + QByteArray(200, 'a') + "<br>2) " + QByteArray(100, 'b')
+                      + "\ndog\tпёс\ncat\tмой кот\nowl\tсова\n");
+    QTest::newRow("several sources") << dictionary
+                                     << QStringList{"a.tsv", "cat\tкот\n", "b.csv", "dog,пёс\r\nowl,сова\r\n"}
+                                     << QStringList{"--format", "tsv"}
+                                     << QByteArray("long\t" + longSenses.left(203) + "\nlong (02)\t2) "
+                                                   + QByteArray(100, 'b') + "\ncat\tмой кот\n");
+}
+
+// Only the user's own words: the articles that the import of the sources would not have written.
+void TestToolCommands::exportNotInASource()
+{
+    QFETCH(QByteArray, dictionary);
+    QFETCH(QStringList, sources);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    ScratchDir dir;
+    Fixture::writeFile(dictionary, "mine.tsv");
+    QCOMPARE(runTool({"import", "mine.tsv", "--duplicates", "add"}).exitCode, 0);
+    QStringList notIn;
+    for (qsizetype i = 0; i + 1 < sources.size(); i += 2) {
+        Fixture::writeFile(sources[i + 1].toUtf8(), qPrintable(sources[i]));
+        notIn << "--not-in" << sources[i];
+    }
+    const ToolRun run = runTool(QStringList{"export"} + arguments + notIn);
+    QCOMPARE(run.err, QByteArray());
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, output);
 }
 
 void TestToolCommands::exportToFile()
@@ -569,14 +683,16 @@ void TestToolCommands::importSummaryAndDryRun()
     const QByteArray expectedCounts = "entries read: 7\n"
                                       "added: 4\n"
                                       "replaced: 0\n"
-                                      "records whose translation was replaced: 0\n"
+                                      "records of the dictionary replaced: 0\n"
                                       "skipped as damaged (length bytes above 50 or 250): 0\n"
                                       "stray bytes after the last record, left out: 0\n"
                                       "bytes not UTF-8, read as Windows-1252: 0\n"
                                       "lines about the dictionary itself, left out: 0\n"
                                       "skipped as words empty or beginning with a space: 0\n"
                                       "skipped as duplicates: 1\n"
+                                      "words the dictionary has, their articles skipped whole: 1\n"
                                       "skipped as too long: 2\n"
+                                      "dictionaries' headwords cut to 50 bytes: 0\n"
                                       "skipped as empty: 1\n"
                                       "skipped for characters Windows-1251 cannot hold: 0\n"
                                       "translations cut to 250 bytes: 0\n"
@@ -624,7 +740,8 @@ void TestToolCommands::importSummaryAndDryRun()
     const ToolRun again = runTool({"import", "in.txt"});
     QCOMPARE(again.exitCode, 0);
     QCOMPARE(again.out,
-             QByteArray("entries read: 7\nskipped as duplicates: 5\nskipped as too long: 2\nskipped as empty: 1\n"
+             QByteArray("entries read: 7\nskipped as duplicates: 5\nwords the dictionary has, their articles skipped "
+                        "whole: 4\nskipped as too long: 2\nskipped as empty: 1\n"
                         "parts of long entries stored as records of their own: 1\n"
                         "letters with a diacritic made plain: 1\ntoo long (more than 50 bytes):\n  ")
                  + QByteArray(51, 'w') + "\n  " + QByteArray(60, 'v') + "…\nnothing to add: Dic.dat not changed\n");
@@ -708,20 +825,17 @@ void TestToolCommands::replaceReachesEveryRecordOfTheWord()
 {
     ScratchDir dir;
     // "cat" stored twice: the window's list shows both, the look-up the last one. The input's
-    // two owls are homonyms, both added.
+    // "cat" takes the place of the first, and the second goes, so that both show the new one.
+    // The input's two owls are homonyms, both added.
     Fixture::writeFile(Fixture::records({{"cat", "1"}, {"dog", "2"}, {"cat", "3"}, {"Cat", "4"}}));
     Fixture::writeFile("cat\tкот\nowl\tсова\nowl\tфилин\n", "in.tsv");
     const ToolRun run = runTool({"import", "in.tsv", "--duplicates", "replace"});
     QCOMPARE(run.exitCode, 0);
-    QVERIFY2(run.out.contains("added: 2\nreplaced: 1\nrecords whose translation was replaced: 2\n"),
-             run.out.constData());
+    QVERIFY2(run.out.contains("added: 2\nreplaced: 1\nrecords of the dictionary replaced: 2\n"), run.out.constData());
     const std::string kot = cp1251("кот");
-    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", kot},
-                                                    {"dog", "2"},
-                                                    {"cat", kot},
-                                                    {"Cat", "4"},
-                                                    {"owl", cp1251("сова")},
-                                                    {"owl", cp1251("филин")}}));
+    QCOMPARE(Fixture::readFile(),
+             Fixture::records(
+                 {{"cat", kot}, {"dog", "2"}, {"Cat", "4"}, {"owl", cp1251("сова")}, {"owl", cp1251("филин")}}));
     const ToolRun lookup = runTool({"lookup", "--translation", "cat"});
     QCOMPARE(lookup.exitCode, 0);
     QCOMPARE(lookup.out, QByteArray("кот\n"));
@@ -813,7 +927,9 @@ void TestToolCommands::dryRunOnlyReads_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QByteArray>("counts");
     QTest::newRow("a dictionary the user may not write, in a folder they may not write")
-        << true << QByteArray("entries read: 2\nadded: 1\nskipped as duplicates: 1\n");
+        << true
+        << QByteArray("entries read: 2\nadded: 1\nskipped as duplicates: 1\nwords the dictionary has, their articles "
+                      "skipped whole: 1\n");
     QTest::newRow("no dictionary, in a folder they may not write")
         << false << QByteArray("entries read: 2\nadded: 2\ndry run");
 }
@@ -1302,6 +1418,47 @@ void TestToolCommands::aWordOrItsNeighboursAcrossAWholeFile()
     QCOMPARE(QString::fromUtf8(run.err), errors);
 }
 
+void TestToolCommands::aSearchThatMostRecordsMatch_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("listed");
+    QTest::newRow("every match") << QStringList{"search", "кот"} << 80000;
+    QTest::newRow("JSON Lines") << QStringList{"search", "--json", "кот"} << 80000;
+    QTest::newRow("the first of them") << QStringList{"search", "кот", "--limit", "50000"} << 50000;
+}
+
+void TestToolCommands::aSearchThatMostRecordsMatch()
+{
+    // 120,000 records, a file the tool scans on several threads, two in three of them holding
+    // the text at the end of a long translation, in descending order: megabytes of matches and
+    // of output, each line whole and in the list's order.
+    QFETCH(QStringList, arguments);
+    QFETCH(int, listed);
+    std::vector<Fixture::Record> records;
+    const std::string filler = cp1251(QString(120, QChar(0x044F)).toUtf8().constData()); // я
+    const auto word = [](int i) { return QStringLiteral("word%1").arg(i, 6, 10, QLatin1Char('0')); };
+    for (int i = 119999; i >= 0; --i)
+        records.push_back({word(i).toStdString(), filler + cp1251(i % 3 ? " кот" : " пёс")});
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records(records));
+    const ToolRun run = runTool(arguments);
+    QCOMPARE(run.exitCode, 0);
+    const bool json = arguments.contains("--json");
+    const QString shown = QString(120, QChar(0x044F)) + QStringLiteral(" кот");
+    QString expected;
+    int lines = 0;
+    for (int i = 0; i < 120000 && lines < listed; ++i) {
+        if (i % 3 == 0)
+            continue;
+        expected += json ? QStringLiteral("{\"word\": \"%1\", \"translation\": \"%2\"}\n").arg(word(i), shown)
+                         : word(i) + u'\t' + shown + u'\n';
+        ++lines;
+    }
+    QCOMPARE(lines, listed);
+    QVERIFY(QString::fromUtf8(run.out) == expected);
+    QCOMPARE(run.err, QByteArray());
+}
+
 void TestToolCommands::suggestionsNearestFirstThenInListOrder()
 {
     QFETCH(QString, word);
@@ -1408,14 +1565,18 @@ void TestToolCommands::syncConflictCopyMerged_data()
     // This machine's Dic.dat: cat changed to кошка, dog deleted, owl added. The other's, kept by
     // Syncthing as a conflict copy: cat as it was, dog, fox added.
     QTest::newRow("skip keeps this side's translation")
-        << QStringList{} << QByteArray("cat\tкошка\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+        << QStringList{} << QByteArray("cat\tкошка\nowl\tсова\ndog\tпёс\nfox\tлиса\ndog\tпёс\n");
     QTest::newRow("replace takes the other side's")
-        << QStringList{"--duplicates", "replace"} << QByteArray("cat\tкот\nowl\tсова\ndog\tпёс\nfox\tлиса\n");
+        << QStringList{"--duplicates", "replace"} << QByteArray("cat\tкот\nowl\tсова\ndog\tпёс\nfox\tлиса\ndog\tпёс\n");
+    QTest::newRow("keep loses neither side's")
+        << QStringList{"--duplicates", "keep"}
+        << QByteArray("cat\tкошка\nowl\tсова\ncat\tкот\ndog\tпёс\nfox\tлиса\ndog\tпёс\n");
 }
 
 // One dictionary on two machines: the copy that Syncthing keeps of the other side's Dic.dat when
 // both changed is merged with an import. What either side added is kept, and a word one side
-// deleted comes back from the other.
+// deleted comes back from the other. A merge run again changes nothing, also with a word the
+// other side stores twice.
 void TestToolCommands::syncConflictCopyMerged()
 {
     QFETCH(QStringList, policy);
@@ -1423,12 +1584,20 @@ void TestToolCommands::syncConflictCopyMerged()
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кошка")}, {"owl", cp1251("сова")}}));
     const char *conflict = "Dic.sync-conflict-20270102-101500-ABCDEFG.dat";
-    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}, {"fox", cp1251("лиса")}}),
-                       conflict);
+    Fixture::writeFile(
+        Fixture::records(
+            {{"cat", cp1251("кот")}, {"dog", cp1251("пёс")}, {"fox", cp1251("лиса")}, {"dog", cp1251("пёс")}}),
+        conflict);
     const ToolRun run = runTool(QStringList{"import", QString::fromLatin1(conflict)} + policy);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(runTool({"export"}).out, merged);
+    // Merged again, as Syncthing may hand the same copy over twice: nothing changes.
+    const QByteArray once = Fixture::readFile();
+    const ToolRun again = runTool(QStringList{"import", QString::fromLatin1(conflict)} + policy);
+    QCOMPARE(again.exitCode, 0);
+    QVERIFY2(again.out.endsWith("nothing to add: Dic.dat not changed\n"), again.out.constData());
+    QCOMPARE(Fixture::readFile(), once);
 }
 
 void TestToolCommands::importFromStandardInput_data()
@@ -1563,8 +1732,9 @@ void TestToolCommands::exportForReadersReadBack_data()
 
 // An export for other readers or as tsv, or the Dic.dat itself, imported into an empty folder
 // gives back the records as they were, in file order: a word stored twice twice, the same
-// record twice, a user's braces and brackets, indents and line breaks, and no phrase drawn
-// from a translation that holds one, as from a dictionary's article.
+// record twice, a user's braces and brackets, indents and line breaks, articles that the
+// readers' exports write as one entry each in their two records, and no phrase drawn from a
+// translation that holds one, as from a dictionary's article.
 void TestToolCommands::exportForReadersReadBack()
 {
     QFETCH(QStringList, exported);
@@ -1575,6 +1745,11 @@ void TestToolCommands::exportForReadersReadBack()
                                                  {"dog", cp1251("пёс")},
                                                  {"dog", cp1251("пёс")},
                                                  {cp1251("ёж"), ""},
+                                                 {"long", "1) " + std::string(200, 'a')},
+                                                 {"long (02)", "2) " + std::string(100, 'b')},
+                                                 // Cut where a line begins that no marker begins.
+                                                 {"see", "1) " + std::string(200, 'a')},
+                                                 {"see (02)", "see also " + std::string(100, 'b')},
                                                  {"Tea", cp1251("чай")}});
     Fixture::writeFile(records);
     QString source = QStringLiteral("Dic.dat");
@@ -1610,10 +1785,12 @@ void TestToolCommands::outputIntoDescriptors_data()
     QTest::newRow("import --report -")
         << QStringList{"import", "words.tsv", "--report", "-"} << false
         << QByteArray("skipped as a duplicate: cat\nentries read: 2\nadded: 1\nskipped as duplicates: 1\n"
+                      "words the dictionary has, their articles skipped whole: 1\n"
                       "written: Dic.dat\n");
     QTest::newRow("import --report /dev/stdout into a file")
         << QStringList{"import", "words.tsv", "--dry-run", "--report", "/dev/stdout"} << true
         << QByteArray("skipped as a duplicate: cat\nentries read: 2\nadded: 1\nskipped as duplicates: 1\n"
+                      "words the dictionary has, their articles skipped whole: 1\n"
                       "dry run: Dic.dat not changed\n");
 }
 

@@ -86,6 +86,8 @@ private slots:
     void laterShowingsStayWhereLeft();
     void swapKeepsBothWindowsAsTheyWere();
     void closeRequestActsAsOk();
+    void keysActAsOk_data();
+    void keysActAsOk();
     void aboutTextBoxTypesInTheActiveLayout();
 };
 
@@ -388,6 +390,49 @@ void TestAboutWindow::closeRequestActsAsOk()
     // And the About window opens again as before.
     QVERIFY(w.clickAbout());
     QVERIFY(w.clickOk());
+}
+
+void TestAboutWindow::keysActAsOk_data()
+{
+    QTest::addColumn<QString>("focus"); // the control that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("dismissed");
+
+    QTest::newRow("Enter on Ok") << "okButton" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on Ok") << "okButton" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Space on Ok") << "okButton" << int(Qt::Key_Space) << true;
+    QTest::newRow("Escape on Ok") << "okButton" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Escape in the text box") << "notesBox" << int(Qt::Key_Escape) << true;
+    QTest::newRow("Enter in the text box breaks its line") << "notesBox" << int(Qt::Key_Return) << false;
+    QTest::newRow("Space in the text box is a space") << "notesBox" << int(Qt::Key_Space) << false;
+    QTest::newRow("a letter on Ok") << "okButton" << int(Qt::Key_A) << false;
+}
+
+void TestAboutWindow::keysActAsOk()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, dismissed);
+    ScratchDir dir;
+    Windows w;
+    QVERIFY(w.show());
+    QVERIFY(w.clickAbout());
+    QWidget *target = w.aboutControl(focus);
+    while (QApplication::focusWidget() != target)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    const QString notes = w.about.notesBox()->toPlainText();
+
+    QTest::keyClick(target, Qt::Key(key));
+    if (dismissed) {
+        QVERIFY(QTest::qWaitForWindowActive(&w.form));
+        QVERIFY(!w.about.isVisible());
+        QCOMPARE(w.about.notesBox()->toPlainText(), notes);
+        // And it opens again as before.
+        QVERIFY(w.clickAbout());
+    } else {
+        QVERIFY(w.about.isVisible());
+        QVERIFY(!w.form.isVisible());
+    }
 }
 
 void TestAboutWindow::aboutTextBoxTypesInTheActiveLayout()

@@ -96,6 +96,8 @@ private slots:
     void boxesAndPictureHaveNames();
     void captionsAreTheNames_data();
     void captionsAreTheNames();
+    void windowsAreFramesWithTheirNames_data();
+    void windowsAreFramesWithTheirNames();
     void windowNameHoldsTheCount_data();
     void windowNameHoldsTheCount();
     void actionButtonSaysWhatItDoes_data();
@@ -169,6 +171,41 @@ void TestAccessibility::captionsAreTheNames()
                                                                 : qobject_cast<QLabel *>(widget)->text();
     QCOMPARE(caption, name);
     QCOMPARE(accessible(widget)->text(QAccessible::Name), name);
+}
+
+void TestAccessibility::windowsAreFramesWithTheirNames_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("typed"); // into the search box first
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("the main window at start") << "main" << QString() << "TarloDictionary";
+    QTest::newRow("the main window after a look-up") << "main"
+                                                     << "w"
+                                                     << "TarloDictionary, 2 words";
+    QTest::newRow("the About window") << "about" << QString() << "About";
+}
+
+void TestAccessibility::windowsAreFramesWithTheirNames()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    ScratchDir dir;
+    Fixture::writeFile(Fixture::records(Fixture::numbered(2)));
+    Windows w;
+    QWidget *shown = window == QLatin1String("main") ? static_cast<QWidget *>(&w.form) : &w.about;
+    QVERIFY(w.showWindowOf(shown));
+    if (!typed.isEmpty())
+        QTest::keyClicks(w.form.searchBox(), typed);
+    QAccessibleInterface *face = accessible(shown);
+    QVERIFY(face);
+    // A window, which AT-SPI gives screen readers as a frame, and not a part of one.
+    QCOMPARE(int(face->role()), int(QAccessible::Window));
+    QCOMPARE(face->text(QAccessible::Name), name);
+    // Its controls are still its children.
+    QVERIFY(face->childCount() > 0);
+    QCOMPARE(face->parent()->role(), QAccessible::Application);
 }
 
 void TestAccessibility::windowNameHoldsTheCount_data()

@@ -1,4 +1,5 @@
-// The "Delete" button: removing the first entry whose word is in the search box, closing the
+// The "Delete" button: removing the entry whose word is in the search box (of a word stored
+// twice, the record whose translation the window shows), closing the
 // gap in Dic.dat, the message and title, the failures, and the cleared window it leaves.
 // Every case is checked on the bytes of Dic.dat.
 
@@ -118,14 +119,16 @@ void TestDelete::twoRecordsWithTheWordGoOneByOne()
     MainWindowFixture w;
     QVERIFY(w.show());
 
+    // Typing shows the later record's translation, and Delete removes the record shown.
     QTest::keyClicks(w.form.searchBox(), "bird");
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("пташка"));
     QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
     QCOMPARE(w.notifier.take(), QStringList{Events::Deleted});
-    QCOMPARE(Fixture::readFile(), Apple + Cat + laterBird);
+    QCOMPARE(Fixture::readFile(), Apple + Bird + Cat);
     QCOMPARE(w.form.windowTitle(), QStringLiteral("4"));
 
     QTest::keyClicks(w.form.searchBox(), "bird");
-    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("пташка"));
+    QCOMPARE(w.form.translationBox()->text(), QStringLiteral("птица"));
     QTest::mouseClick(w.form.deleteButton(), Qt::LeftButton);
     QCOMPARE(w.notifier.take(), QStringList{Events::Deleted});
     QCOMPARE(Fixture::readFile(), Apple + Cat);

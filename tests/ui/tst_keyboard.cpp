@@ -14,8 +14,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 using Fixture::cp1251;
 using KeyCodes = KeyboardTranslator::KeyCodes;
@@ -141,6 +143,8 @@ private slots:
     void russianInTheTranslationBoxThenEnglishInTheSearchBox();
     void clickAnywhereInABoxSwitches_data();
     void clickAnywhereInABoxSwitches();
+    void onlyAPressAndReleaseInOneBoxSwitches_data();
+    void onlyAPressAndReleaseInOneBoxSwitches();
     void typingFollowsTheLayout_data();
     void typingFollowsTheLayout();
     void physicalKeyDecides_data();
@@ -506,6 +510,78 @@ void TestKeyboard::clickAnywhereInABoxSwitches()
     QCOMPARE(w.language.current(), after);
     QTest::keyClicks(clicked, "c");
     QCOMPARE(w.text(box), typed);
+}
+
+void TestKeyboard::onlyAPressAndReleaseInOneBoxSwitches_data()
+{
+    // Each gesture "A>B": the left button pressed at A and released at B. A release at another
+    // control is the one a drag of text ends with, which comes to the widget under the pointer;
+    // at "away", on the window's navy between the controls, it comes to the box pressed, as the
+    // window holds the mouse for it.
+    QTest::addColumn<QStringList>("gestures");
+    QTest::addColumn<InputLanguage::Language>("before");
+    QTest::addColumn<InputLanguage::Language>("after");
+
+    QTest::newRow("a click in the search box") << QStringList{"search>search"} << Ru << Us;
+    QTest::newRow("a click in the translation box's text") << QStringList{"text>text"} << Us << Ru;
+    QTest::newRow("a click on the translation box's frame") << QStringList{"frame>frame"} << Us << Ru;
+    QTest::newRow("pressed in the search box, released on the window") << QStringList{"search>away"} << Ru << Ru;
+    QTest::newRow("pressed in the translation box, released on the window") << QStringList{"text>away"} << Us << Us;
+    QTest::newRow("dragged from the search box into the translation box's text")
+        << QStringList{"search>text"} << Us << Us;
+    QTest::newRow("dragged from the search box onto the translation box's frame")
+        << QStringList{"search>frame"} << Us << Us;
+    QTest::newRow("dragged from the translation box into the search box") << QStringList{"text>search"} << Ru << Ru;
+    QTest::newRow("a drag out of the search box to the list, then one from the translation box into it")
+        << QStringList{"search>list", "text>search"} << Ru << Ru;
+    QTest::newRow("a drag into the translation box, then a click in it")
+        << QStringList{"search>text", "text>text"} << Us << Ru;
+}
+
+void TestKeyboard::onlyAPressAndReleaseInOneBoxSwitches()
+{
+    QFETCH(QStringList, gestures);
+    QFETCH(InputLanguage::Language, before);
+    QFETCH(InputLanguage::Language, after);
+    ScratchDir dir;
+    Fixture::writeFile(carAndCat());
+    Window w;
+    QVERIFY(w.show());
+    QTest::keyClicks(w.form.searchBox(), "ca");
+    w.language.set(before);
+
+    struct Place
+    {
+        QWidget *widget;
+        QPoint at; // in the widget
+    };
+    TranslationBox *box = w.form.translationBox();
+    const QHash<QString, Place> places{
+        {"search", {w.form.searchBox(), {20, 12}}},
+        {"text", {box->viewport(), {20, 20}}},
+        {"frame", {box, {1, box->height() / 2}}},
+        {"list", {w.form.wordList()->viewport(), {20, 40}}},
+    };
+    const QPoint away(4, 4); // in the window: navy
+    QWindow *window = w.form.windowHandle();
+    for (const QString &gesture : gestures) {
+        const Place from = places.value(gesture.section(u'>', 0, 0));
+        const QString to = gesture.section(u'>', 1, 1);
+        QTest::mousePress(window, Qt::LeftButton, {}, from.widget->mapTo(&w.form, from.at));
+        if (to == gesture.section(u'>', 0, 0)) {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, from.widget->mapTo(&w.form, from.at));
+        } else if (to == QLatin1String("away")) {
+            QTest::mouseRelease(window, Qt::LeftButton, {}, away);
+        } else {
+            const Place end = places.value(to);
+            QMouseEvent release(QEvent::MouseButtonRelease, end.at, end.widget->mapToGlobal(end.at), Qt::LeftButton,
+                                Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(end.widget, &release);
+            // The window's own idea of the button, which the drag's release never reached.
+            QTest::mouseRelease(window, Qt::LeftButton, {}, away);
+        }
+    }
+    QCOMPARE(w.language.current(), after);
 }
 
 void TestKeyboard::typingFollowsTheLayout_data()

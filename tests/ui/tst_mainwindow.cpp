@@ -1,5 +1,5 @@
-// The main window as it starts: its controls, places, tab order, typing limits, the error
-// box around every handler.
+// The main window as it starts: its controls, places, tab order, the keys that press its
+// buttons, typing limits, the error box around every handler.
 
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 class TestMainWindow : public QObject
@@ -30,6 +32,8 @@ private slots:
     void typingIsHeldToTheStoredCapacity();
     void pasteIsCutToWhatFits();
     void noButtonIsDefault();
+    void keysPressTheFocusedButton_data();
+    void keysPressTheFocusedButton();
     void searchBoxSelectsAllWhenEnteredByKeyboard();
 };
 
@@ -182,6 +186,59 @@ void TestMainWindow::noButtonIsDefault()
         QVERIFY(!b->autoDefault());
         QCOMPARE(b->cursor().shape(), Qt::PointingHandCursor);
     }
+}
+
+void TestMainWindow::keysPressTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("repeated"); // a held key's automatic repeats follow its press
+    QTest::addColumn<int>("presses");
+
+    const QList<std::pair<const char *, int>> keys{
+        {"Enter", Qt::Key_Return}, {"keypad Enter", Qt::Key_Enter}, {"Space", Qt::Key_Space}};
+    for (const char *button : {"actionButton", "exitButton", "deleteButton", "aboutButton"}) {
+        for (const auto &[name, key] : keys) {
+            QTest::addRow("%s, %s", button, name) << button << key << false << 1;
+            QTest::addRow("%s, %s held", button, name) << button << key << true << 1;
+        }
+        QTest::addRow("%s, a letter", button) << button << int(Qt::Key_A) << false << 0;
+        QTest::addRow("%s, Escape", button) << button << int(Qt::Key_Escape) << false << 0;
+    }
+}
+
+void TestMainWindow::keysPressTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(bool, repeated);
+    QFETCH(int, presses);
+    ScratchDir dir;
+    Fixture::writeFile({});
+    MainWindowFixture w;
+    QVERIFY(w.show());
+    auto *pressed = qobject_cast<QPushButton *>(w.control(button));
+    // Reached by Tab from the search box, as a keyboard user reaches it.
+    while (QApplication::focusWidget() != pressed)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+
+    const QString text = key == Qt::Key_Space ? QStringLiteral(" ")
+                         : key == Qt::Key_A   ? QStringLiteral("a")
+                                              : QString();
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(pressed, &down);
+    for (int i = 0; repeated && i < 3; ++i) {
+        QKeyEvent again(QEvent::KeyPress, key, Qt::NoModifier, text, true);
+        QApplication::sendEvent(pressed, &again);
+    }
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(pressed, &up);
+
+    QCOMPARE(clicks.count(), presses);
+    // The button pressed did what a click does: the empty action button asks for a word.
+    if (presses > 0 && button == QLatin1String("actionButton"))
+        QCOMPARE(w.notifier.take(), QStringList{QStringLiteral("message: В в е д и т е    с л о в о")});
 }
 
 void TestMainWindow::searchBoxSelectsAllWhenEnteredByKeyboard()

@@ -166,6 +166,23 @@ void TestWordList::rowsKeepTheirRecordsPlaces_data()
     for (int i = 0; i < 100; i += 2)
         manyListed << QStringLiteral("b@%1").arg(i);
     QTest::newRow("a hundred records of two words") << many << manyListed;
+    // A dictionary held several times over, each copy in the list's order but for case: the
+    // copies' runs are merged, and a word's records come in file order.
+    // Held eleven times over, 2,000 words give more rows than the list sorts on one thread.
+    for (const auto &[copies, count] : {std::pair{3, 30}, std::pair{11, 30}, std::pair{40, 30}, std::pair{11, 2000}}) {
+        QStringList held;
+        QStringList heldListed;
+        QStringList words;
+        for (int i = 0; i < count; ++i)
+            words << QStringLiteral("%1ord%2").arg(i % 3 ? "w" : "W").arg(i, 4, 10, QLatin1Char('0'));
+        for (int c = 0; c < copies; ++c)
+            held << words;
+        for (int i = 0; i < words.size(); ++i) {
+            for (int c = 0; c < copies; ++c)
+                heldListed << words[i] + u'@' + QString::number(c * words.size() + i);
+        }
+        QTest::addRow("%d words held %d times over", count, copies) << held << heldListed;
+    }
 }
 
 void TestWordList::rowsKeepTheirRecordsPlaces()
