@@ -7,12 +7,17 @@
 // not delete that is no longer in the file whole, and for a new file the command left beside
 // it (a Delete writes one and renames it over Dic.dat), which the next command removes. Run as
 // root, two more rows delete in place, as a member of the file's group who does not own it:
-// the window's Delete and the tool's.
+// the window's Delete and the tool's, and the tool's import of 20,000 entries in place, each
+// killed with SIGKILL and, as a logout does, with SIGTERM (the window's with a second thread
+// idle, as the window's threads are, which the signal may reach first). After every kill the
+// next writer takes its turn and writes nothing, and the file is sorted again: a write in place
+// that the kill cut short it rolls back from its journal.
 //
 // Not run by the tests: the kills take a minute or so. Usage: see --help.
 
 #include "dict/dictionary.h"
 #include "dict/filereplacement.h"
+#include "dict/removalonsignal.h"
 #include "dictionarymaker.h"
 
 #include <algorithm>
@@ -34,7 +39,9 @@
 #include <string>
 #include <string_view>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -46,10 +53,10 @@ constexpr std::size_t Stray = 100;
 
 const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N]\n"
                           "\n"
-                          "Kills Add, Change and Delete (as root, also two Deletes in place) with SIGKILL at moments\n"
-                          "spread over their duration, on a Dic.dat of N records (100000) made in a temporary folder,\n"
-                          "at least --kills times each (200), and prints what the file holds afterwards, as a\n"
-                          "Markdown table.\n";
+                          "Kills Add, Change and Delete (as root, also Deletes and an import in place, with SIGKILL\n"
+                          "and with SIGTERM) at moments spread over their duration, on a Dic.dat of N records\n"
+                          "(100000) made in a temporary folder, at least --kills times each (200), and prints what\n"
+                          "the file holds afterwards, and after the next writer's turn, as Markdown tables.\n";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -106,6 +113,11 @@ struct Command
     // Run as "nobody" in root's group, on root's file: the new file could not have the old
     // one's owner, so the command writes in place.
     bool asMember = false;
+    // What stops it: SIGKILL, or a signal the program handles (RemovalOnSignal), as a logout's
+    // SIGTERM.
+    int signal = SIGKILL;
+    // A second thread, idle, as the window has: a signal sent to the process may reach it.
+    bool otherThread = false;
 };
 
 class NoSink : public LookupSink
@@ -179,6 +191,13 @@ double runChild(const Command &command, const Dictionary &dictionary, double kil
         pinTo(ChildCpu);
         if (command.asMember && ::setuid(65534) != 0)
             ::_exit(5);
+        if (command.signal != SIGKILL)
+            RemovalOnSignal::install();
+        if (command.otherThread)
+            std::thread([] {
+                for (;;)
+                    ::pause();
+            }).detach();
         ::close(report[0]);
         while (Clock::now() < start) {
         }
@@ -200,7 +219,7 @@ double runChild(const Command &command, const Dictionary &dictionary, double kil
             start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double, std::milli>(killAfterMs));
         while (Clock::now() < at) {
         }
-        ::kill(child, SIGKILL);
+        ::kill(child, command.signal);
     }
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -286,6 +305,12 @@ int main(int argc, char **argv)
     const bool root = ::geteuid() == 0;
     if (root && ::chmod(folder, 0755) != 0)
         fail("cannot open the folder to nobody");
+    // "nobody" may not write the folder: the journal of its writes in place lies in its own
+    // state folder, which the next writer (root here) is given too.
+    const std::string state = std::string(folder) + "/state";
+    if (root && (::mkdir(state.c_str(), 0700) != 0 || ::chown(state.c_str(), 65534, 65534) != 0))
+        fail("cannot make nobody's state folder");
+    ::setenv("XDG_STATE_HOME", state.c_str(), 1);
     const DictionaryMaker::Made made = DictionaryMaker(seed).write(Dictionary::FileName, records);
     {
         const int fd = ::open(Dictionary::FileName, O_WRONLY | O_APPEND | O_CLOEXEC);
@@ -344,18 +369,40 @@ int main(int argc, char **argv)
         file.count(); // the title
         file.close();
     };
+    // The tool's delete: the records after the first, written in place by a rewrite.
+    const auto toolDelete = [&](const Dictionary &dictionary) {
+        dictionary.rewrite([&](DictFile *) -> std::optional<DictRewrite> {
+            DictRewrite content;
+            content.removed.push_back(std::int64_t(deletedPlace));
+            return content;
+        });
+    };
+    // The tool's import: 20,000 new records after the last, handed over in runs as an import's.
+    static constexpr std::int64_t Imported = 20000;
+    const auto toolImport = [&](const Dictionary &dictionary) {
+        dictionary.rewrite([&](DictFile *) -> std::optional<DictRewrite> {
+            DictRewrite content;
+            content.streamedCount = Imported;
+            content.streamed = [](const DictRewrite::RecordWriter &write) {
+                std::vector<DictEntry> run(1000);
+                for (std::int64_t first = 0; first < Imported; first += std::int64_t(run.size())) {
+                    for (std::size_t i = 0; i < run.size(); ++i) {
+                        run[i].setWord("import" + std::to_string(first + std::int64_t(i)));
+                        run[i].setTranslation("\xe8\xec\xef\xee\xf0\xf2"); // импорт
+                    }
+                    write(run.data(), run.size());
+                }
+            };
+            return content;
+        });
+    };
     if (root) {
         commands.push_back({"Delete in place", deleteInPlace, true});
-        // The tool's delete: the records after the first, written in place by a rewrite.
-        commands.push_back({"Delete in place (tool)",
-                            [&](const Dictionary &dictionary) {
-                                dictionary.rewrite([&](DictFile *) -> std::optional<DictRewrite> {
-                                    DictRewrite content;
-                                    content.removed.push_back(std::int64_t(deletedPlace));
-                                    return content;
-                                });
-                            },
-                            true});
+        commands.push_back({"Delete in place (tool)", toolDelete, true});
+        commands.push_back({"Import in place (tool)", toolImport, true});
+        commands.push_back({"Delete in place, SIGTERM", deleteInPlace, true, SIGTERM, true});
+        commands.push_back({"Delete in place (tool), SIGTERM", toolDelete, true, SIGTERM});
+        commands.push_back({"Import in place (tool), SIGTERM", toolImport, true, SIGTERM});
     } else {
         std::printf("Not root: the commands that write in place, as a member of the file's group, are left out.\n");
     }
@@ -363,6 +410,7 @@ int main(int argc, char **argv)
     const Dictionary dictionary;
     std::string late;
     std::string left;
+    std::vector<std::string> afterNextWriter;
     std::printf("A dictionary of %zu records and %zu stray bytes; %d kills per command.\n\n", count, Stray, kills);
     std::printf("| command | takes | after the kill the file holds | kills | at (share of the command) | records "
                 "lost |\n|---|---:|---|---:|---|---:|\n");
@@ -395,6 +443,15 @@ int main(int argc, char **argv)
                 const std::size_t written = sameStart(record, recordAt(after, changedPlace));
                 return format("the changed record torn: %zu of its bytes rewritten", written);
             }
+            if (name.rfind("Import", 0) == 0 && file.size() > before.size()
+                && file.compare(0, count * Rec, before, 0, count * Rec) == 0) {
+                // The records written whole after the old ones, as the import wrote them.
+                std::size_t whole = 0;
+                while (count + whole < wholeRecords(file) && count + whole < wholeRecords(after)
+                       && recordAt(file, count + whole) == recordAt(after, count + whole))
+                    ++whole;
+                return format("part of the import: %zu of its records", whole);
+            }
             if (name.rfind("Delete", 0) == 0 && file.size() == before.size()) {
                 // Places from the deleted one on hold the next record (moved) until `edge`.
                 std::size_t edge = deletedPlace;
@@ -414,13 +471,14 @@ int main(int argc, char **argv)
         };
 
         std::map<std::string, Outcome> outcomes;
+        std::map<std::string, Outcome> afterNext;
         int retried = 0;
         int leftBeside = 0;
         for (int i = 0; i < kills; ++i) {
             const double moment = double(i) / double(kills - 1);
             bool onTime = false;
             for (int attempt = 0; !onTime; ++attempt) {
-                if (attempt == 20)
+                if (attempt == 200)
                     fail("the children never began on time");
                 if (attempt > 0)
                     ++retried;
@@ -441,7 +499,23 @@ int main(int argc, char **argv)
             // The file as it was before or after the command loses no record but the deleted one.
             if (what != "unchanged" && what != "done")
                 outcome.lost = std::max(outcome.lost, lostRecords(before, file, skip));
+            // The next writer's turn, in which it writes nothing: a write in place that the kill
+            // cut short is rolled back.
+            dictionary.rewrite([](DictFile *) { return std::optional<DictRewrite>(); });
+            const std::string next = readAll(Dictionary::FileName);
+            const std::string nextWhat = classify(next);
+            Outcome &nextOutcome = afterNext[nextWhat];
+            ++nextOutcome.kills;
+            nextOutcome.firstMoment = std::min(nextOutcome.firstMoment, moment);
+            nextOutcome.lastMoment = std::max(nextOutcome.lastMoment, moment);
+            if (nextWhat != "unchanged" && nextWhat != "done")
+                nextOutcome.lost = std::max(nextOutcome.lost, lostRecords(before, next, skip));
         }
+        std::string nextRows;
+        for (const auto &[what, outcome] : afterNext)
+            nextRows += (nextRows.empty() ? "" : "; ") + what + " " + std::to_string(outcome.kills)
+                        + (outcome.lost > 0 ? " (" + std::to_string(outcome.lost) + " lost)" : "");
+        afterNextWriter.push_back("| " + name + " | " + nextRows + " |");
         bool first = true;
         for (const auto &[what, outcome] : outcomes) {
             char takes[32] = "";
@@ -454,6 +528,9 @@ int main(int argc, char **argv)
         late += (late.empty() ? "" : ", ") + name + " " + std::to_string(retried);
         left += (left.empty() ? "" : ", ") + name + " " + std::to_string(leftBeside);
     }
+    std::printf("\nAfter the next writer's turn:\n\n| command | the file holds (kills) |\n|---|---|\n");
+    for (const std::string &row : afterNextWriter)
+        std::printf("%s\n", row.c_str());
     std::printf("\nKills done again because the child began its command late: %s.\n", late.c_str());
     std::printf("Kills that left a new file beside Dic.dat, removed by the next command: %s.\n", left.c_str());
     std::filesystem::remove_all(folder);

@@ -4,6 +4,7 @@
 #include "clipboardtext.h"
 #include "commandline.h"
 #include "desktopidentity.h"
+#include "dict/removalonsignal.h"
 #include "displaystart.h"
 #include "failure/failure.h"
 #include "folder/dictionaryfolder.h"
@@ -171,6 +172,9 @@ int main(int argc, char *argv[])
     // look-up itself where page tables are dear (a virtual machine).
     mallopt(M_MMAP_THRESHOLD, KeptInTheHeap);
     mallopt(M_TRIM_THRESHOLD, 4 * KeptInTheHeap);
+    // A logout's SIGTERM (or SIGINT, SIGHUP) that comes while the window writes the
+    // dictionary waits for the write to end, and removes a new file not yet in place.
+    RemovalOnSignal::install();
     try {
         return runProgram(argc, argv);
     } catch (const Failure &failure) {

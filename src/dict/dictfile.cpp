@@ -1,6 +1,8 @@
 #include "dict/dictfile.h"
 
+#include "dict/checkedpath.h"
 #include "dict/fullio.h"
+#include "dict/rollbackjournal.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,15 +81,14 @@ int DictFile::tryOpen(const std::string &name, int flags, std::initializer_list<
         ::close(std::exchange(m_fd, -1));
     // A device is not even opened: opening some does something (a tape rewinds). What the
     // name leads to may change before the open, which the check after it covers.
+    // A symbolic link that someone else may have planted is refused before anything is
+    // opened, and the open goes to the path checked (CheckedPath).
     struct stat named;
-    if (::stat(name.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+    if (::stat(CheckedPath::resolve(name).c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
         throw DictIoError(DictIoError::NotRegularFile);
-    int fd;
     // O_NONBLOCK: a named pipe without a writer would hold an open for reading for good. It
     // opens at once this way, and is then refused as not a regular file.
-    do {
-        fd = ::open(name.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = CheckedPath::open(name, flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         const int err = errno;
         if (std::find(tolerated.begin(), tolerated.end(), err) != tolerated.end())
@@ -261,6 +262,13 @@ void DictFile::unlock()
     requireOpen();
     if (::flock(m_fd, LOCK_UN) != 0)
         throw DictIoError::fromErrno(errno);
+}
+
+bool DictFile::rollBackInterruptedWrite(const std::string &name)
+{
+    if (!isWritable())
+        return false;
+    return RollbackJournal::rollBack(CheckedPath::target(name), m_fd);
 }
 
 bool DictFile::isAt(const std::string &name) const

@@ -11,7 +11,8 @@
 // named pipe opens at once) and then refuses whatever the name leads to, symbolic links
 // followed, unless it is a regular file: a folder as the system refuses writing one
 // (AccessDenied), anything else with NotRegularFile. So nothing is ever read from, written
-// into or truncated on a pipe or a device.
+// into or truncated on a pipe or a device. A symbolic link that someone else may have planted
+// in a folder others may write is not followed at all (PlantedLink, see CheckedPath).
 
 #include "dict/dictentry.h"
 #include "dict/dictioerror.h"
@@ -95,6 +96,10 @@ public:
     // whose wait was given up takes no lock again (see LockWait): close it.
     LockWait waitForLock() const;
     void unlock();
+    // Puts back what a writer of this file that stopped part-way through a write in place had
+    // overwritten, from the journal it left (RollbackJournal) beside `name`'s file or in the
+    // user's own folder; true when there was one. For a writer holding the writers' lock.
+    bool rollBackInterruptedWrite(const std::string &name);
     // Whether `name` leads to the file this handle has open (the same device and inode), also
     // through a symbolic link, a hard link or another path to it.
     bool isAt(const std::string &name) const;

@@ -63,6 +63,8 @@ std::string DictIoError::messageFor(int code)
         return "Another program is writing the dictionary. Please try again";
     case NotRegularFile:
         return "not a regular file";
+    case PlantedLink:
+        return "a symbolic link that another user made in a folder others may write; it is not followed";
     default:
         return "I/O error " + std::to_string(code);
     }

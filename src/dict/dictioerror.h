@@ -24,6 +24,9 @@ public:
         // The name leads to something other than a regular file: a named pipe, a device, a
         // socket. (A folder keeps the system's own answer, AccessDenied.)
         NotRegularFile = 201,
+        // The name is a symbolic link in a folder that others may write, made by someone who
+        // is neither the user nor the folder's owner (CheckedPath): it is not followed.
+        PlantedLink = 202,
     };
     // Operating-system errors without a message of their own get this plus their number, a
     // code that no message uses, so the user never reads a wrong cause ("I/O error 1005").

@@ -188,6 +188,9 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
             if (file.isAt(m_path)) {
                 endWait();
                 WriteTurn turn(file);
+                // A write in place that something stopped part-way is undone before anything
+                // else reads or writes the file in this turn.
+                file.rollBackInterruptedWrite(m_path);
                 FileReplacement::removeLeftovers(m_path);
                 return turn;
             }
@@ -205,12 +208,32 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
     }
 }
 
+namespace {
+// Writes `entry` after the last whole record. A write that fails part-way (a full disk) is cut
+// off again, so that the file ends with its last whole record as before, and no torn one.
+void appendRecord(DictFile &file, const DictEntry &entry)
+{
+    const std::int64_t end = file.count();
+    file.seek(end);
+    try {
+        file.writeEntry(entry);
+    } catch (const DictIoError &) {
+        // The write's own failure is the one told; a cut that fails too leaves what it left.
+        try {
+            file.seek(end);
+            file.truncateHere();
+        } catch (const DictIoError &) {
+        }
+        throw;
+    }
+}
+} // namespace
+
 void Dictionary::append(DictFile &file, const DictEntry &entry) const
 {
     // From the count to the write: another writer's record at the same place would be lost.
     const WriteTurn turn = takeTurn(file);
-    file.seek(file.count());
-    file.writeEntry(entry);
+    appendRecord(file, entry);
 }
 
 namespace {
@@ -313,8 +336,7 @@ bool Dictionary::appendUnlessStored(DictFile &file, const DictEntry &entry) cons
     scan(file, WordRule(std::string(entry.word())), stored);
     if (stored.found)
         return false;
-    file.seek(file.count());
-    file.writeEntry(entry);
+    appendRecord(file, entry);
     return true;
 }
 
@@ -382,8 +404,9 @@ void Dictionary::deleteAt(DictFile &file, std::int64_t deleted) const
     const auto record = static_cast<std::int64_t>(DictEntry::RecordSize);
     FileReplacement replacement(m_path, FileReplacement::InPlace::WhereNeeded, kept * record);
     if (replacement.isInPlace()) {
-        // The records after the deleted one move up a place each, in ascending order, so that
-        // a stop part-way leaves every record before it in its new place and none lost.
+        // The records after the deleted one move up a place each, in ascending order, once the
+        // journal holds them as they were: a stop part-way is undone from it.
+        replacement.keep(deleted * record);
         file.seek(deleted + 1);
         DictSearch::moveUp(file);
         replacement.keep(kept * record);

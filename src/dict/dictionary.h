@@ -169,12 +169,14 @@ public:
     // longer names (another program renamed a new dictionary over it, or removed the file it
     // had made for an import that failed), it opens the file that the name names now into
     // `file`, made empty when there is none, as createIfMissing does, and takes the lock on
-    // that. Holding the turn, it removes what writers that died left in the folder
+    // that. Holding the turn, it first undoes a write in place that a writer left part-way
+    // (RollbackJournal), then removes what writers that died left in the folder
     // (FileReplacement::removeLeftovers).
     WriteTurn takeTurn(DictFile &file) const;
 
     // Writes `entry` after the last whole record, over any stray bytes that follow it, in a
-    // turn of its own.
+    // turn of its own. A write that fails part-way (a full disk) is cut off again: the file
+    // then ends with its last whole record, as before the append.
     void append(DictFile &file, const DictEntry &entry) const;
 
     // The record that a change rewrites, found and not yet written.
@@ -217,9 +219,10 @@ public:
     // whatever stops the delete the file holds every record or all but the deleted one, each
     // whole; `file` is then open on the new file. Moving the records up in place could not
     // promise that: a write that a signal cuts between two pages of memory may end inside a
-    // record. Only in a folder the program may not write in are they moved up in place,
-    // where a failure part-way leaves every move before it done. The search and the writes
-    // are one turn.
+    // record. Where a new file cannot take the old one's place (FileReplacement) they are
+    // moved up in place, after a rollback journal has kept them as they were, so that a stop
+    // part-way is undone, at once or by the next writer. The search and the writes are one
+    // turn.
     bool deleteFirst(DictFile &file, std::string_view word) const;
     // The same for the record `seen` stands for, found again (findAgain) in the turn.
     bool deleteSeen(DictFile &file, const SeenRecord &seen) const;

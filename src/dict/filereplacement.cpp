@@ -4,8 +4,10 @@
 
 #include "dict/filereplacement.h"
 
+#include "dict/checkedpath.h"
 #include "dict/dictioerror.h"
 #include "dict/fullio.h"
+#include "dict/rollbackjournal.h"
 
 #include <acl/libacl.h>
 #include <algorithm>
@@ -17,20 +19,20 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
-// The target of `path` through every symbolic link; `path` itself when it names nothing yet.
+// The file replaced: `path` through the symbolic links that may be followed.
 std::string resolvedTarget(const std::string &path)
 {
-    char resolved[PATH_MAX];
-    if (::realpath(path.c_str(), resolved) != nullptr)
-        return resolved;
-    return path;
+    return CheckedPath::target(path);
 }
 
 std::string folderOf(const std::string &path)
@@ -152,6 +154,33 @@ void fsyncFolder(const std::string &folder)
 }
 } // namespace
 
+namespace {
+// Whether a new file renamed over the old one would leave other names of the same file (hard
+// links) with the old content.
+bool hasOtherNames(const struct stat &old)
+{
+    return old.st_nlink > 1;
+}
+
+// The inode flags of `from` that a user may set, given to `to`; false where they cannot be.
+bool copyFlags(int from, int to)
+{
+    int flags = 0;
+    // A file system without flags has none to lose.
+    if (::ioctl(from, FS_IOC_GETFLAGS, &flags) != 0)
+        return true;
+    constexpr int Carried = FS_NODUMP_FL | FS_NOATIME_FL | FS_SYNC_FL | FS_DIRSYNC_FL | FS_NOCOW_FL | FS_COMPR_FL;
+    const int wanted = flags & Carried;
+    if (wanted == 0)
+        return true;
+    int made = 0;
+    if (::ioctl(to, FS_IOC_GETFLAGS, &made) != 0)
+        return false;
+    made |= wanted;
+    return ::ioctl(to, FS_IOC_SETFLAGS, &made) == 0;
+}
+} // namespace
+
 FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::int64_t size)
     : m_target(resolvedTarget(path))
 {
@@ -160,8 +189,9 @@ FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::
     const bool wherePossible = hasOld && S_ISREG(old.st_mode) && inPlace == InPlace::WhereNeeded;
     // The destructor does not run for a constructor that fails.
     try {
-        if (wherePossible && ::geteuid() != 0 && old.st_uid != ::geteuid()) {
-            // Only root may give a file to another owner: a new file would be the writer's.
+        if (wherePossible && ((::geteuid() != 0 && old.st_uid != ::geteuid()) || hasOtherNames(old))) {
+            // Only root may give a file to another owner: a new file would be the writer's. A
+            // new file would not be the other names' of the file either.
             openInPlace(old);
         } else {
             removeLeftovers(m_target);
@@ -239,14 +269,17 @@ bool FileReplacement::carryAccess(const struct stat &old, InPlace inPlace)
     }
     if (::fchmod(m_fd, old.st_mode & 07777) != 0)
         throw DictIoError::fromErrno(errno);
-    const int source = ::open(m_target.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int source = ::open(m_target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (source < 0)
         throw DictIoError::fromErrno(errno);
     CopyFailure failure;
     const bool copied =
         ::perm_copy_fd(m_target.c_str(), source, m_temporary.c_str(), m_fd, &failure.context) == 0
         && ::attr_copy_fd(m_target.c_str(), source, m_temporary.c_str(), m_fd, nullptr, &failure.context) == 0;
+    const bool flagged = copyFlags(source, m_fd);
     ::close(source);
+    if (!flagged && mustCarry)
+        return false;
     if (copied || !mustCarry)
         return true;
     if (!isRefusal(failure.err))
@@ -258,7 +291,7 @@ void FileReplacement::openInPlace(const struct stat &old)
 {
     // Non-blocking, so that a FIFO put in the file's place since it was looked at cannot hold
     // the writer; anything but the regular file looked at is refused.
-    m_fd = ::open(m_target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    m_fd = ::open(m_target.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (m_fd < 0)
         throw DictIoError::fromErrno(errno);
     struct stat opened;
@@ -309,10 +342,13 @@ void FileReplacement::abandon()
 FileReplacement::~FileReplacement()
 {
     if (m_inPlace) {
-        // A failure that wrote only past the old end leaves the old content whole.
-        if (!m_committed && m_fd >= 0 && m_firstWritten >= m_oldSize) {
-            const int cut = ::ftruncate(m_fd, static_cast<off_t>(m_oldSize));
-            static_cast<void>(cut);
+        // A failure part-way puts the old content back from the journal; one that the journal
+        // cannot put back is left to the next writer, which tries again.
+        if (!m_committed && m_fd >= 0 && m_journal) {
+            try {
+                RollbackJournal::rollBack(m_target, m_fd);
+            } catch (const DictIoError &) {
+            }
         }
     } else if (!m_committed) {
         // Removed before it is closed, so that its lock covers it to the end.
@@ -327,13 +363,20 @@ void FileReplacement::keep(std::int64_t bytes)
     if (!m_inPlace || bytes < m_offset)
         throw DictIoError(DictIoError::NotOpen);
     m_offset = bytes;
+    journal();
+}
+
+void FileReplacement::journal()
+{
+    if (m_inPlace && !m_journal)
+        m_journal.emplace(m_target, m_fd, m_offset, m_oldSize);
 }
 
 void FileReplacement::write(const void *bytes, std::size_t size)
 {
     if (size == 0)
         return;
-    m_firstWritten = std::min(m_firstWritten, m_offset);
+    journal();
     std::size_t written = 0;
     FullIo::writeFully(m_fd, bytes, size, m_offset, written);
     m_offset += static_cast<std::int64_t>(size);
@@ -342,8 +385,10 @@ void FileReplacement::write(const void *bytes, std::size_t size)
 void FileReplacement::commit()
 {
     if (m_inPlace) {
+        journal();
         if (::ftruncate(m_fd, static_cast<off_t>(m_offset)) != 0 || ::fsync(m_fd) != 0)
             throw DictIoError::fromErrno(errno);
+        m_journal->finish();
         m_committed = true;
         const int fd = std::exchange(m_fd, -1);
         if (::close(fd) != 0 && errno != EINTR)

@@ -11,14 +11,17 @@
 // Who may use the file stays as it was: before the rename the new file gets the old one's
 // group (fchown, which the owner may do to any group it is a member of), its owner too where
 // the writer is root, its mode, its ACL (perm_copy_fd) and its extended attributes
-// (attr_copy_fd). Where the new file cannot carry them (the old one has another owner and the
-// writer is not root, or the group, the ACL or an attribute is refused with EPERM), or where
+// (attr_copy_fd) and its inode flags (chattr: no dump, no atime, synchronous, no copy on write,
+// compressed). Where the new file cannot carry them (the old one has another owner and the
+// writer is not root, or the group, the ACL, an attribute or a flag is refused with EPERM),
+// where the old file has other names (hard links, which would keep the old content), or where
 // the writer may not make a file in the folder, a replacement that allows it writes in place
 // instead, as careful editors do: the new content goes into the old file itself from its
-// start, in increasing order, and the file is cut to its end and flushed. A failure part-way
-// then leaves the bytes before it new and the rest old; one that wrote only past the old end
-// (an append) cuts the file back to what it was. SIGINT, SIGTERM and SIGHUP wait on this
-// thread until the in-place write is done.
+// start, in increasing order, and the file is cut to its end and flushed. Before the first
+// byte of it changes, what the write will overwrite is kept in a rollback journal
+// (RollbackJournal): a failure part-way puts it back at once, and what stops the writer for
+// good (SIGKILL, a crash) the next writer puts back, so in place too the file holds all of the
+// new content or none of it. SIGINT, SIGTERM and SIGHUP wait until the in-place write is done.
 //
 // The room is checked first: a replacement told the size of the new content fails with
 // DiskFull, before it writes anything, where the file system has less free room for an
@@ -34,6 +37,7 @@
 // installed RemovalOnSignal.
 
 #include "dict/removalonsignal.h"
+#include "dict/rollbackjournal.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +70,9 @@ public:
     // Whether the new content goes into the old file itself.
     bool isInPlace() const { return m_inPlace; }
     // In place only: the first `bytes` of the old file are the new content's already (a part
-    // that does not change, or records moved there), and writing goes on after them.
+    // that does not change, or records moved there), and writing goes on after them. The first
+    // keep, write or commit journals the old file from there to its end: records that the
+    // caller moves itself are moved after a keep of the place they start at.
     void keep(std::int64_t bytes);
 
     // Appends to the new content.
@@ -108,10 +114,12 @@ private:
     std::int64_t m_offset = 0;
     bool m_committed = false;
     bool m_inPlace = false;
-    // In place: the old file's size and the lowest offset written, which tell whether a
-    // failure touched the old content.
+    // Journals the old file from the offset on, once, before the first change in place.
+    void journal();
+
+    // In place: the old file's size, and its journal once a change is due.
     std::int64_t m_oldSize = 0;
-    std::int64_t m_firstWritten = INT64_MAX;
+    std::optional<RollbackJournal> m_journal;
     std::optional<RemovalOnSignal::Entry> m_removal;
     std::optional<RemovalOnSignal::Deferral> m_signalsHeld;
 };

@@ -13,6 +13,11 @@
 namespace {
 // More than a program writes at once; a file that finds no slot is left to the next writer.
 std::array<std::atomic<const char *>, 16> slots{};
+// How many Deferrals live, on any thread, and the signal that came meanwhile: a signal is
+// taken on whichever thread does not block it, so the writer's own mask alone would not hold
+// it back in a program with other threads (the window's).
+std::atomic<int> holders{0};
+std::atomic<int> pending{0};
 
 void removeAndEnd(int signal)
 {
@@ -20,9 +25,22 @@ void removeAndEnd(int signal)
         if (const char *path = slot.load(std::memory_order_acquire))
             ::unlink(path);
     }
-    // SA_RESETHAND has restored the default action, which the signal, raised again, takes
-    // once this handler returns: the program ends as killed by it.
+    // The default action, which the signal, raised again, takes once the handler returns (or
+    // at once, outside it): the program ends as killed by it.
+    struct sigaction action
+    {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
     ::raise(signal);
+}
+
+void handle(int signal)
+{
+    pending.store(signal);
+    // A Deferral that ends after this finds the signal pending and ends the program then.
+    if (holders.load() == 0)
+        removeAndEnd(signal);
 }
 } // namespace
 
@@ -35,8 +53,7 @@ void RemovalOnSignal::install()
             continue; // a program started to ignore it, as nohup does for SIGHUP, keeps that
         struct sigaction action
         {};
-        action.sa_handler = removeAndEnd;
-        action.sa_flags = SA_RESETHAND;
+        action.sa_handler = handle;
         sigemptyset(&action.sa_mask);
         ::sigaction(signal, &action, nullptr);
     }
@@ -69,9 +86,14 @@ RemovalOnSignal::Deferral::Deferral()
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaddset(&held, signal);
     pthread_sigmask(SIG_BLOCK, &held, &m_previous);
+    holders.fetch_add(1);
 }
 
 RemovalOnSignal::Deferral::~Deferral()
 {
     pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    if (holders.fetch_sub(1) == 1) {
+        if (const int signal = pending.exchange(0); signal != 0)
+            removeAndEnd(signal);
+    }
 }

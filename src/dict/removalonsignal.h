@@ -34,9 +34,10 @@ public:
         int m_slot = -1;
     };
 
-    // Holds SIGINT, SIGTERM and SIGHUP back on this thread while it lives, so that a file
-    // made and then named by an Entry is never left between the two: a signal that comes in
-    // between is taken when the deferral ends, with the file named.
+    // Holds SIGINT, SIGTERM and SIGHUP back while it lives, on this thread and, where the
+    // handlers are installed, on every other thread too, so that a file made and then named
+    // by an Entry is never left between the two, and a write in place is never cut short: a
+    // signal that comes in between is taken when the last deferral ends.
     class Deferral
     {
     public:

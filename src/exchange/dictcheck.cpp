@@ -9,10 +9,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 DictCheck::Report DictCheck::analyse(DictFile &file)
 {
@@ -26,27 +28,45 @@ DictCheck::Report DictCheck::analyse(DictFile &file)
     std::unordered_map<std::string, std::size_t> seen;
     std::vector<Finding> words;
     std::vector<std::vector<std::uint64_t>> hashes;
+    // The two records before, which a torn record, the middle one of three, would be made of.
+    std::array<std::size_t, 16> listed{};
+    std::optional<DictEntry> twoBack;
+    std::optional<DictEntry> previous;
     DictSearch::forEachRun(file, [&](std::int64_t first, const DictEntry *run, std::size_t read) {
         for (std::size_t i = 0; i < read; ++i) {
             const DictEntry &entry = run[i];
             const std::int64_t number = first + static_cast<std::int64_t>(i) + 1;
-            for (Finding &finding : ofRecord(entry, number))
-                report.findings.push_back(std::move(finding));
+            if (twoBack && looksTorn(*twoBack, *previous, number - 2, entry))
+                report.findings.push_back({Kind::TornRecord,
+                                           number - 1,
+                                           static_cast<std::int64_t>(pageEdgeIn(number - 2)),
+                                           {},
+                                           {number - 2, number}});
+            for (Finding &finding : ofRecord(entry, number)) {
+                if (++listed[static_cast<std::size_t>(finding.kind)] > MaxListed)
+                    ++report.unlisted;
+                else
+                    report.findings.push_back(std::move(finding));
+            }
+            twoBack = std::exchange(previous, entry);
             const auto [at, isNew] = seen.try_emplace(std::string(entry.word()), words.size());
             if (isNew) {
                 words.push_back({Kind::RepeatedWord, 0, 0, std::string(entry.word()), {}});
                 hashes.emplace_back();
             }
-            words[at->second].records.push_back(number);
-            hashes[at->second].push_back(std::hash<std::string_view>()(entry.translation()));
+            Finding &word = words[at->second];
+            ++word.count;
+            if (word.records.size() < MaxListed) {
+                word.records.push_back(number);
+                hashes[at->second].push_back(std::hash<std::string_view>()(entry.translation()));
+            }
         }
     });
     for (std::size_t w = 0; w < words.size(); ++w) {
         Finding &word = words[w];
-        if (word.records.size() < 2)
+        if (word.count < 2)
             continue;
         word.record = word.records.front();
-        word.count = static_cast<std::int64_t>(word.records.size());
         // The records of the word with one translation, each group by its first record.
         std::vector<bool> grouped(word.records.size(), false);
         for (std::size_t i = 0; i < word.records.size(); ++i) {
@@ -102,6 +122,25 @@ std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std:
     return findings;
 }
 
+std::size_t DictCheck::pageEdgeIn(std::int64_t place)
+{
+    const std::int64_t start = place * static_cast<std::int64_t>(DictEntry::RecordSize);
+    const std::int64_t edge = (start / PageSize + 1) * PageSize - start;
+    return edge < static_cast<std::int64_t>(DictEntry::RecordSize) ? static_cast<std::size_t>(edge) : 0;
+}
+
+bool DictCheck::looksTorn(const DictEntry &before, const DictEntry &record, std::int64_t place, const DictEntry &after)
+{
+    const auto edge = static_cast<std::ptrdiff_t>(pageEdgeIn(place));
+    if (edge == 0 || isDamaged(before))
+        return false;
+    const auto &torn = record.bytes();
+    const auto &start = after.bytes();
+    const auto &end = before.bytes();
+    return std::equal(torn.begin(), torn.begin() + edge, start.begin())
+           && std::equal(torn.begin() + edge, torn.end(), end.begin() + edge) && record != after && record != before;
+}
+
 bool DictCheck::isDamaged(const DictEntry &entry)
 {
     return entry.wordLengthByte() > DictEntry::WordCapacity
@@ -133,17 +172,26 @@ QString DictCheck::describe(const Finding &finding)
         return QStringLiteral("record %1: word \"%2\" begins with a space")
             .arg(finding.record)
             .arg(ShownText::word(finding.word));
+    case Finding::Kind::TornRecord:
+        return QStringLiteral("record %1: torn at its byte %2: the start of record %3 with the end of record %4")
+            .arg(finding.record)
+            .arg(finding.count + 1)
+            .arg(finding.records.back())
+            .arg(finding.records.front());
     case Finding::Kind::RepeatedRecord:
     case Finding::Kind::RepeatedWord: {
         QStringList list;
         for (const std::int64_t number : finding.records)
             list.append(QString::number(number));
         const bool same = finding.kind == Finding::Kind::RepeatedRecord;
-        return QStringLiteral("\"%1\" is stored %2 times%3: records %4")
+        const auto times = std::max(finding.count, static_cast<std::int64_t>(finding.records.size()));
+        const auto more = times - static_cast<std::int64_t>(finding.records.size());
+        return QStringLiteral("\"%1\" is stored %2 times%3: records %4%5")
             .arg(ShownText::word(finding.word))
-            .arg(finding.records.size())
+            .arg(times)
             .arg(same ? QStringLiteral(" with one translation") : QString())
-            .arg(list.join(QLatin1String(", ")));
+            .arg(list.join(QLatin1String(", ")))
+            .arg(more > 0 ? QStringLiteral(" and %1 more").arg(more) : QString());
     }
     }
     return {};

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -18,11 +19,12 @@ namespace {
     throw Failure(QStringLiteral("%1: %2").arg(InputFile::shownName(path), cause));
 }
 
-// gzip streams, one after another as gzip allows, inflated into one buffer.
-QByteArray inflateGzip(const QByteArray &packed, const QString &path)
+// gzip streams, one after another as gzip allows, inflated into one buffer, of at most `limit`
+// bytes: what comes after them is not inflated.
+QByteArray inflateGzip(const QByteArray &packed, const QString &path, qint64 limit)
 {
     QByteArray out;
-    out.reserve(packed.size() * 4);
+    out.reserve(std::min<qint64>(packed.size() * 4, limit));
     z_stream stream{};
     // 16 + MAX_WBITS: a gzip header and trailer, which inflate checks.
     if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
@@ -37,6 +39,10 @@ QByteArray inflateGzip(const QByteArray &packed, const QString &path)
         stream.avail_out = static_cast<uInt>(Chunk);
         const int rc = inflate(&stream, Z_NO_FLUSH);
         out.resize(before + Chunk - static_cast<qsizetype>(stream.avail_out));
+        if (out.size() >= limit && (rc == Z_OK || rc == Z_STREAM_END)) {
+            out.truncate(static_cast<qsizetype>(limit));
+            break;
+        }
         if (rc == Z_STREAM_END) {
             if (stream.avail_in == 0)
                 break;
@@ -109,12 +115,12 @@ QByteArray InputFile::read(const QString &path)
     return bytes;
 }
 
-QByteArray InputFile::readGzip(const QString &path)
+QByteArray InputFile::readGzip(const QString &path, qint64 limit)
 {
     const QByteArray packed = read(path);
     if (!packed.startsWith("\x1f\x8b"))
         refuse(path, QStringLiteral("not a gzip file, though its name ends in .%1").arg(QFileInfo(path).suffix()));
-    return inflateGzip(packed, path);
+    return inflateGzip(packed, path, limit);
 }
 
 QString InputFile::withCompressedForm(const QString &path, const char *suffix)
@@ -127,11 +133,18 @@ QString InputFile::withCompressedForm(const QString &path, const char *suffix)
     return {};
 }
 
-QByteArray InputFile::readMaybeCompressed(const QString &path)
+QByteArray InputFile::readMaybeCompressed(const QString &path, qint64 limit)
 {
     if (path.endsWith(QLatin1String(".dz")) || path.endsWith(QLatin1String(".gz")))
-        return readGzip(path);
-    return read(path);
+        return readGzip(path, limit);
+    if (limit == NoLimit)
+        return read(path);
+    QFile file(path);
+    open(file, path);
+    QByteArray bytes = file.read(limit);
+    if (file.error() != QFileDevice::NoError)
+        refuse(path, file.errorString());
+    return bytes;
 }
 
 QByteArray InputFile::readUtf8(const QString &path)

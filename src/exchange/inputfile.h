@@ -7,6 +7,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <limits>
+
 class QFile;
 
 namespace InputFile {
@@ -23,14 +25,18 @@ qsizetype readPiece(QFile &file, const QString &path, QByteArray &buffer);
 void checkUtf8(QByteArrayView bytes, const QString &path, qsizetype firstLine);
 
 QByteArray read(const QString &path);
-// Reads a gzip file whole; a file that does not begin as gzip does is refused, as its name
-// promised gzip.
-QByteArray readGzip(const QString &path);
+// No bound on what a read gives but the file's own end.
+constexpr qint64 NoLimit = std::numeric_limits<qint64>::max();
+// Reads a gzip file whole, or its first `limit` bytes once inflated (the rest is never
+// inflated, so a small file that inflates without end takes no more than that); a file that
+// does not begin as gzip does is refused, as its name promised gzip.
+QByteArray readGzip(const QString &path, qint64 limit = NoLimit);
 // `path` when it exists, else `path` + ".dz" or ".gz" when that does: the uncompressed form
 // is preferred. Empty when none exists.
 QString withCompressedForm(const QString &path, const char *suffix);
-// Reads a file as readGzip does when its name ends in .dz or .gz, as read does otherwise.
-QByteArray readMaybeCompressed(const QString &path);
+// Reads a file as readGzip does when its name ends in .dz or .gz, as read does otherwise; at
+// most `limit` bytes of its content either way.
+QByteArray readMaybeCompressed(const QString &path, qint64 limit = NoLimit);
 // A UTF-8 text file, without its byte order mark; refused with the line where it stops being
 // valid UTF-8.
 QByteArray readUtf8(const QString &path);

@@ -234,11 +234,33 @@ qint64 OtherDictionaries::dictdNumber(QByteArrayView digits)
     return value;
 }
 
+qint64 OtherDictionaries::dictdBodyNeeded(QByteArrayView index, const QString &indexPath)
+{
+    qint64 needed = 0;
+    for (QByteArrayView row : split(index, '\n')) {
+        const QList<QByteArrayView> fields = split(row.endsWith('\r') ? row.chopped(1) : row, '\t');
+        if (fields.size() < 3)
+            continue;
+        const qint64 offset = dictdNumber(fields[1]);
+        const qint64 length = dictdNumber(fields[2]);
+        // A row that is not one is refused when it is read.
+        if (offset >= 0 && length >= 0)
+            needed = std::max(needed, offset + length);
+    }
+    if (needed > MaxDictdBody)
+        refuse(indexPath, QStringLiteral("its entries reach %1 MB into their body, more than the %2 MB an import reads")
+                              .arg(needed >> 20)
+                              .arg(MaxDictdBody >> 20));
+    return needed;
+}
+
 void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &options, const EntrySink &sink)
 {
     const QByteArray index = InputFile::readUtf8(indexPath);
     const QString dataPath = dataFile(stem(indexPath, QLatin1String(".index")), indexPath);
-    const QByteArray data = InputFile::readMaybeCompressed(dataPath);
+    // The body is read as far as the index reaches into it, and no further: a body that
+    // inflates to far more than its index says it holds is not inflated past that.
+    const QByteArray data = InputFile::readMaybeCompressed(dataPath, dictdBodyNeeded(index, indexPath));
 
     const qsizetype total = index.count('\n') + (index.endsWith('\n') || index.isEmpty() ? 0 : 1);
     qsizetype line = 0;
@@ -263,6 +285,8 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
             refuse(indexPath, QStringLiteral("line %1: an offset or length that is not a dictd number").arg(line));
         if (offset > data.size() || length > data.size() - offset)
             refuse(indexPath, QStringLiteral("line %1: the entry lies beyond the end of %2").arg(line).arg(dataPath));
+        if (length > MaxDictdEntry)
+            refuse(indexPath, QStringLiteral("line %1: an entry longer than %2 MB").arg(line).arg(MaxDictdEntry >> 20));
         const QString key = QString::fromUtf8(fields[0]);
         if (fields[0] == "00-database-info" && marksOwnExport(QByteArrayView(data).sliced(offset, length)))
             ownExport = true;

@@ -38,4 +38,14 @@ void htmlEntries(QStringView html, const QString &word, bool newlinesAreSpace, c
 
 // A dictd base 64 number, or -1 when it is not one.
 qint64 dictdNumber(QByteArrayView digits);
+
+// The most of a dictd body an import reads, once inflated: far more than any dictionary's
+// (gcide's is about 50 MB), far less than memory.
+constexpr qint64 MaxDictdBody = qint64(256) << 20;
+// The longest entry of a dictd body an import takes: far more than any article (the longest
+// of gcide is under 100 kB).
+constexpr qint64 MaxDictdEntry = qint64(16) << 20;
+// How much of its body the dictd index `index` reaches into: the end of its furthest entry.
+// An index that reaches past MaxDictdBody is refused.
+qint64 dictdBodyNeeded(QByteArrayView index, const QString &indexPath);
 } // namespace OtherDictionaries

@@ -1,5 +1,6 @@
 #include "exchange/outputfile.h"
 
+#include "dict/checkedpath.h"
 #include "dict/dictioerror.h"
 #include "failure/failure.h"
 
@@ -55,25 +56,27 @@ OutputFile::OutputFile(const QString &name, bool force)
         m_flushesStandardOutput = *descriptor == STDOUT_FILENO;
         return;
     }
-    const QByteArray path = QFile::encodeName(name);
-    struct stat named;
-    if (::stat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode))
-        throw Failure(QStringLiteral("%1: is a folder").arg(name));
-    if (::stat(path.constData(), &named) == 0 && !S_ISREG(named.st_mode)) {
-        // A pipe, a terminal or a device, which the user names to have it written into.
-        m_stream = ::open(path.constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
-        if (m_stream < 0)
-            throw failureOf(name, DictIoError::fromErrno(errno));
-        return;
-    }
-    if (QFileInfo::exists(name) && !force)
-        throw Failure(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
-    // The file's own name would be told as not found, where what is missing is its folder.
-    const QString folder = QFileInfo(name).path();
-    if (!QFileInfo(folder).isDir())
-        throw Failure(QStringLiteral("%1: the folder %2 does not exist").arg(name, folder));
+    const std::string path = QFile::encodeName(name).toStdString();
     try {
-        m_file.emplace(path.toStdString());
+        // Through no link that another user planted.
+        const std::string checked = CheckedPath::resolve(path);
+        struct stat named;
+        if (::stat(checked.c_str(), &named) == 0 && S_ISDIR(named.st_mode))
+            throw Failure(QStringLiteral("%1: is a folder").arg(name));
+        if (::stat(checked.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+            // A pipe, a terminal or a device, which the user names to have it written into.
+            m_stream = CheckedPath::open(path, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+            if (m_stream < 0)
+                throw DictIoError::fromErrno(errno);
+            return;
+        }
+        if (QFileInfo::exists(name) && !force)
+            throw Failure(QStringLiteral("%1: exists already; add --force to replace it").arg(name));
+        // The file's own name would be told as not found, where what is missing is its folder.
+        const QString folder = QFileInfo(name).path();
+        if (!QFileInfo(folder).isDir())
+            throw Failure(QStringLiteral("%1: the folder %2 does not exist").arg(name, folder));
+        m_file.emplace(path);
     } catch (const DictIoError &failure) {
         throw failureOf(name, failure);
     }

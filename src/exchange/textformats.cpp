@@ -338,8 +338,13 @@ void readInPieces(const QString &path, const std::function<void(QByteArrayView p
             ends.scan(buffer, before);
         }
         const qsizetype end = atEnd ? buffer.size() : ends.end();
-        if (end == 0)
+        if (end == 0) {
+            // A record that never ends (/dev/zero) would take all memory.
+            if (buffer.size() > TextFormats::MaxEntryBytes)
+                refuse(path, firstLine,
+                       QStringLiteral("a record longer than %1 MB").arg(TextFormats::MaxEntryBytes >> 20));
             continue;
+        }
         const QByteArrayView piece(buffer.constData(), end);
         InputFile::checkUtf8(piece, path, firstLine);
         take(piece, firstLine);
@@ -470,7 +475,8 @@ public:
         }
     }
 
-    // Skips a value of any kind: members the import does not take.
+    // Skips a value of any kind: members the import does not take. Each level of nesting is a
+    // call deeper, so the levels are counted and refused past TextFormats::MaxNesting.
     void skipValue()
     {
         const char c = peek();
@@ -478,9 +484,13 @@ public:
             string();
         } else if (c == '{' || c == '[') {
             const char close = c == '{' ? '}' : ']';
+            if (m_depth == TextFormats::MaxNesting)
+                fail(QStringLiteral("values nested more than %1 deep").arg(TextFormats::MaxNesting));
+            ++m_depth;
             ++m_at;
             if (peek() == close) {
                 ++m_at;
+                --m_depth;
                 return;
             }
             for (;;) {
@@ -494,6 +504,7 @@ public:
                     continue;
                 }
                 expect(close, c == '{' ? "a comma or }" : "a comma or ]");
+                --m_depth;
                 return;
             }
         } else {
@@ -516,6 +527,9 @@ private:
             if (!m_file || m_fileEnded)
                 return false;
             m_fileEnded = InputFile::readPiece(*m_file, m_name, m_text) == 0;
+            // What is held is one entry (and the piece read ahead), let go of once it is read.
+            if (m_text.size() > TextFormats::MaxEntryBytes)
+                fail(QStringLiteral("an entry longer than %1 MB").arg(TextFormats::MaxEntryBytes >> 20));
         }
         return true;
     }
@@ -592,6 +606,7 @@ private:
     qsizetype m_line = 1;
     qsizetype m_checked = 0;     // the bytes of m_text checked as UTF-8
     qsizetype m_checkedLine = 1; // the line where they end
+    int m_depth = 0;             // the objects and arrays open around the value read
 };
 } // namespace
 

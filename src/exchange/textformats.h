@@ -24,6 +24,12 @@
 #include <QByteArrayView>
 
 namespace TextFormats {
+// The bounds a reader keeps to, so that no input takes memory without end: a record (a line of
+// tsv, a record of csv, an entry of json) of more than MaxEntryBytes, and json values nested
+// more than MaxNesting deep, are refused with the line they are on.
+constexpr qsizetype MaxEntryBytes = qsizetype(16) << 20;
+constexpr int MaxNesting = 1000;
+
 void readTsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
 void readCsv(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);
 void readJson(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink);

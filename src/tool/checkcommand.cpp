@@ -28,6 +28,8 @@ int run(const Invocation &invocation)
                            WordRecords::records(static_cast<std::size_t>(report.records)));
     for (const DictCheck::Finding &finding : report.findings)
         out += DictCheck::describe(finding) + u'\n';
+    if (report.unlisted > 0)
+        out += QStringLiteral("and %1 more findings like these, of other records\n").arg(report.unlisted);
     for (const FileReplacement::Leftover &leftover : leftovers)
         out += QStringLiteral("%1 (%2 bytes) is left from a command that was stopped while it wrote the "
                               "dictionary; the next command that writes it removes it\n")
@@ -54,8 +56,10 @@ Command Commands::check()
         .description =
             QStringLiteral("Reports the records, stray bytes after the last record, length bytes above their field's\n"
                            "capacity, empty words, words that hold a control character or begin with a space,\n"
-                           "records stored more than once with the same word and translation, with record numbers\n"
-                           "from 1, and a new file that a stopped import left beside the dictionary. A word stored\n"
+                           "records stored more than once with the same word and translation, records torn at a\n"
+                           "page edge of the file by a write cut short (the start of the next record with the end of\n"
+                           "the one before), with record numbers from 1 (a hundred of each kind, the rest counted),\n"
+                           "and a new file that a stopped import left beside the dictionary. A word stored\n"
                            "more than once with different translations (a dictionary's homonyms, or a word the\n"
                            "user added again) is no fault: --verbose lists them. Changes nothing. Exit 1 when\n"
                            "there is anything to report but those words."),

@@ -280,7 +280,7 @@ public:
 
     // `first` (the base a form of the query reached), then the nearest, then those that share
     // the longest start with the query, then in the word list's order, each word once, as
-    // shown, none empty; with `cyrillic`, only words that hold a Cyrillic letter.
+    // shown; with `cyrillic`, only words that hold a Cyrillic letter.
     std::vector<std::string> nearest(std::size_t count, bool cyrillic, const std::string *first = nullptr)
     {
         const CaseFolding::Table &fold = CaseFolding::table();
@@ -302,7 +302,7 @@ public:
         std::vector<std::string> shown;
         std::vector<std::string_view> taken;
         for (const auto &[distance, word] : m_words) {
-            if (word.empty() || std::find(taken.begin(), taken.end(), word) != taken.end())
+            if (std::find(taken.begin(), taken.end(), word) != taken.end())
                 continue;
             if (cyrillic && !storedCyrillic(word))
                 continue;
@@ -397,7 +397,9 @@ void suggest(const ReadingCommands::Query &query, NearWordsSink &near, const std
              const ReadingCommands::Output &output)
 {
     const bool russian = ReadingCommands::holdsCyrillic(query.given);
-    const std::vector<std::string> nearest = near.nearest(Suggestions, russian, first);
+    std::vector<std::string> nearest = near.nearest(Suggestions, russian, first);
+    // An empty word (a record of NULs) is nothing to suggest.
+    std::erase(nearest, std::string());
     if (nearest.empty()) {
         if (russian)
             output.err("tarlodict: lookup: " + query.given + " is Russian: try tarlodict search " + query.given + '\n');

@@ -56,13 +56,17 @@ std::string storedBytes(const std::optional<std::string> &bytes)
     return *bytes;
 }
 
-// What the error box says of a file failure. A name that leads to something other than a
-// regular file is told with the file's name, as the dictionary tool tells it: the file layer's
-// words alone would not say which file is meant.
+// What the error box says of a file failure, with its figures where it has them. A name that
+// leads to something other than a regular file, or through a link that is not followed, is told
+// with the file's name, as the dictionary tool tells it: the file layer's words alone would not
+// say which file is meant.
 QString failureText(const DictIoError &failure, const std::string &path)
 {
-    const QString message = QString::fromStdString(failure.message());
-    if (failure.code() != DictIoError::NotRegularFile)
+    QString message = QString::fromStdString(failure.message());
+    // The figures behind it, as the tool gives them: the room a rewrite needs and the room free.
+    if (!failure.detail().empty())
+        message += QStringLiteral(": ") + QString::fromStdString(failure.detail());
+    if (failure.code() != DictIoError::NotRegularFile && failure.code() != DictIoError::PlantedLink)
         return message;
     return QStringLiteral("%1: %2").arg(QFileInfo(QString::fromLocal8Bit(path)).fileName(), message);
 }

@@ -556,8 +556,13 @@ void TestDictionary::deleteFirstMovesUp()
         QCOMPARE(::chmod("Dic.dat", 0666), 0);
         struct stat old;
         QCOMPARE(::stat("Dic.dat", &old), 0);
-        if (!folderWritable)
+        if (!folderWritable) {
+            // The journal of the write in place lies in the writer's own folder.
+            QVERIFY(QDir().mkdir(QStringLiteral("state")));
+            QCOMPARE(::chmod("state", 0777), 0);
+            qputenv("XDG_STATE_HOME", QDir::current().absoluteFilePath(QStringLiteral("state")).toLocal8Bit());
             QCOMPARE(::chmod(".", 0555), 0);
+        }
         const Dictionary dictionary;
         bool deleted = false;
         Failure failure;
@@ -575,6 +580,7 @@ void TestDictionary::deleteFirstMovesUp()
             });
         }
         QCOMPARE(::chmod(".", 0755), 0);
+        qunsetenv("XDG_STATE_HOME");
         QCOMPARE(failure.message, QString());
         QCOMPARE(deleted, place >= 0);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{"Dic.dat"});
@@ -679,8 +685,12 @@ void TestDictionary::seenRecordIsFoundAgain()
         ScratchDir dir;
         Fixture::writeFile(file);
         QCOMPARE(::chmod("Dic.dat", 0666), 0);
-        if (!folderWritable)
+        if (!folderWritable) {
+            QVERIFY(QDir().mkdir(QStringLiteral("state")));
+            QCOMPARE(::chmod("state", 0777), 0);
+            qputenv("XDG_STATE_HOME", QDir::current().absoluteFilePath(QStringLiteral("state")).toLocal8Bit());
             QCOMPARE(::chmod(".", 0555), 0);
+        }
         bool deleted = false;
         Failure failure;
         {
@@ -695,6 +705,7 @@ void TestDictionary::seenRecordIsFoundAgain()
             });
         }
         QCOMPARE(::chmod(".", 0755), 0);
+        qunsetenv("XDG_STATE_HOME");
         QCOMPARE(failure.message, QString());
         QCOMPARE(deleted, actedOn >= 0);
         const qsizetype count = file.size() / Rec;
@@ -822,15 +833,16 @@ void TestDictionary::diskFull_data()
     const QByteArray stray(50, '\x7f');
     const int full = DictIoError::DiskFull;
 
-    // The system writes what fits and nothing is undone: every byte before the limit is the
-    // command's, every byte from it on is as it was.
+    // An append that does not fit is cut off again, with the stray bytes it began to write
+    // over: the file ends with its last whole record. A change writes what fits and nothing is
+    // undone: every byte before the limit is the command's, every byte from it on is as it was.
     QTest::newRow("append, no room at all") << "append" << four << QByteArray() << 4 * Rec << full << four;
     QTest::newRow("append, room for part of the record")
-        << "append" << four << QByteArray() << 4 * Rec + 100 << full << four + eel().left(100);
+        << "append" << four << QByteArray() << 4 * Rec + 100 << full << four;
     QTest::newRow("append, room for all but the last byte")
-        << "append" << four << QByteArray() << 5 * Rec - 1 << full << four + eel().left(Rec - 1);
+        << "append" << four << QByteArray() << 5 * Rec - 1 << full << four;
     QTest::newRow("append over stray bytes, room for part of them")
-        << "append" << four + stray << QByteArray() << 4 * Rec + 20 << full << four + eel().left(20) + stray.mid(20);
+        << "append" << four + stray << QByteArray() << 4 * Rec + 20 << full << four;
     QTest::newRow("append, room for exactly the record")
         << "append" << four + stray << QByteArray() << 5 * Rec << 0 << four + eel();
 

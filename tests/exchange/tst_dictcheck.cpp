@@ -22,6 +22,32 @@ QByteArray withBytes(const std::vector<Fixture::Record> &records, std::vector<st
         file[at] = value;
     return file + stray;
 }
+
+// Records w0, w1, ... with translations long enough to cross a page edge of the file, each
+// its own from its first character.
+std::vector<Fixture::Record> longRecords(int count)
+{
+    std::vector<Fixture::Record> records;
+    for (int i = 0; i < count; ++i) {
+        std::string translation(195, char('a' + i % 26));
+        translation += Fixture::numberedText("-", i);
+        records.emplace_back(Fixture::numberedText("w", i), translation);
+    }
+    return records;
+}
+
+// What a delete of record `deleted` (counted from 0) that moved the later records up a place,
+// cut at the page edge `edge` bytes into place `torn`, leaves: every record before that place
+// in its new place, the one there new up to the edge and old after it, the rest old.
+QByteArray cutDelete(int count, int deleted, int torn, int edge)
+{
+    std::vector<Fixture::Record> records = longRecords(count);
+    QByteArray old = Fixture::records(records);
+    records.erase(records.begin() + deleted);
+    QByteArray moved = Fixture::records(records);
+    const int record = static_cast<int>(DictEntry::RecordSize);
+    return moved.left(torn * record + edge) + old.mid(torn * record + edge);
+}
 } // namespace
 
 class TestDictCheck : public QObject
@@ -33,6 +59,7 @@ private slots:
     void findings();
     void describe_data();
     void describe();
+    void manyLikeRecordsAreToldInAFewLines();
 };
 
 void TestDictCheck::findings_data()
@@ -90,6 +117,26 @@ void TestDictCheck::findings_data()
                                 {Kind::ControlInWord, 4, 0, " \n", {}},
                                 {Kind::LeadingSpace, 4, 0, " \n", {}}}
         << none;
+    // Record 14 spans the file's first page edge 170 bytes in, record 28 its second 38 bytes in.
+    QTest::newRow("a delete cut at a page edge within a translation")
+        << cutDelete(30, 5, 13, 170) << qint64(30) << std::vector<Finding>{{Kind::TornRecord, 14, 170, {}, {13, 15}}}
+        << std::vector<Finding>{{Kind::RepeatedWord, 14, 2, "w14", {14, 15}}};
+    QTest::newRow("a delete cut at a page edge within a word")
+        << cutDelete(30, 5, 27, 38) << qint64(30) << std::vector<Finding>{{Kind::TornRecord, 28, 38, {}, {27, 29}}}
+        << std::vector<Finding>{{Kind::RepeatedWord, 28, 2, "w28", {28, 29}}};
+    QTest::newRow("a delete cut between two records leaves one doubled, none torn")
+        << cutDelete(30, 5, 13, 0) << qint64(30) << std::vector<Finding>{{Kind::RepeatedRecord, 13, 2, "w13", {13, 14}}}
+        << std::vector<Finding>{{Kind::RepeatedWord, 13, 2, "w13", {13, 14}}};
+    QTest::newRow("records across page edges, alike only after their translations")
+        << Fixture::records(Fixture::numbered(60)) << qint64(60) << none << none;
+    QTest::newRow("long translations across page edges")
+        << Fixture::records(longRecords(60)) << qint64(60) << none << none;
+    // Two spellings of a word side by side, one translation: the second ends as the first.
+    std::vector<Fixture::Record> spellings = longRecords(16);
+    spellings[12] = {"beldam", spellings[13].second};
+    spellings[13] = {"beldame", spellings[13].second};
+    QTest::newRow("two spellings with one translation across a page edge")
+        << Fixture::records(spellings) << qint64(16) << none << none;
     QTest::newRow("words equal but for case are two words")
         << Fixture::records({{"cat", "1"}, {"CAT", "1"}, {"cat", "1"}}) << qint64(3)
         << std::vector<Finding>{{Kind::RepeatedRecord, 1, 2, "cat", {1, 3}}}
@@ -136,6 +183,9 @@ void TestDictCheck::describe_data()
     QTest::newRow("repeated Cyrillic word with a control character")
         << Finding{Kind::RepeatedWord, 1, 2, Fixture::cp1251("ёж\n"), {1, 9}}
         << QStringLiteral("\"ёж\uFFFD\" is stored 2 times: records 1, 9");
+    QTest::newRow("a torn record") << Finding{Kind::TornRecord, 14, 170, {}, {13, 15}}
+                                   << QStringLiteral("record 14: torn at its byte 171: the start of record 15 with the "
+                                                     "end of record 13");
     QTest::newRow("a record stored again") << Finding{Kind::RepeatedRecord, 2, 3, "cat", {2, 5, 7}}
                                            << QStringLiteral("\"cat\" is stored 3 times with one translation: "
                                                              "records 2, 5, 7");
@@ -146,6 +196,28 @@ void TestDictCheck::describe()
     QFETCH(Finding, finding);
     QFETCH(QString, line);
     QCOMPARE(DictCheck::describe(finding), line);
+}
+
+void TestDictCheck::manyLikeRecordsAreToldInAFewLines()
+{
+    // A file of NULs, as a sparse one reads: every record an empty word, with one translation.
+    ScratchDir dir;
+    const std::int64_t count = 3 * DictCheck::MaxListed + 7;
+    Fixture::writeFile(QByteArray(qsizetype(count) * qsizetype(DictEntry::RecordSize), '\0'));
+    DictFile dictionary;
+    dictionary.openForReading("Dic.dat");
+    const DictCheck::Report report = DictCheck::analyse(dictionary);
+    QCOMPARE(report.records, count);
+    QCOMPARE(report.findings.size(), DictCheck::MaxListed + 1);
+    QCOMPARE(report.findings.front(), (Finding{Kind::EmptyWord, 1, 0, {}, {}}));
+    QCOMPARE(report.findings[DictCheck::MaxListed - 1],
+             (Finding{Kind::EmptyWord, std::int64_t(DictCheck::MaxListed), 0, {}, {}}));
+    QCOMPARE(report.unlisted, count - std::int64_t(DictCheck::MaxListed));
+    QCOMPARE(report.repeatedWords.size(), std::size_t(1));
+    const Finding &word = report.repeatedWords.front();
+    QCOMPARE(word.count, count);
+    QCOMPARE(word.records.size(), DictCheck::MaxListed);
+    QCOMPARE(DictCheck::describe(word).endsWith(QStringLiteral(", 100 and %1 more").arg(count - 100)), true);
 }
 
 QTEST_GUILESS_MAIN(TestDictCheck)

@@ -392,6 +392,30 @@ void TestFormats::fileReadersReadInPieces_data()
     QTest::newRow("json: invalid UTF-8 after many pieces")
         << QStringLiteral("json") << json.chopped(3) + ",\n{\"word\": \"caf\xE9\"}\n]" << 0 << QString()
         << QStringLiteral("in.txt: line 40003: not valid UTF-8");
+
+    // The bounds that keep a hostile input from taking memory without end.
+    const QByteArray overLong(TextFormats::MaxEntryBytes + 1, 'x');
+    QTest::newRow("tsv: a record that never ends")
+        << QStringLiteral("tsv") << "a\t1\nb\t2\n" + overLong << 0 << QString()
+        << QStringLiteral("in.txt: line 3: a record longer than 16 MB");
+    QTest::newRow("csv: a quoted field that runs on")
+        << QStringLiteral("csv") << "a,1\r\nb,\"" + overLong << 0 << QString()
+        << QStringLiteral("in.txt: line 2: a record longer than 16 MB");
+    QTest::newRow("json: an entry longer than the bound")
+        << QStringLiteral("json") << "[{\"word\": \"a\", \"translation\": \"" + overLong + "\"}]" << 0 << QString()
+        << QStringLiteral("in.txt: line 1: an entry longer than 16 MB");
+    const auto nested = [](int depth) {
+        return "[{\"word\": \"a\", \"translation\": \"b\", \"x\": " + QByteArray(depth, '[') + QByteArray(depth, ']')
+               + "}]";
+    };
+    QTest::newRow("json: values nested as deep as allowed")
+        << QStringLiteral("json") << nested(TextFormats::MaxNesting) << 1 << QStringLiteral("b") << QString();
+    QTest::newRow("json: values nested deeper")
+        << QStringLiteral("json") << nested(TextFormats::MaxNesting + 1) << 0 << QString()
+        << QStringLiteral("in.txt: line 1: values nested more than 1000 deep");
+    QTest::newRow("json: values nested 100,000 deep")
+        << QStringLiteral("json") << nested(100000) << 0 << QString()
+        << QStringLiteral("in.txt: line 1: values nested more than 1000 deep");
 }
 
 void TestFormats::fileReadersReadInPieces()

@@ -49,7 +49,7 @@ private slots:
     void initTestCase();
     void append_data();
     void append();
-    void appendAfterRoomIsMadeOverwritesTheStrayBytes();
+    void anAddAfterAFullDiskStoresItsRecordWhole();
     void appendToAMissingDictionary();
     void change_data();
     void change();
@@ -65,17 +65,15 @@ void TestDiskFull::initTestCase()
 void TestDiskFull::append_data()
 {
     QTest::addColumn<int>("limit");
-    QTest::addColumn<int>("written"); // bytes of the new record that reach the file
 
-    QTest::newRow("no room at all") << 4 * Rec << 0;
-    QTest::newRow("room for part of a record") << 4 * Rec + 100 << 100;
-    QTest::newRow("room for all but the last byte") << 5 * Rec - 1 << Rec - 1;
+    QTest::newRow("no room at all") << 4 * Rec;
+    QTest::newRow("room for part of a record") << 4 * Rec + 100;
+    QTest::newRow("room for all but the last byte") << 5 * Rec - 1;
 }
 
 void TestDiskFull::append()
 {
     QFETCH(int, limit);
-    QFETCH(int, written);
     ScratchDir dir;
     const QByteArray before = fourWords();
     Fixture::writeFile(before);
@@ -83,8 +81,8 @@ void TestDiskFull::append()
     runWithin(user, Command::Add, limit);
 
     QCOMPARE(user.notifier.take(), QStringList{Events::DiskFull});
-    const QByteArray record = Fixture::record("eel", cp1251("угорь"));
-    QCOMPARE(Fixture::readFile(), before + record.left(written));
+    // The part of the record that was written is cut off again.
+    QCOMPARE(Fixture::readFile(), before);
     // The command ended at the write: the window still holds what the user typed.
     QCOMPARE(user.search(), QStringLiteral("eel"));
     QCOMPARE(user.translation(), QStringLiteral("угорь"));
@@ -92,7 +90,7 @@ void TestDiskFull::append()
     QCOMPARE(user.title(), QStringLiteral("5"));
 }
 
-void TestDiskFull::appendAfterRoomIsMadeOverwritesTheStrayBytes()
+void TestDiskFull::anAddAfterAFullDiskStoresItsRecordWhole()
 {
     ScratchDir dir;
     const QByteArray before = fourWords();
@@ -100,10 +98,10 @@ void TestDiskFull::appendAfterRoomIsMadeOverwritesTheStrayBytes()
     WindowUser user;
     user.prepare(Command::Add);
     carryOutWithin(user, Command::Add, 4 * Rec + 100);
-    QCOMPARE(Fixture::readFile().size(), 4 * Rec + 100);
+    QCOMPARE(Fixture::readFile().size(), 4 * Rec);
     user.notifier.take();
 
-    // The half-written record is not counted, so the next try writes over it.
+    // Nothing of the failed record stays, and the next try stores it whole.
     user.clickAction();
     QCOMPARE(user.notifier.take(), QStringList{Events::Added});
     QCOMPARE(Fixture::readFile(), before + Fixture::record("eel", cp1251("угорь")));

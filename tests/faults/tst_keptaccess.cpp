@@ -166,6 +166,11 @@ void TestKeptAccess::everyWriterKeepsWhoMayUseTheFile()
 
     ScratchDir dir;
     QCOMPARE(::chmod(".", 0755), 0);
+    // Where the writer may not make a file beside Dic.dat, the journal of its write in place
+    // lies in its own folder.
+    QVERIFY(QDir().mkdir(QStringLiteral("state")));
+    QCOMPARE(::chmod("state", 0777), 0);
+    qputenv("XDG_STATE_HOME", QDir::current().absoluteFilePath(QStringLiteral("state")).toLocal8Bit());
     Fixture::writeFile("owl\tsova\n", "in.tsv");
     QVERIFY(QDir().mkdir(QStringLiteral("dict")));
     Fixture::writeFile(Before, "dict/Dic.dat");

@@ -1,6 +1,7 @@
 // A command that writes a new copy of Dic.dat beside it checks the room first: on a disk that
 // holds the dictionary once but not twice, the tool says how much it needs and how much is
-// free, the window says "Disk full.", and the file and its folder stay as they were.
+// free, and so does the window, and the file and its folder stay as they were. An add on a
+// disk with no room left for its record leaves the file at its old size.
 
 #include "dictfixture.h"
 #include "recordedevents.h"
@@ -26,6 +27,8 @@ class TestRoomCheck : public QObject
 private slots:
     void shortRoomIsToldBeforeWriting_data();
     void shortRoomIsToldBeforeWriting();
+    void addOnAFullDiskLeavesTheOldSize_data();
+    void addOnAFullDiskLeavesTheOldSize();
 };
 
 void TestRoomCheck::shortRoomIsToldBeforeWriting_data()
@@ -56,7 +59,8 @@ void TestRoomCheck::shortRoomIsToldBeforeWriting()
             user.prepare(WindowUser::Command::Delete, QStringLiteral("w1"));
             user.notifier.take();
             user.carryOut(WindowUser::Command::Delete);
-            QCOMPARE(user.notifier.take(), QStringList{Events::DiskFull});
+            // With the figures, as the tool gives them.
+            QCOMPARE(user.notifier.take(), QStringList{"error: " + QString::fromLatin1(Needs) + "."});
         }
         QVERIFY(QDir::setCurrent(QStringLiteral("..")));
     } else {
@@ -66,6 +70,43 @@ void TestRoomCheck::shortRoomIsToldBeforeWriting()
     }
     QVERIFY(Fixture::readFile("small/Dic.dat") == before);
     QCOMPARE(QDir(QStringLiteral("small")).entryList(QDir::Files | QDir::Hidden), QStringList{"Dic.dat"});
+}
+
+void TestRoomCheck::addOnAFullDiskLeavesTheOldSize_data()
+{
+    QTest::addColumn<QString>("front"); // the window, or the tool
+    QTest::newRow("tool add") << "tool";
+    QTest::newRow("window Add") << "window";
+}
+
+void TestRoomCheck::addOnAFullDiskLeavesTheOldSize()
+{
+    QFETCH(QString, front);
+    ScratchDir dir;
+    SmallFilesystem small(QStringLiteral("small"), 1 << 20);
+    if (!small.mounted())
+        QSKIP(qPrintable(small.reason()));
+    // 13 records end 170 bytes before a page's end: the next one needs a page more, which
+    // the full file system does not have, after part of it is written.
+    const QByteArray before = Fixture::records(Fixture::numbered(13));
+    Fixture::writeFile(before, "small/Dic.dat");
+    QVERIFY(small.fillLeaving(0));
+    if (front == "tool") {
+        const ToolRun run = runTool({"--dictionary-folder", "small", "add", "eel", "ugor"});
+        QCOMPARE(run.err, QByteArray("tarlodict: small/Dic.dat: Disk full\n"));
+        QCOMPARE(run.exitCode, 2);
+    } else {
+        QVERIFY(QDir::setCurrent(QStringLiteral("small")));
+        {
+            WindowUser user;
+            user.prepare(WindowUser::Command::Add);
+            user.notifier.take();
+            user.carryOut(WindowUser::Command::Add);
+            QCOMPARE(user.notifier.take(), QStringList{Events::DiskFull});
+        }
+        QVERIFY(QDir::setCurrent(QStringLiteral("..")));
+    }
+    QCOMPARE(Fixture::readFile("small/Dic.dat"), before);
 }
 
 QTEST_MAIN(TestRoomCheck)

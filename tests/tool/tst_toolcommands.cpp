@@ -109,6 +109,7 @@ private slots:
     void commandsOnAMissingDictionary();
     void suggestionsNearestFirstThenInListOrder_data();
     void suggestionsNearestFirstThenInListOrder();
+    void aFileOfNulsSuggestsNothing();
     void aWordOrItsNeighboursAcrossAWholeFile_data();
     void aWordOrItsNeighboursAcrossAWholeFile();
     void aSearchThatMostRecordsMatch_data();
@@ -1556,6 +1557,17 @@ void TestToolCommands::busyDictionary()
     QCOMPARE(run.exitCode, exitCode);
     const QByteArray eel = Fixture::record("eel", cp1251("угорь"));
     QCOMPARE(Fixture::readFile(), exitCode == 0 ? before + eel : before);
+}
+
+void TestToolCommands::aFileOfNulsSuggestsNothing()
+{
+    // Every record an empty word, as a sparse file reads: an empty word is no suggestion.
+    ScratchDir dir;
+    Fixture::writeFile(QByteArray(20 * qsizetype(DictEntry::RecordSize), '\0'));
+    const ToolRun run = runTool({"lookup", "a"});
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(run.err, QByteArray());
 }
 
 void TestToolCommands::syncConflictCopyMerged_data()
