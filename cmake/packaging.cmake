@@ -31,8 +31,11 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The free faces the windows fall back on when the fonts they were designed with are missing,
 # Qt's Wayland platform, without which the program runs on Wayland desktops through XWayland,
-# and wl-paste, which reads the clipboard for --clipboard and --selection there.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-urw-base35, fonts-dejavu-core, qt6-wayland, wl-clipboard")
+# and wl-paste, which reads the clipboard for --clipboard and --selection there. Hunspell's
+# library and its English and Russian dictionaries, opened when a word as it stands in a text
+# needs its base forms (the look-up falls back on its own suffix rules without them).
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-liberation2, fonts-urw-base35, fonts-dejavu-core, qt6-wayland, wl-clipboard, libhunspell-1.7-0, hunspell-en-us, hunspell-ru")
 # Debian's English-Russian dictionary of V. K. Mueller, which `tarlodict import` fills an
 # empty dictionary from (README.md, "Getting words in").
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "mueller7-dict")

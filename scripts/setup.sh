@@ -14,6 +14,7 @@ packages=(
     qt6-base-dev libgl-dev zlib1g-dev libacl1-dev libattr1-dev libdbus-1-dev
     libxkbcommon-dev xkb-data clang-format
     fonts-dejavu-core fonts-liberation2 fonts-urw-base35
+    libhunspell-dev hunspell-en-us hunspell-ru
 )
 if [ "${1:-}" = package ] || [ "${1:-}" = test ]; then
     packages+=(dpkg-dev)

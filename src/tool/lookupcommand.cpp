@@ -124,7 +124,9 @@ Command Commands::lookup()
             "stored words at most two edits from PREFIX are then suggested on standard error. Several\n"
             "prefixes are answered in one reading of the file, each under a line ==> PREFIX <==; exit 1\n"
             "when none is found. - reads prefixes from standard input, one a line, and answers the\n"
-            "lines as they come."),
+            "lines as they come. When no word equals PREFIX, the word it reaches is looked up instead:\n"
+            "the same word case aside, without a possessive or contracted ending, or a base form\n"
+            "(looked: look), which standard error names."),
         .options = {{TranslationOption,
                      QStringLiteral("Print only the translation of <WORD>; exit 1 when it has none."),
                      QStringLiteral("WORD")},
@@ -134,7 +136,8 @@ Command Commands::lookup()
                     {NoSuggestionsOption, QStringLiteral("Suggest no words when nothing is found.")},
                     {JsonOption,
                      QStringLiteral("Print one JSON object a prefix, a line each: {\"query\": ..., \"words\": "
-                                    "[...], \"translation\": ... or null}.")}},
+                                    "[...], \"translation\": ... or null, \"found\": the word reached or null, \"by\": "
+                                    "\"word\", \"case\", \"form\" or null}.")}},
         // None with --translation WORD, one or more without: run tells which is missing.
         .arguments = {{"PREFIX", "The beginning of the words to list; - reads them from standard input.",
                        Command::Argument::Count::Any}},

@@ -2,11 +2,13 @@
 
 #include "dict/dictsearch.h"
 #include "dict/scanrule.h"
+#include "forms/reachedwords.h"
 #include "text/articles.h"
 #include "text/caselessrules.h"
 #include "text/jsontext.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
+#include "tool/russiansearch.h"
 
 #include <algorithm>
 #include <array>
@@ -258,8 +260,9 @@ bool storedCyrillic(std::string_view word)
 class NearWordsSink : public LookupSink
 {
 public:
-    explicit NearWordsSink(const NearWordRule &rule)
+    NearWordsSink(const NearWordRule &rule, std::string_view query)
         : m_rule(rule)
+        , m_query(CaseFolding::folded(query))
     {
     }
     void exactMatch(const DictEntry &) override {}
@@ -275,13 +278,27 @@ public:
         m_words.push_back({static_cast<int>(distance), std::string(word)});
     }
 
-    // The nearest first, then in the word list's order, each word once, as shown; with
-    // `cyrillic`, only words that hold a Cyrillic letter.
-    std::vector<std::string> nearest(std::size_t count, bool cyrillic)
+    // `first` (the base a form of the query reached), then the nearest, then those that share
+    // the longest start with the query, then in the word list's order, each word once, as
+    // shown; with `cyrillic`, only words that hold a Cyrillic letter.
+    std::vector<std::string> nearest(std::size_t count, bool cyrillic, const std::string *first = nullptr)
     {
-        std::stable_sort(m_words.begin(), m_words.end(), [](const auto &a, const auto &b) {
-            return a.first != b.first ? a.first < b.first : WordOrder::lessThan(a.second, b.second);
+        const CaseFolding::Table &fold = CaseFolding::table();
+        const auto sharedStart = [&](std::string_view word) {
+            std::size_t n = 0;
+            while (n < word.size() && n < m_query.size()
+                   && fold[static_cast<unsigned char>(word[n])] == static_cast<unsigned char>(m_query[n]))
+                ++n;
+            return n;
+        };
+        std::stable_sort(m_words.begin(), m_words.end(), [&](const auto &a, const auto &b) {
+            if (a.first != b.first)
+                return a.first < b.first;
+            const std::size_t sharedA = sharedStart(a.second), sharedB = sharedStart(b.second);
+            return sharedA != sharedB ? sharedA > sharedB : WordOrder::lessThan(a.second, b.second);
         });
+        if (first)
+            m_words.insert(m_words.begin(), {-1, *first});
         std::vector<std::string> shown;
         std::vector<std::string_view> taken;
         for (const auto &[distance, word] : m_words) {
@@ -300,6 +317,7 @@ public:
 
 private:
     const NearWordRule &m_rule;
+    std::string m_query; // folded
     std::vector<std::pair<int, std::string>> m_words;
 };
 
@@ -343,7 +361,7 @@ public:
     PrefixOrNearSink(std::string prefix, Finds &finds, const NearWordRule &near)
         : m_prefix(prefix)
         , m_finds(std::move(prefix), finds)
-        , m_near(near)
+        , m_near(near, m_prefix)
         , m_rule(near)
     {
     }
@@ -375,10 +393,11 @@ private:
 // "perhaps: " and the stored words nearest to the query, when there are any. A Russian word is
 // offered only Russian ones, and without them is pointed to search, which finds it in the
 // translations.
-void suggest(const ReadingCommands::Query &query, NearWordsSink &near, const ReadingCommands::Output &output)
+void suggest(const ReadingCommands::Query &query, NearWordsSink &near, const std::string *first,
+             const ReadingCommands::Output &output)
 {
     const bool russian = ReadingCommands::holdsCyrillic(query.given);
-    std::vector<std::string> nearest = near.nearest(Suggestions, russian);
+    std::vector<std::string> nearest = near.nearest(Suggestions, russian, first);
     // An empty word (a record of NULs) is nothing to suggest.
     std::erase(nearest, std::string());
     if (nearest.empty()) {
@@ -559,34 +578,80 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
     std::optional<NearWordsSink> nearWords;
     const std::vector<Finds> finds = findAll(dictionary, request, near ? &*near : nullptr, &nearWords);
 
-    if (one && !request.json && request.suggest && finds.front().words.empty() && queries.front().stored) {
+    // A word that no stored word equals (case aside with -i) is looked up as a reader means it:
+    // the stored word its forms reach, for all such words in one more reading of the file.
+    const auto equalStored = [&](std::size_t i) { return finds[i].exact || (request.ignoreCase && finds[i].last); };
+    std::vector<std::optional<Reached>> reached(queries.size());
+    {
+        std::vector<std::size_t> unequal;
+        std::vector<std::string_view> texts;
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            if (queries[i].stored && !equalStored(i)) {
+                unequal.push_back(i);
+                texts.push_back(*queries[i].stored);
+            }
+        }
+        if (!unequal.empty()) {
+            DictFile file = dictionary.openForReading();
+            std::vector<std::optional<Reached>> found = ReachedWords::find(dictionary, file, texts, Stemmer::english());
+            file.close();
+            for (std::size_t k = 0; k < unequal.size(); ++k)
+                reached[unequal[k]] = std::move(found[k]);
+        }
+    }
+    const auto hasText = [](const std::optional<std::string> &text) { return text && !text->empty(); };
+
+    // A miss of one word: no word begins with it, and none of its forms reaches one. (Words
+    // that begin with it are listed, as the window lists them.)
+    const bool oneMisses = one && queries.front().stored && finds.front().words.empty()
+                           && !(reached.front() && (!request.translationOnly || hasText(reached.front()->translation)));
+    if (oneMisses && !request.json && request.suggest) {
         if (!nearWords) {
             // A small file, or case aside, where the look-up's own rule is not the prefix's:
             // the words near are found in a scan of their own.
             if (!near)
                 near.emplace(*queries.front().stored);
-            nearWords.emplace(*near);
+            nearWords.emplace(*near, *queries.front().stored);
             DictFile file = dictionary.openForReading();
             dictionary.scan(file, *near, *nearWords);
             file.close();
         }
-        suggest(queries.front(), *nearWords, output);
+        suggest(queries.front(), *nearWords, reached.front() ? &reached.front()->word : nullptr, output);
     }
 
     bool anyFound = false;
     std::string out;
     for (std::size_t i = 0; i < queries.size(); ++i) {
         const Finds &found = finds[i];
-        std::optional<std::string> translation = found.translation();
-        const bool hasTranslation = translation && !translation->empty();
+        const std::optional<Reached> &form = reached[i];
+        std::optional<std::string> translation = form ? std::optional(form->translation) : found.translation();
+        const bool hasTranslation = hasText(translation);
+        anyFound = anyFound || (request.translationOnly ? hasTranslation : (form || !found.words.empty()));
+        // The stored word whose translation is given, and how the text reached it.
+        std::optional<std::string> foundWord;
+        const char *by = nullptr;
+        if (found.exact) {
+            foundWord = *queries[i].stored;
+            by = "word";
+        } else if (request.ignoreCase && found.last) {
+            foundWord = found.lastWord;
+            by = "case";
+        } else if (form) {
+            foundWord = form->word;
+            by = WordForms::nameOf(form->by);
+        }
         if (request.translationOnly && hasTranslation) {
             // The whole article: the record's translation and those of its parts.
             DictFile file = dictionary.openForReading();
-            if (std::optional<std::string> whole = article(file, found.exact ? *queries[i].stored : found.lastWord))
+            if (std::optional<std::string> whole = article(file, *foundWord))
                 translation = std::move(whole);
             file.close();
         }
-        anyFound = anyFound || (request.translationOnly ? hasTranslation : !found.words.empty());
+        if (form && !request.json) {
+            std::string line = oneLine(queries[i].given) + ": ";
+            StoredUtf8::appendWord(form->word, line);
+            output.err(line + '\n');
+        }
         if (request.json) {
             out += "{\"query\": ";
             JsonText::appendString(queries[i].given, out);
@@ -605,6 +670,17 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             } else {
                 out += "null";
             }
+            out += ", \"found\": ";
+            if (foundWord) {
+                std::string shown;
+                StoredUtf8::appendWord(*foundWord, shown);
+                JsonText::appendString(shown, out);
+                out += ", \"by\": \"";
+                out += by;
+                out += '"';
+            } else {
+                out += "null, \"by\": null";
+            }
             out += "}\n";
         } else if (request.translationOnly) {
             if (hasTranslation) {
@@ -615,11 +691,17 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
             // Several words: each answer under its word, as head(1) shows several files.
             if (!one)
                 out += (i == 0 && !request.after ? "==> " : "\n==> ") + oneLine(queries[i].given) + " <==\n";
-            for (const std::string &word : found.words) {
-                StoredUtf8::appendWord(word, out);
+            if (form) {
+                // The word a form reached, and its translation, as if it had been asked for.
+                StoredUtf8::appendWord(form->word, out);
                 out += '\n';
+            } else {
+                for (const std::string &word : found.words) {
+                    StoredUtf8::appendWord(word, out);
+                    out += '\n';
+                }
             }
-            if (hasTranslation && !found.words.empty()) {
+            if (hasTranslation && (form || !found.words.empty())) {
                 out += '\n';
                 StoredUtf8::appendTranslation(*translation, out);
                 out += '\n';
@@ -712,6 +794,9 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
                    + "\" holds a character the dictionary cannot store: nothing found\n");
         return 1;
     }
+    // A Russian text is looked for by its forms too.
+    if (!request.inWords && holdsCyrillic(request.text.given))
+        return russianSearch(std::move(dictionary), request, output);
     dictionary.setScanWindow(ScanWindow);
     const ContainsRule rule(*request.text.stored,
                             request.inWords ? ContainsRule::Field::Word : ContainsRule::Field::Translation);

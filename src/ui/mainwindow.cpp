@@ -1,10 +1,13 @@
 #include "ui/mainwindow.h"
 
+#include "dict/dictioerror.h"
 #include "failure/failure.h"
+#include "forms/reachedwords.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
 #include "platform/windowactivation.h"
+#include "text/cp1251.h"
 #include "text/entrytext.h"
 #include "text/wordorder.h"
 #include "ui/firstplace.h"
@@ -265,6 +268,20 @@ QString MainWindow::handedOverWord(const QString &text)
     return line ? line->left(SearchBox::MaxLength).trimmed() : QString();
 }
 
+QString MainWindow::storedWordReached(const QString &word) const
+{
+    const std::optional<std::string> stored = Cp1251::encode(word);
+    if (!stored || stored->empty())
+        return word;
+    try {
+        const std::optional<Reached> reached = ReachedWords::find(m_dictionary, *stored, Stemmer::english());
+        return reached ? Cp1251::decode(reached->word) : word;
+    } catch (const DictIoError &) {
+        // The look-up the word then runs tells what is wrong with the file.
+        return word;
+    }
+}
+
 void MainWindow::handOver(const QString &text, const QString &activationToken)
 {
     // A command's message box runs the event loop, which brings the hand-over in while the
@@ -275,7 +292,7 @@ void MainWindow::handOver(const QString &text, const QString &activationToken)
     }
     emit wanted();
     m_searchBox->selectAll();
-    m_searchBox->pasteText(handedOverWord(text));
+    m_searchBox->pasteText(storedWordReached(handedOverWord(text)));
     m_searchBox->setFocus(Qt::OtherFocusReason);
     m_searchBox->selectAll();
     setWindowState(windowState() & ~Qt::WindowMinimized);

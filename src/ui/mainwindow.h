@@ -49,17 +49,22 @@ public:
     // The first showing places the window, centred on the screen, before it is shown.
     void setVisible(bool visible) override;
 
-    // A word handed over from another program: handedOverWord(text) replaces the search text
-    // as a paste would, and the window comes to the front with the focus in the search box,
-    // asking with `activationToken`, the other program's launch token, when there is one. While
-    // one of the window's commands runs, with a message box open, it waits until that command
-    // has ended.
+    // A word handed over from another program: handedOverWord(text), or the stored word it
+    // reaches (storedWordReached), replaces the search text as a paste would, and the window
+    // comes to the front with the focus in the search box, asking with `activationToken`, the
+    // other program's launch token, when there is one. While one of the window's commands
+    // runs, with a message box open, it waits until that command has ended.
     void handOver(const QString &text, const QString &activationToken = QString());
     // What a hand-over of `text` puts into the search box: its first line, with the spaces
     // around it trimmed, as a paste puts it in (folded, without control characters), cut to
     // what the box holds and trimmed again; empty when the paste would be refused. It is all
     // the window uses of a text, so a program that hands a text over sends no more than this.
     static QString handedOverWord(const QString &text);
+    // The stored word `word` stands for, as the tool's look-up reaches it: the word itself when
+    // stored, else the same word case aside, else that of a form of it (looked: look); the word
+    // as it is when it reaches none. Hunspell's dictionary, once a form has needed it, stays
+    // loaded for the window's later hand-overs.
+    QString storedWordReached(const QString &word) const;
 
 signals:
     // The About button was pressed: the window has hidden itself for the About window.

@@ -251,8 +251,13 @@ void TestDictRewrite::insertedRecordsGoInTheirPlaces()
             expected.push_back(all[i]);
     }
     insertBefore(records);
-    if (!folderWritable)
+    if (!folderWritable) {
+        // The journal of the write in place lies in the writer's own folder.
+        QVERIFY(QDir().mkdir(QStringLiteral("state")));
+        QCOMPARE(::chmod("state", 0777), 0);
+        qputenv("XDG_STATE_HOME", QDir::current().absoluteFilePath(QStringLiteral("state")).toLocal8Bit());
         QCOMPARE(::chmod(".", 0555), 0);
+    }
     bool written = false;
     {
         std::optional<OtherUser> other;
@@ -262,6 +267,7 @@ void TestDictRewrite::insertedRecordsGoInTheirPlaces()
         written = Dictionary().rewrite([&](DictFile *) -> std::optional<DictRewrite> { return content; });
     }
     QCOMPARE(::chmod(".", 0755), 0);
+    qunsetenv("XDG_STATE_HOME");
     QVERIFY(written);
     QCOMPARE(Fixture::readFile(), Fixture::records(expected));
 }

@@ -275,7 +275,10 @@ void TestToolCommands::lookup_data()
     row("prefix", {"lookup", "ca"}, 0, "ca\ncat\ncat\ncatalog\ncaZ\n");
     row("exact match", {"lookup", "cat"}, 0, "cat\ncat\ncatalog\n\nкошка\nкот\n");
     row("exact match, empty translation", {"lookup", "caZ"}, 0, "caZ\n");
-    row("prefix is case-sensitive", {"lookup", "Ca"}, 0, "Cats\n");
+    row("prefix is case-sensitive", {"lookup", "C"}, 0, "Cats\n");
+    // No stored word equals the text: the word it reaches case aside is the answer, not the
+    // words that begin with it.
+    row("a capital reaches the word case aside", {"lookup", "Ca"}, 0, "ca\n", "Ca: ca\n");
     // A miss suggests the words near it.
     row("nothing matches", {"lookup", "dog"}, 1, "", "perhaps: dig\n");
     row("nothing matches, no suggestions", {"lookup", "dog", "--no-suggestions"}, 1, "");
@@ -305,13 +308,16 @@ void TestToolCommands::lookup_data()
     row("several prefixes, case aside", {"lookup", "-i", "CATS", "DIG"}, 0,
         "==> CATS <==\nCats\n\nmany\n\n==> DIG <==\ndig\n\nx\n");
     row("json", {"lookup", "--json", "cat", "dog"}, 0,
-        "{\"query\": \"cat\", \"words\": [\"cat\", \"cat\", \"catalog\"], \"translation\": \"кошка\\nкот\"}\n"
-        "{\"query\": \"dog\", \"words\": [], \"translation\": null}\n");
+        "{\"query\": \"cat\", \"words\": [\"cat\", \"cat\", \"catalog\"], \"translation\": \"кошка\\nкот\", "
+        "\"found\": \"cat\", \"by\": \"word\"}\n"
+        "{\"query\": \"dog\", \"words\": [], \"translation\": null, \"found\": null, \"by\": null}\n");
     row("json, a prefix without a translation and a word with a line break", {"lookup", "--json", "ca", "odd"}, 0,
-        "{\"query\": \"ca\", \"words\": [\"ca\", \"cat\", \"cat\", \"catalog\", \"caZ\"], \"translation\": null}\n"
-        "{\"query\": \"odd\", \"words\": [\"odd\uFFFDword\"], \"translation\": null}\n");
+        "{\"query\": \"ca\", \"words\": [\"ca\", \"cat\", \"cat\", \"catalog\", \"caZ\"], \"translation\": null, "
+        "\"found\": \"ca\", \"by\": \"word\"}\n"
+        "{\"query\": \"odd\", \"words\": [\"odd\uFFFDword\"], \"translation\": null, \"found\": null, "
+        "\"by\": null}\n");
     row("json, a miss suggests nothing", {"lookup", "--json", "dg"}, 1,
-        "{\"query\": \"dg\", \"words\": [], \"translation\": null}\n");
+        "{\"query\": \"dg\", \"words\": [], \"translation\": null, \"found\": null, \"by\": null}\n");
 }
 
 void TestToolCommands::lookup()
@@ -354,10 +360,11 @@ void TestToolCommands::translationIsTheWholeArticle_data()
     row("case aside, the parts of the record found", {"lookup", "-i", "--translation", "GOT"}, "получил\n2) достал\n");
     row("json: the whole article too", {"lookup", "--json", "--translation", "go"},
         "{\"query\": \"go\", \"words\": [\"go\", \"go\", \"go (02)\", \"go (02)\", \"go (03)\", \"go (04)\", "
-        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\\n2) ехать, ехать быстро\\n3) уходить\"}\n");
+        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\\n2) ехать, ехать быстро\\n3) уходить\", "
+        "\"found\": \"go\", \"by\": \"word\"}\n");
     row("json without --translation: the record, as the plain look-up", {"lookup", "--json", "go"},
         "{\"query\": \"go\", \"words\": [\"go\", \"go\", \"go (02)\", \"go (02)\", \"go (03)\", \"go (04)\", "
-        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\"}\n");
+        "\"go (05)\", \"go on\"], \"translation\": \"1) идти, ходить\", \"found\": \"go\", \"by\": \"word\"}\n");
     // A part that begins with a homonym's numeral, a sense or a WordNet sense begins a line; an
     // English "I", a word and a number inside a sentence go on it.
     row("line starts and sentences that go on", {"lookup", "--translation", "be"},
@@ -1265,6 +1272,30 @@ void TestToolCommands::editAndSearch_data()
     searchOwls("search with a limit above the matches", {"search", "сова", "--limit", "99"}, owlsInOrder);
     search("search the words shows the first line", {"search", "--words", "dgeh"}, 0, "hedgehog\tЁЖ\n");
     search("search finds nothing", {"search", "кот"}, 1, "");
+    // A Russian text by its forms (Hunspell's ru_RU stems): entries that hold it, or a form of
+    // it, as a word of their own first, then those that hold it inside a longer word; a later
+    // part of an article named by its headword and part.
+    const QByteArray cats = Fixture::records({{"cat", cp1251("кот; кошка")},
+                                              {"cat (02)", cp1251("играть как кошка с мышкой")},
+                                              {"catfish", cp1251("зубатка, морская кошка")},
+                                              {"whisker", cp1251("усы (кошки, тигра)")},
+                                              {"catkin", cp1251("серёжка (кошкин хвост)")},
+                                              {"Angora", cp1251("ангорская КОШКА")},
+                                              {"pussy", cp1251("киска")}});
+    const auto searchCats = [&](const char *name, QStringList arguments, int exitCode, const char *output) {
+        row(name, arguments, exitCode, output, "", cats, {}, cats);
+    };
+    searchCats("search a Russian word by its forms, whole words first", {"search", "кошки"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\ncat, part 2\tиграть как кошка с мышкой\n"
+               "catfish\tзубатка, морская кошка\nwhisker\tусы (кошки, тигра)\ncatkin\tсерёжка (кошкин хвост)\n");
+    searchCats("search a piece of a word: all inside words, in the list's order", {"search", "кошк"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\ncat, part 2\tиграть как кошка с мышкой\n"
+               "catfish\tзубатка, морская кошка\ncatkin\tсерёжка (кошкин хвост)\nwhisker\tусы (кошки, тигра)\n");
+    searchCats("search with a limit keeps whole words first", {"search", "кошкой", "--limit", "2"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\n");
+    searchCats("search a form no translation holds", {"search", "кошками"}, 0,
+               "Angora\tангорская КОШКА\ncat\tкот; кошка\ncat, part 2\tиграть как кошка с мышкой\n"
+               "catfish\tзубатка, морская кошка\nwhisker\tусы (кошки, тигра)\n");
     row("search a text Windows-1251 cannot hold", {"search", "中"}, 1, "",
         "tarlodict: search: \"中\" holds a character the dictionary cannot store: nothing found\n", words, {}, words);
     row("search with a bad limit", {"search", "о", "--limit", "0"}, 2, "",
@@ -1323,15 +1354,16 @@ void TestToolCommands::suggestionsNearestFirstThenInListOrder_data()
 {
     QTest::addColumn<QString>("word");
     QTest::addColumn<QString>("errors");
-    // A swap of two neighbours is one edit; case is no edit; a word stored twice is named once.
+    // A swap of two neighbours is one edit; case is no edit; a word stored twice is named once;
+    // of words as near, the one that shares a longer start with the word comes first.
     QTest::newRow("a swap is one edit") << "recieve"
-                                        << "perhaps: receive, relieve, deceive, receives, revive\n";
-    QTest::newRow("the same but for case first") << "RECEIVES"
-                                                 << "perhaps: receives, receive, deceive, Recipes\n";
+                                        << "perhaps: receive, relieve, receives, revive, deceive\n";
+    QTest::newRow("the same but for case first") << "RECEIVEZ"
+                                                 << "perhaps: receive, receives, deceive\n";
     QTest::newRow("at most five") << "ax"
                                   << "perhaps: a, ay, ab-, abc, b\n";
     QTest::newRow("Cyrillic, Ё as Е") << "ежи"
-                                      << "perhaps: ёж, ёжик\n";
+                                      << "perhaps: ёжик, ёж\n";
     QTest::newRow("Cyrillic, offered no Latin words")
         << "дом"
         << "tarlodict: lookup: дом is Russian: try tarlodict search дом\n";
@@ -1623,9 +1655,13 @@ void TestToolCommands::readingCommandsFromStandardInput_data()
     QTest::addColumn<QByteArray>("output");
     // One word a line, in any line ending; empty lines are no words.
     QTest::newRow("lookup -") << QStringList{"lookup", "--json", "-"} << QByteArray("cat\n\ndog\r\nёж") << 0
-                              << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
-                                            "\"кот\"}\n{\"query\": \"dog\", \"words\": [], \"translation\": null}\n"
-                                            "{\"query\": \"ёж\", \"words\": [], \"translation\": null}\n");
+                              << QByteArray(
+                                     "{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": "
+                                     "\"кот\", \"found\": \"cat\", \"by\": \"word\"}\n"
+                                     "{\"query\": \"dog\", \"words\": [], \"translation\": null, \"found\": null, "
+                                     "\"by\": null}\n"
+                                     "{\"query\": \"ёж\", \"words\": [], \"translation\": null, \"found\": null, "
+                                     "\"by\": null}\n");
     QTest::newRow("lookup - between words")
         << QStringList{"lookup", "cats", "-", "cat"} << QByteArray("dog\n") << 0
         << QByteArray("==> cats <==\ncats\n\nкоты\nмного\n\n==> dog <==\n\n==> cat <==\ncat\ncats\n\nкот\n");
@@ -1807,13 +1843,15 @@ void TestToolCommands::lookupAnswersEachLineAsItComes()
     QByteArray answered;
     while (!answered.contains('\n') && process.waitForReadyRead(60000))
         answered += process.readAllStandardOutput();
-    QCOMPARE(answered, QByteArray("{\"query\": \"bank\", \"words\": [\"bank\"], \"translation\": \"берег\"}\n"));
+    QCOMPARE(answered, QByteArray("{\"query\": \"bank\", \"words\": [\"bank\"], \"translation\": \"берег\", \"found\": "
+                                  "\"bank\", \"by\": \"word\"}\n"));
     QCOMPARE(process.state(), QProcess::Running);
     process.write("peace\n");
     process.closeWriteChannel();
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.readAllStandardOutput(),
-             QByteArray("{\"query\": \"peace\", \"words\": [\"peace\"], \"translation\": \"мир\"}\n"));
+             QByteArray("{\"query\": \"peace\", \"words\": [\"peace\"], \"translation\": \"мир\", \"found\": "
+                        "\"peace\", \"by\": \"word\"}\n"));
     QCOMPARE(process.exitCode(), 0);
 }
 
@@ -1826,15 +1864,19 @@ void TestToolCommands::linesOfStandardInput_data()
     QTest::addColumn<QByteArray>("err");
     QTest::newRow("spaces and tabs around a word")
         << QStringList{"lookup", "--json", "-"} << QByteArray("  cat  \n\tCat\t\r\n   \n") << 0
-        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\"}\n"
-                      "{\"query\": \"Cat\", \"words\": [\"Cat\"], \"translation\": \"Кот\"}\n")
+        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\", \"found\": "
+                      "\"cat\", \"by\": \"word\"}\n"
+                      "{\"query\": \"Cat\", \"words\": [\"Cat\"], \"translation\": \"Кот\", \"found\": \"Cat\", "
+                      "\"by\": \"word\"}\n")
         << QByteArray();
     // The good lines are answered; the bad one is told with its number, and the exit code says
     // at the end that not every line was answered.
     QTest::newRow("a line that is not UTF-8")
         << QStringList{"lookup", "--json", "-"} << QByteArray("cat\nca\xfft\ncats") << 2
-        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\"}\n"
-                      "{\"query\": \"cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n")
+        << QByteArray("{\"query\": \"cat\", \"words\": [\"cat\", \"cats\"], \"translation\": \"кот\", \"found\": "
+                      "\"cat\", \"by\": \"word\"}\n"
+                      "{\"query\": \"cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\", \"found\": "
+                      "\"cats\", \"by\": \"word\"}\n")
         << QByteArray("tarlodict: lookup: standard input: line 2: not valid UTF-8\n");
     QTest::newRow("nothing but a line that is not UTF-8")
         << QStringList{"lookup", "-"} << QByteArray("\xc0\xaf\n") << 2 << QByteArray()
@@ -1852,16 +1894,20 @@ void TestToolCommands::linesOfStandardInput_data()
     // word as given where it is stored, else of the last equal but for case.
     QTest::newRow("case aside")
         << QStringList{"lookup", "-i", "--json", "-"} << QByteArray("CAT\ncat\nCats\nDOG\n") << 0
-        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n"
-                      "{\"query\": \"cat\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"кот\"}\n"
-                      "{\"query\": \"Cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\"}\n"
-                      "{\"query\": \"DOG\", \"words\": [], \"translation\": null}\n")
+        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\", "
+                      "\"found\": \"Cat\", \"by\": \"case\"}\n"
+                      "{\"query\": \"cat\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"кот\", "
+                      "\"found\": \"cat\", \"by\": \"word\"}\n"
+                      "{\"query\": \"Cats\", \"words\": [\"cats\"], \"translation\": \"коты\\nмного\", \"found\": "
+                      "\"cats\", \"by\": \"case\"}\n"
+                      "{\"query\": \"DOG\", \"words\": [], \"translation\": null, \"found\": null, \"by\": null}\n")
         << QByteArray();
     QTest::newRow("the word - of --translation")
         << QStringList{"lookup", "--translation", "-"} << QByteArray("cat\n") << 1 << QByteArray() << QByteArray();
     QTest::newRow("case aside, one word as several")
         << QStringList{"lookup", "-i", "--json", "CAT"} << QByteArray() << 0
-        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\"}\n")
+        << QByteArray("{\"query\": \"CAT\", \"words\": [\"Cat\", \"cat\", \"cats\"], \"translation\": \"Кот\", "
+                      "\"found\": \"Cat\", \"by\": \"case\"}\n")
         << QByteArray();
 }
 
@@ -1993,7 +2039,8 @@ void TestToolCommands::whereTheWordsGo()
     for (const char *word : {"owl", "owł"}) {
         const ToolRun lookup = runTool({"lookup", "--json", word}, environment);
         QCOMPARE(lookup.out,
-                 QByteArray("{\"query\": \"") + word + "\", \"words\": [\"owl\"], \"translation\": \"сова\"}\n");
+                 QByteArray("{\"query\": \"") + word
+                     + "\", \"words\": [\"owl\"], \"translation\": \"сова\", \"found\": \"owl\", \"by\": \"word\"}\n");
     }
 }
 

@@ -1,5 +1,6 @@
 // A word handed over to the window from another program: it replaces the search text as a
-// paste does (its first line, trimmed, folded), runs the look-up, brings the window to the
+// paste does (its first line, trimmed, folded; the stored word it reaches, case aside or by
+// its forms), runs the look-up, brings the window to the
 // front with the focus in the search box, waits for a message box that is open, and brings the
 // main window back from the About window.
 
@@ -60,6 +61,16 @@ void TestHandOver::wordIsLookedUp_data()
     QTest::newRow("a long line: cut to the 50 characters the box holds, then trimmed")
         << "" << QStringLiteral("cat") + QString(47, u' ') + QStringLiteral("and more") << "cat"
         << QStringLiteral("кот");
+    // The stored word a word as it stands in a text reaches.
+    QTest::newRow("a capital reaches the word case aside") << ""
+                                                           << "Cat"
+                                                           << "cat" << QStringLiteral("кот");
+    QTest::newRow("a plural reaches its base") << ""
+                                               << "cats"
+                                               << "cat" << QStringLiteral("кот");
+    QTest::newRow("a possessive reaches its word") << ""
+                                                   << "CAT'S"
+                                                   << "cat" << QStringLiteral("кот");
     QTest::newRow("nothing leaves the search text") << "cat"
                                                     << " \n"
                                                     << "cat" << QStringLiteral("кот");
