@@ -60,7 +60,9 @@ std::string tags(const Invocation &invocation)
                 return c.isSpace() || c.category() == QChar::Other_Control;
             }))
             throw Failure(QStringLiteral("export: --tag takes a tag without spaces, not '%1'").arg(tag));
-        out += (out.empty() ? "" : " ") + tag.toStdString();
+        if (!out.empty())
+            out += ' ';
+        out += tag.toStdString();
     }
     return out;
 }
