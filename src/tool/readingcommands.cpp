@@ -411,15 +411,6 @@ void suggest(const ReadingCommands::Query &query, NearWordsSink &near, const std
     output.err(line + '\n');
 }
 
-// Hands `out` on once it holds a piece's worth.
-void flushFull(std::string &out, const ReadingCommands::Output &output)
-{
-    if (out.size() < OutputPiece)
-        return;
-    output.out(out);
-    out.clear();
-}
-
 // The finds of every query. With `near`, in a file of NearInTheSameScanFrom records or more, the
 // one query's words near it too (PrefixOrNearRule), in `nearWords`.
 std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::LookupRequest &request,
@@ -713,15 +704,36 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
     return anyFound ? 0 : 1;
 }
 
-namespace {
-// The line of `text` around `at` (its lines end at CR LF, LF or CR).
-std::string_view lineAround(std::string_view text, std::size_t at)
+std::string_view ReadingCommands::lineAround(std::string_view text, std::size_t at)
 {
     const std::size_t before = text.find_last_of("\r\n", at);
     const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
     const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
     return text.substr(start, end - start);
 }
+
+void ReadingCommands::appendSearchJson(std::string_view word, std::string_view translation, std::string &out)
+{
+    std::string shownWord;
+    std::string shownTranslation;
+    StoredUtf8::appendWord(word, shownWord);
+    StoredUtf8::appendTranslation(translation, shownTranslation);
+    out += "{\"word\": ";
+    JsonText::appendString(shownWord, out);
+    out += ", \"translation\": ";
+    JsonText::appendString(shownTranslation, out);
+    out += "}\n";
+}
+
+void ReadingCommands::flushFull(std::string &out, const Output &output)
+{
+    if (out.size() < OutputPiece)
+        return;
+    output.out(out);
+    out.clear();
+}
+
+namespace {
 
 // Each match's word and what is shown of its translation (the line that holds the text, the
 // first line, or all of it), kept one after another in pieces of a fixed size that are never
@@ -751,7 +763,7 @@ public:
         const std::string_view text =
             m_shown == Shown::Whole
                 ? translation
-                : lineAround(translation, m_shown == Shown::FirstLine ? 0 : m_rule.find(translation));
+                : ReadingCommands::lineAround(translation, m_shown == Shown::FirstLine ? 0 : m_rule.find(translation));
         const std::string_view word = entry.word();
         if (m_pieces.empty() || m_pieces.back().size() + word.size() + text.size() > Piece) {
             m_pieces.emplace_back();
@@ -830,15 +842,7 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
     out.reserve(OutputPiece * 2);
     for (const MatchedLinesSink::Found &f : found) {
         if (request.json) {
-            std::string word;
-            std::string translation;
-            StoredUtf8::appendWord(matches.word(f), word);
-            StoredUtf8::appendTranslation(matches.text(f), translation);
-            out += "{\"word\": ";
-            JsonText::appendString(word, out);
-            out += ", \"translation\": ";
-            JsonText::appendString(translation, out);
-            out += "}\n";
+            appendSearchJson(matches.word(f), matches.text(f), out);
         } else {
             StoredUtf8::appendWord(matches.word(f), out);
             out += '\t';

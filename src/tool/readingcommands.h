@@ -101,6 +101,14 @@ private:
 // `utf8` for a line of its own, as the word list shows a word: a control character as U+FFFD.
 std::string oneLine(std::string_view utf8);
 
+// The line of `text` around the byte `at` (its lines end at CR LF, LF or CR).
+std::string_view lineAround(std::string_view text, std::size_t at);
+// One entry search found, as a JSON Lines object of its word and translation, to `out`.
+void appendSearchJson(std::string_view word, std::string_view translation, std::string &out);
+// Hands `out` on to standard output once it holds a piece's worth, so that a long answer is
+// never held whole.
+void flushFull(std::string &out, const Output &output);
+
 // Whether `utf8` holds a Cyrillic letter: a word the dictionary's English words cannot begin
 // with, which search finds in the translations.
 bool holdsCyrillic(std::string_view utf8);

@@ -5,7 +5,6 @@
 #include "text/articles.h"
 #include "text/casefolding.h"
 #include "text/caselessrules.h"
-#include "text/jsontext.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
 
@@ -165,13 +164,6 @@ std::optional<std::size_t> wholeWordAt(std::string_view translation, FormsOfText
     return std::nullopt;
 }
 
-std::string_view lineAround(std::string_view text, std::size_t at)
-{
-    const std::size_t before = text.find_last_of("\r\n", at);
-    const std::size_t start = before == std::string_view::npos ? 0 : before + 1;
-    const std::size_t end = std::min(text.find_first_of("\r\n", at), text.size());
-    return text.substr(start, end - start);
-}
 } // namespace
 
 std::string ReadingCommands::namedWord(std::string_view stored)
@@ -259,25 +251,14 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
     std::string out;
     for (const Hit &hit : hits) {
         if (request.json) {
-            std::string word;
-            std::string translation;
-            StoredUtf8::appendWord(hit.word, word);
-            StoredUtf8::appendTranslation(hit.translation, translation);
-            out += "{\"word\": ";
-            JsonText::appendString(word, out);
-            out += ", \"translation\": ";
-            JsonText::appendString(translation, out);
-            out += "}\n";
+            appendSearchJson(hit.word, hit.translation, out);
         } else {
             out += namedWord(hit.word);
             out += '\t';
             StoredUtf8::appendWord(lineAround(hit.translation, hit.at), out);
             out += '\n';
         }
-        if (out.size() >= (1 << 20)) {
-            output.out(out);
-            out.clear();
-        }
+        flushFull(out, output);
     }
     output.out(out);
     return 0;
