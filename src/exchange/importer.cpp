@@ -1,6 +1,7 @@
 #include "exchange/importer.h"
 
 #include "dict/dictsearch.h"
+#include "exchange/articleparts.h"
 #include "exchange/phrases.h"
 #include "exchange/storedtext.h"
 #include "text/articles.h"

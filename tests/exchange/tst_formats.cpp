@@ -4,6 +4,7 @@
 // other dictionaries made into translations.
 
 #include "dictfixture.h"
+#include "exchange/articleparts.h"
 #include "exchange/definitions.h"
 #include "exchange/exportformat.h"
 #include "exchange/formats.h"
