@@ -1,9 +1,12 @@
 #include "exchange/articleparts.h"
 
 #include "dict/dictentry.h"
+#include "text/articles.h"
 #include "text/cp1251.h"
 
 #include <QString>
+
+#include <optional>
 
 #include <string>
 #include <string_view>
@@ -44,6 +47,39 @@ bool isBareMarker(std::string_view token)
     return isRomanNumeral(token);
 }
 
+// Whether the text of `bytes` before `at`, from the start of the line before it, leaves a
+// bracket open: then an "л)" at `at` closes it ("(= 4,54" "л)") and is no item marker.
+bool closesABracket(std::string_view bytes, std::size_t at)
+{
+    std::size_t start = at;
+    while (start > 0 && bytes[start - 1] != '\n')
+        --start;
+    if (start > 0) {
+        --start;
+        while (start > 0 && bytes[start - 1] != '\n')
+            --start;
+    }
+    int depth = 0;
+    for (std::size_t i = start; i < at; ++i) {
+        if (bytes[i] == '(')
+            ++depth;
+        else if (bytes[i] == ')' && depth > 0)
+            --depth;
+    }
+    return depth > 0;
+}
+
+// Whether the word of `bytes` at [start, end) is a marker of a sense or item, not the end of
+// a bracket.
+bool isMarkerAt(std::string_view bytes, std::size_t start, std::size_t end)
+{
+    const std::string_view token = bytes.substr(start, end - start);
+    if (!isBareMarker(token))
+        return false;
+    const bool lettered = token.size() == 2 && token.back() == ')' && isLetter(token[0]);
+    return !lettered || !closesABracket(bytes, start);
+}
+
 // The end of `bytes` up to `end` with the spaces and line breaks before it, and any bare
 // marker that would be left dangling there, taken off.
 std::size_t withoutDanglingMarker(std::string_view bytes, std::size_t end)
@@ -54,7 +90,7 @@ std::size_t withoutDanglingMarker(std::string_view bytes, std::size_t end)
         std::size_t start = end;
         while (start > 0 && !isBreakOrSpace(bytes[start - 1]))
             --start;
-        if (start == end || !isBareMarker(bytes.substr(start, end - start)))
+        if (start == end || !isMarkerAt(bytes, start, end))
             return end;
         end = start;
     }
@@ -228,15 +264,14 @@ std::size_t afterBreaksAndSpaces(std::string_view bytes, std::size_t at)
     return at;
 }
 
-// The first record's worth of `bytes`, longer than the field: the senses that fit, where a
+// The first record's worth of `bytes`, longer than `capacity`: the senses that fit, where a
 // line break begins and that keep at least `least` bytes; else the words that fit; each
 // ending cleanly, with what would dangle at the end left for the rest. Where nothing ends
 // cleanly, the last whole word, or the field's width but never between 13 and 10.
-Cut firstCut(std::string_view bytes, std::size_t least)
+Cut firstCut(std::string_view bytes, std::size_t least, std::size_t capacity = DictEntry::TranslationCapacity)
 {
-    constexpr std::size_t Capacity = DictEntry::TranslationCapacity;
-    const bool russian = holdsRussian(bytes.substr(0, Capacity + 1));
-    for (std::size_t end = Capacity; end >= least && end > 0; --end) {
+    const bool russian = holdsRussian(bytes.substr(0, capacity + 1));
+    for (std::size_t end = capacity; end >= least && end > 0; --end) {
         if (bytes[end] != '\r' && bytes[end] != '\n')
             continue;
         const std::size_t cut = withoutDanglingMarker(bytes, end);
@@ -246,7 +281,7 @@ Cut firstCut(std::string_view bytes, std::size_t least)
             return {cut, afterBreaksAndSpaces(bytes, cut)};
     }
     std::size_t lastWord = 0;
-    for (std::size_t end = Capacity; end > 0; --end) {
+    for (std::size_t end = capacity; end > 0; --end) {
         if (!isBreakOrSpace(bytes[end]))
             continue;
         const std::size_t cut = withoutDanglingMarker(bytes, end);
@@ -257,10 +292,103 @@ Cut firstCut(std::string_view bytes, std::size_t least)
     }
     if (lastWord > 0)
         return {lastWord, afterBreaksAndSpaces(bytes, lastWord)};
-    std::size_t cut = Capacity;
+    std::size_t cut = capacity;
     if (bytes[cut - 1] == '\r' && bytes[cut] == '\n')
         --cut;
     return {cut, cut};
+}
+
+// Whether a line that begins at `at` begins a sense or an item of its own: with a marker
+// (3) 2. б) II 16)рубить, a WordNet label n 1: 2:).
+bool beginsSense(std::string_view bytes, std::size_t at)
+{
+    std::size_t end = at;
+    while (end < bytes.size() && !isBreakOrSpace(bytes[end]))
+        ++end;
+    const std::string_view token = bytes.substr(at, end - at);
+    if (token.size() >= 2 && token.back() == ':'
+        && token.substr(0, token.size() - 1).find_first_not_of("0123456789") == std::string_view::npos)
+        return true;
+    if (end < bytes.size() && bytes[end] == ' ' && (token == "n" || token == "v" || token == "adj" || token == "adv")) {
+        std::size_t label = end + 1;
+        while (label < bytes.size() && bytes[label] >= '0' && bytes[label] <= '9')
+            ++label;
+        return label > end + 1 && label < bytes.size() && bytes[label] == ':';
+    }
+    std::size_t digits = at;
+    while (digits < end && bytes[digits] >= '0' && bytes[digits] <= '9')
+        ++digits;
+    if (digits > at && digits < end && bytes[digits] == ')') // 16)рубить
+        return true;
+    return isMarkerAt(bytes, at, end);
+}
+
+// Whether the line at `at` begins the first item of a lettered list (а), a)).
+bool beginsList(std::string_view bytes, std::size_t at)
+{
+    static const std::string cyrillic = Cp1251::encode(QStringLiteral("а)")).value();
+    const std::string_view first = bytes.substr(at, 2);
+    return first == "a)" || first == cyrillic;
+}
+
+// The last place within `capacity` where a sense or an item begins, with lists' first items
+// or without, that leaves no header at the end of the part before it.
+std::optional<Cut> senseCut(std::string_view bytes, std::size_t capacity, bool lists)
+{
+    for (std::size_t end = capacity; end > 0; --end) {
+        if (bytes[end - 1] != '\n' || !beginsSense(bytes, end) || beginsList(bytes, end) != lists)
+            continue;
+        std::size_t cut = end;
+        while (cut > 0 && isBreakOrSpace(bytes[cut - 1]))
+            --cut;
+        std::size_t lineStart = cut;
+        while (lineStart > 0 && bytes[lineStart - 1] != '\n')
+            --lineStart;
+        if (cut > 0 && !onlyHeaders(bytes.substr(lineStart, cut - lineStart)))
+            return Cut{cut, end};
+    }
+    return std::nullopt;
+}
+
+// Where the part that begins `bytes` ends, given `capacity`: at the last sense or item that
+// begins within it, so that a cut falls inside a sense only where the sense alone is longer
+// than a record; a part never holds headers alone nor ends on one (2. v. (tore - torn)).
+// Without such a place, after the last ; in the second half of the room, else as firstCut
+// cuts.
+Cut partCut(std::string_view bytes, std::size_t capacity)
+{
+    // A list's first item goes with the words it translates ("to spin a coin" "а) играть в
+    // орлянку"): a cut before it only where no other sense or item begins.
+    for (const bool lists : {false, true}) {
+        if (const std::optional<Cut> cut = senseCut(bytes, capacity, lists))
+            return *cut;
+    }
+    // In a sense longer than a record, at the end of a meaning or an example and its
+    // translation (after a ;) where that keeps at least half of the room.
+    for (std::size_t end = capacity; end > capacity / 2; --end) {
+        if (bytes[end - 1] == ';' && isBreakOrSpace(bytes[end]) && !onlyHeaders(bytes.substr(0, end)))
+            return {end, afterBreaksAndSpaces(bytes, end)};
+    }
+    return firstCut(bytes, 1, capacity);
+}
+
+// The part of `article` that begins at `start`: its running head and where it ends.
+struct Part
+{
+    std::string head;
+    Cut cut;
+};
+
+Part partAt(std::string_view article, std::size_t start)
+{
+    const std::string_view rest = article.substr(start);
+    Part part{Articles::runningHead(article.substr(0, start), rest), {}};
+    const std::size_t capacity = DictEntry::TranslationCapacity - (part.head.empty() ? 0 : part.head.size() + 2);
+    if (rest.size() <= capacity)
+        part.cut = {rest.size(), rest.size()};
+    else
+        part.cut = partCut(rest, capacity);
+    return part;
 }
 } // namespace
 
@@ -272,16 +400,19 @@ bool StoredText::fitTranslation(std::string &bytes)
     return true;
 }
 
-std::vector<std::string_view> StoredText::parts(std::string_view bytes)
+std::vector<std::string> StoredText::parts(std::string_view bytes)
 {
-    std::vector<std::string_view> out;
-    while (bytes.size() > DictEntry::TranslationCapacity) {
-        const Cut cut = firstCut(bytes, 1);
-        out.emplace_back(bytes.substr(0, cut.end));
-        bytes = bytes.substr(cut.next);
+    if (bytes.size() <= DictEntry::TranslationCapacity)
+        return {std::string(bytes)};
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const Part part = partAt(bytes, start);
+        std::string text = part.head.empty() ? std::string() : part.head + "\r\n";
+        text.append(bytes.substr(start, part.cut.end));
+        out.push_back(std::move(text));
+        start += part.cut.next;
     }
-    if (!bytes.empty() || out.empty())
-        out.emplace_back(bytes);
     return out;
 }
 
@@ -289,28 +420,30 @@ std::string StoredText::joined(const std::vector<std::string_view> &pieces,
                                std::string_view (*preferred)(std::string_view piece))
 {
     std::string out;
+    std::size_t last = 0; // where the piece before begins in `out`
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i == 0 || pieces[i].empty() || out.empty()) {
-            out += pieces[i];
+        const std::string_view piece = i == 0 ? pieces[i] : Articles::withoutRunningHead(out, pieces[i]);
+        if (i == 0 || piece.empty() || out.empty()) {
+            last = out.size();
+            out += piece;
             continue;
         }
-        const std::string_view before = pieces[i - 1];
-        const std::string_view first = preferred(pieces[i]);
+        const std::string_view first = preferred(piece);
         const std::string_view second = first == "\r\n" ? " " : "\r\n";
         std::string_view separator = first;
         // The cut of the piece before reads no further than a field's width after its start.
         for (const std::string_view candidate : {first, second}) {
-            std::string text(before);
-            text.append(candidate).append(pieces[i]);
-            if (text.size() <= DictEntry::TranslationCapacity)
-                break;
-            const Cut cut = firstCut(text, 1);
-            if (cut.end == before.size() && cut.next == before.size() + candidate.size()) {
+            std::string text = out;
+            text.append(candidate).append(piece);
+            const Part part = partAt(text, last);
+            if (part.cut.end == out.size() - last && part.cut.next == out.size() - last + candidate.size()) {
                 separator = candidate;
                 break;
             }
         }
-        out.append(separator).append(pieces[i]);
+        out.append(separator);
+        last = out.size();
+        out.append(piece);
     }
     return out;
 }

@@ -19,17 +19,19 @@ namespace StoredText {
 // between the 13 and 10 of a line break. Returns whether it cut.
 bool fitTranslation(std::string &bytes);
 
-// A translation as records' worth of it, in order, each at most the field's size and cut as
-// fitTranslation cuts, but at any line break that ends cleanly, however early: each part
-// holds the whole senses that fit, and never headers alone (I, 1. v. (struck, struck)): a
-// part that would hold only those goes on into the sense after them. The line breaks and
-// spaces between two parts are left out. A translation that fits is one part. The parts are
-// views of `bytes`.
-std::vector<std::string_view> parts(std::string_view bytes);
+// A translation as records' worth of it, in order, each at most the field's size. Each part
+// ends where the last sense or item that begins within its room begins, however early, so a
+// cut falls inside a sense only where that sense alone is longer than a record; there it is
+// cut as fitTranslation cuts, at any line break that ends cleanly. A part never holds headers
+// alone (I, 1. v. (struck, struck)) nor ends on one: it goes on into the senses after them. A
+// part that begins inside a homonym or a part of speech begins with its running head on a
+// line of its own (Articles::runningHead: "II n."), within the part's room. The line breaks
+// and spaces between two parts are left out. A translation that fits is one part.
+std::vector<std::string> parts(std::string_view bytes);
 
 // The translation that `pieces`, an article's parts in order, were cut from, as near as they
-// tell it: each two joined by a line break or a space, whichever parts() cuts between them
-// again, `preferred` gives first for each (a line break or a space before the piece), and
-// that where neither does. Its parts() are then the pieces again wherever the join decides.
+// tell it: their running heads left out, each two joined by a line break or a space, whichever parts() cuts between
+// them again, `preferred` gives first for each (a line break or a space before the piece), and that where neither does.
+// Its parts() are then the pieces again wherever the join decides.
 std::string joined(const std::vector<std::string_view> &pieces, std::string_view (*preferred)(std::string_view piece));
 } // namespace StoredText

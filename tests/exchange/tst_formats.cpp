@@ -606,8 +606,7 @@ void TestFormats::parts()
 {
     QFETCH(std::string, text);
     QFETCH(std::vector<std::string>, expected);
-    const std::vector<std::string_view> views = StoredText::parts(text);
-    const std::vector<std::string> parts(views.begin(), views.end());
+    const std::vector<std::string> parts = StoredText::parts(text);
     QCOMPARE(parts, expected);
     for (const std::string &part : parts)
         QVERIFY(part.size() <= 250);
