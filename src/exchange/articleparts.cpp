@@ -318,8 +318,11 @@ bool beginsSense(std::string_view bytes, std::size_t at)
     std::size_t digits = at;
     while (digits < end && bytes[digits] >= '0' && bytes[digits] <= '9')
         ++digits;
-    if (digits > at && digits < end && bytes[digits] == ')') // 16)рубить
+    if (digits > at && digits + 1 < end && bytes[digits] == ')') // 16)рубить
         return true;
+    // A number alone on its line is the end of a wrapped reference (--2 Sam. v. / 20.).
+    if (digits > at && (end == bytes.size() || bytes[end] != ' '))
+        return false;
     return isMarkerAt(bytes, at, end);
 }
 

@@ -9,7 +9,6 @@
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "exchange/articleparts.h"
-#include "exchange/articleparts.h"
 #include "exchange/dictcheck.h"
 #include "exchange/formats.h"
 #include "exchange/importer.h"

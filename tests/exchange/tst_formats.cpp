@@ -12,6 +12,7 @@
 #include "exchange/storedtext.h"
 #include "exchange/textformats.h"
 #include "failure/failure.h"
+#include "text/articles.h"
 #include "text/utf8input.h"
 
 #include <QTest>
@@ -123,6 +124,8 @@ private slots:
     void cutsEndCleanly();
     void parts_data();
     void parts();
+    void partsOfRealArticles_data();
+    void partsOfRealArticles();
     void invalidUtf8Line_data();
     void invalidUtf8Line();
     void definitionBody_data();
@@ -610,6 +613,77 @@ void TestFormats::parts()
     QCOMPARE(parts, expected);
     for (const std::string &part : parts)
         QVERIFY(part.size() <= 250);
+}
+
+void TestFormats::partsOfRealArticles_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::vector<std::string>>("expected");
+    // Mueller's articles as the import stores them, each cut where a sense begins.
+    QTest::newRow("coin: at the senses after = coign and тем же, heads n. and v.")
+        << cp1251(
+               "1. n.\r\n1) монета; разг. деньги; false coin фальшивая монета; перен. подделка; small coin разменная "
+               "монета; to spin (или to toss up) a coin\r\nа) играть в орлянку;\r\nб) решать пари подбрасыванием "
+               "монеты\r\n2) тех. штемпель, чекан, пуансон\r\n3) = coign\r\n4) attr. coin slot отверстие для опускания "
+               "монет (напр. в телефоне-автомате); to pay a man back in his own coin отплачивать той же монетой, "
+               "отплачивать тем же\r\n2. v.\r\n1) чеканить; выбивать (медаль); штамповать; to coin money разг. делать "
+               "деньги\r\n2) фабриковать, измышлять\r\n3) создавать (новые слова, выражения)")
+        << std::vector<std::string>{
+               cp1251("1. n.\r\n1) монета; разг. деньги; false coin фальшивая монета; перен. подделка; small coin "
+                      "разменная монета; to spin (или to toss up) a coin\r\nа) играть в орлянку;\r\nб) решать пари "
+                      "подбрасыванием монеты\r\n2) тех. штемпель, чекан, пуансон\r\n3) = coign"),
+               cp1251("n.\r\n4) attr. coin slot отверстие для опускания монет (напр. в телефоне-автомате); to pay a "
+                      "man back in his own coin отплачивать той же монетой, отплачивать тем же\r\n2. v.\r\n1) "
+                      "чеканить; выбивать (медаль); штамповать; to coin money разг. делать деньги"),
+               cp1251("v.\r\n2) фабриковать, измышлять\r\n3) создавать (новые слова, выражения)")};
+    QTest::newRow("imperial: at 2. n., not between (= 4,54 and л)")
+        << cp1251("1. a.\r\n1) имперский; относящийся к Британской империи\r\n2) императорский\r\n3) верховный, "
+                  "высший\r\n4) величественный; великолепный\r\n5) установленный, стандартный (об английских мерах); "
+                  "imperial gallon английский галлон (= 4,54 л)\r\n2. n.\r\n1) эспаньолка (бородка)\r\n2) формат "
+                  "бумаги (23 д. Х 31 д.)\r\n3) империал, верх экипажа, дилижанса и т.п.\r\n4) империал (старинная "
+                  "русская золотая монета)")
+        << std::vector<std::string>{
+               cp1251("1. a.\r\n1) имперский; относящийся к Британской империи\r\n2) императорский\r\n3) верховный, "
+                      "высший\r\n4) величественный; великолепный\r\n5) установленный, стандартный (об английских "
+                      "мерах); imperial gallon английский галлон (= 4,54 л)"),
+               cp1251("2. n.\r\n1) эспаньолка (бородка)\r\n2) формат бумаги (23 д. Х 31 д.)\r\n3) империал, верх "
+                      "экипажа, дилижанса и т.п.\r\n4) империал (старинная русская золотая монета)")};
+    QTest::newRow("tear: the homonym and the part of speech, I and I v., ahead of senses")
+        << cp1251(
+               "I\r\n1. n.\r\n1) разрыв; дыра, прореха\r\n2) стремительное движение; спешка; full tear опрометью\r\n3) "
+               "неистовство\r\n4) ам. жарг. кутёж\r\n5) тех. задирание\r\n2. v. (tore - torn)\r\n1) рвать(ся), "
+               "срывать, отрывать(ся) (тж. tear off); to tear smth. to pieces изорвать что-л. в клочки; перен. разбить "
+               "в пух и прах; раскритиковать\r\n2) отнимать; выхватывать (тж. tear out)\r\n3) поранить, оцарапать; I "
+               "have torn my finger я поранил себе палец\r\n4) перен. раздирать; a heart torn by anxiety сердце, "
+               "разрывающееся от тревоги; to be torn between разрываться на части; колебаться между (двумя желаниями и "
+               "т.п.)\r\n5) рваться; изнашиваться\r\n6) мчаться (тж. tear along, tear down)")
+        << std::vector<std::string>{
+               cp1251("I\r\n1. n.\r\n1) разрыв; дыра, прореха\r\n2) стремительное движение; спешка; full tear "
+                      "опрометью\r\n3) неистовство\r\n4) ам. жарг. кутёж\r\n5) тех. задирание"),
+               cp1251("I\r\n2. v. (tore - torn)\r\n1) рвать(ся), срывать, отрывать(ся) (тж. tear off); to tear smth. "
+                      "to pieces изорвать что-л. в клочки; перен. разбить в пух и прах; раскритиковать\r\n2) отнимать; "
+                      "выхватывать (тж. tear out)"),
+               cp1251("I v.\r\n3) поранить, оцарапать; I have torn my finger я поранил себе палец\r\n4) перен. "
+                      "раздирать; a heart torn by anxiety сердце, разрывающееся от тревоги; to be torn between "
+                      "разрываться на части; колебаться между (двумя желаниями и т.п.)"),
+               cp1251("I v.\r\n5) рваться; изнашиваться\r\n6) мчаться (тж. tear along, tear down)")};
+}
+
+void TestFormats::partsOfRealArticles()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::vector<std::string>, expected);
+    const std::vector<std::string> parts = StoredText::parts(text);
+    QCOMPARE(parts, expected);
+    for (const std::string &part : parts)
+        QVERIFY(part.size() <= 250);
+    // The readers' exports join the parts back into the article, their running heads left out.
+    const std::vector<std::string_view> views(parts.begin(), parts.end());
+    QCOMPARE(StoredText::joined(views, Articles::separatorBefore), text);
+    std::string looked;
+    for (const std::string &part : parts)
+        Articles::appendPart(looked, part);
+    QCOMPARE(looked, text);
 }
 
 void TestFormats::invalidUtf8Line_data()
