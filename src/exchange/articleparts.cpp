@@ -382,15 +382,38 @@ struct Part
     Cut cut;
 };
 
+// Where a sense or an item begins within `capacity` of `bytes`, a list's first item last.
+std::optional<Cut> anySenseCut(std::string_view bytes, std::size_t capacity)
+{
+    if (std::optional<Cut> cut = senseCut(bytes, capacity, false))
+        return cut;
+    return senseCut(bytes, capacity, true);
+}
+
 Part partAt(std::string_view article, std::size_t start)
 {
+    constexpr std::size_t Capacity = DictEntry::TranslationCapacity;
     const std::string_view rest = article.substr(start);
     Part part{Articles::runningHead(article.substr(0, start), rest), {}};
-    const std::size_t capacity = DictEntry::TranslationCapacity - (part.head.empty() ? 0 : part.head.size() + 2);
-    if (rest.size() <= capacity)
+    const std::size_t capacity = Capacity - (part.head.empty() ? 0 : part.head.size() + 2);
+    if (rest.size() <= capacity) {
         part.cut = {rest.size(), rest.size()};
-    else
-        part.cut = partCut(rest, capacity);
+        return part;
+    }
+    // A sense that fits a record only without the running head goes whole, without it.
+    if (!part.head.empty() && !anySenseCut(rest, capacity)) {
+        if (rest.size() <= Capacity) {
+            part.head.clear();
+            part.cut = {rest.size(), rest.size()};
+            return part;
+        }
+        if (const std::optional<Cut> cut = anySenseCut(rest, Capacity)) {
+            part.head.clear();
+            part.cut = *cut;
+            return part;
+        }
+    }
+    part.cut = partCut(rest, capacity);
     return part;
 }
 } // namespace

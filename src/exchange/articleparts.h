@@ -25,7 +25,8 @@ bool fitTranslation(std::string &bytes);
 // cut as fitTranslation cuts, at any line break that ends cleanly. A part never holds headers
 // alone (I, 1. v. (struck, struck)) nor ends on one: it goes on into the senses after them. A
 // part that begins inside a homonym or a part of speech begins with its running head on a
-// line of its own (Articles::runningHead: "II n."), within the part's room. The line breaks
+// line of its own (Articles::runningHead: "II n."), within the part's room, unless a sense
+// fits the part whole only without it. The line breaks
 // and spaces between two parts are left out. A translation that fits is one part.
 std::vector<std::string> parts(std::string_view bytes);
 
