@@ -264,6 +264,18 @@ std::size_t afterBreaksAndSpaces(std::string_view bytes, std::size_t at)
     return at;
 }
 
+// Whether `text` begins with a line that holds only a number (23.), the end of a wrapped
+// reference (--Ex. ix. / 23.) that a cut would leave alone.
+bool beginsWithLoneNumber(std::string_view text)
+{
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    if (digits == 0 || digits == text.size() || (text[digits] != '.' && text[digits] != ')'))
+        return false;
+    return digits + 1 == text.size() || text[digits + 1] == '\r' || text[digits + 1] == '\n';
+}
+
 // The first record's worth of `bytes`, longer than `capacity`: the senses that fit, where a
 // line break begins and that keep at least `least` bytes; else the words that fit; each
 // ending cleanly, with what would dangle at the end left for the rest. Where nothing ends
@@ -277,7 +289,8 @@ Cut firstCut(std::string_view bytes, std::size_t least, std::size_t capacity = D
         const std::size_t cut = withoutDanglingMarker(bytes, end);
         if (cut < least)
             break;
-        if (endsCleanly(bytes, cut, russian) && !onlyHeaders(bytes.substr(0, cut)))
+        if (endsCleanly(bytes, cut, russian) && !onlyHeaders(bytes.substr(0, cut))
+            && !beginsWithLoneNumber(bytes.substr(afterBreaksAndSpaces(bytes, cut))))
             return {cut, afterBreaksAndSpaces(bytes, cut)};
     }
     std::size_t lastWord = 0;

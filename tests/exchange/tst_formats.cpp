@@ -600,6 +600,10 @@ void TestFormats::parts_data()
     QTest::newRow("a header goes with its senses")
         << a + "\r\n" + std::string(140, 'b') + "\r\nII\r\n" + c
         << std::vector<std::string>{a + "\r\n" + std::string(140, 'b'), "II\r\n" + c};
+    QTest::newRow("a number alone on its line stays with the reference it ends: --Ex. ix. / 23.")
+        << std::string(150, 'a') + "\r\n" + std::string(60, 'b') + " --Ex. ix.\r\n23.\r\n" + std::string(100, 'c')
+        << std::vector<std::string>{std::string(150, 'a'),
+                                    std::string(60, 'b') + " --Ex. ix.\r\n23.\r\n" + std::string(100, 'c')};
     QTest::newRow("no space nor line break: at the field's end")
         << std::string(600, 'x')
         << std::vector<std::string>{std::string(250, 'x'), std::string(250, 'x'), std::string(100, 'x')};
