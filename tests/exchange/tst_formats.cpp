@@ -623,7 +623,7 @@ void TestFormats::partsOfRealArticles_data()
 {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<std::vector<std::string>>("expected");
-    // Mueller's articles as the import stores them, each cut where a sense begins.
+    // Mueller's and WordNet's articles as the import stores them, each cut where a sense begins.
     QTest::newRow("coin: at the senses after = coign and тем же, heads n. and v.")
         << cp1251(
                "1. n.\r\n1) монета; разг. деньги; false coin фальшивая монета; перен. подделка; small coin разменная "
@@ -671,6 +671,21 @@ void TestFormats::partsOfRealArticles_data()
                       "раздирать; a heart torn by anxiety сердце, разрывающееся от тревоги; to be torn between "
                       "разрываться на части; колебаться между (двумя желаниями и т.п.)"),
                cp1251("I v.\r\n5) рваться; изнашиваться\r\n6) мчаться (тж. tear along, tear down)")};
+    QTest::newRow("WordNet's abandon: heads n and v")
+        << cp1251("n 1: the trait of lacking restraint or control; reckless freedom from inhibition or worry; \"she "
+                  "danced with abandon\" [syn: abandon, wantonness, unconstraint]\r\n2: a feeling of extreme emotional "
+                  "intensity; \"the wildness of his anger\" [syn: wildness, abandon]\r\nv 1: forsake, leave behind; "
+                  "\"We abandoned the old car in the empty parking lot\"\r\n2: give up with the intent of never "
+                  "claiming again; \"Abandon your life to God\"; \"She gave up her children to her ex-husband when she "
+                  "moved to Tahiti\"; \"We gave the drowning victim up for dead\" [syn: abandon, give up]")
+        << std::vector<std::string>{
+               cp1251("n 1: the trait of lacking restraint or control; reckless freedom from inhibition or worry; "
+                      "\"she danced with abandon\" [syn: abandon, wantonness, unconstraint]"),
+               cp1251("n\r\n2: a feeling of extreme emotional intensity; \"the wildness of his anger\" [syn: wildness, "
+                      "abandon]\r\nv 1: forsake, leave behind; \"We abandoned the old car in the empty parking lot\""),
+               cp1251("v\r\n2: give up with the intent of never claiming again; \"Abandon your life to God\"; \"She "
+                      "gave up her children to her ex-husband when she moved to Tahiti\"; \"We gave the drowning "
+                      "victim up for dead\" [syn: abandon, give up]")};
 }
 
 void TestFormats::partsOfRealArticles()
