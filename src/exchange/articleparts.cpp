@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 #include <string>
@@ -351,12 +352,15 @@ bool beginsList(std::string_view bytes, std::size_t at)
 // or without, that leaves no header at the end of the part before it.
 std::optional<Cut> senseCut(std::string_view bytes, std::size_t capacity, bool lists)
 {
-    for (std::size_t end = capacity; end > 0; --end) {
+    // The line break before a sense may lie just past the room: the text kept ends before it.
+    for (std::size_t end = std::min(capacity + 2, bytes.size() - 1); end > 0; --end) {
         if (bytes[end - 1] != '\n' || !beginsSense(bytes, end) || beginsList(bytes, end) != lists)
             continue;
         std::size_t cut = end;
         while (cut > 0 && isBreakOrSpace(bytes[cut - 1]))
             --cut;
+        if (cut > capacity)
+            continue;
         std::size_t lineStart = cut;
         while (lineStart > 0 && bytes[lineStart - 1] != '\n')
             --lineStart;

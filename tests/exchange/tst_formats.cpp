@@ -600,6 +600,9 @@ void TestFormats::parts_data()
     QTest::newRow("a header goes with its senses")
         << a + "\r\n" + std::string(140, 'b') + "\r\nII\r\n" + c
         << std::vector<std::string>{a + "\r\n" + std::string(140, 'b'), "II\r\n" + c};
+    const std::string full = "1) " + std::string(150, 'a') + "; " + std::string(95, 'b');
+    QTest::newRow("a sense that fills a record to its last byte goes whole, not cut at its ;")
+        << full + "\r\n2) z" << std::vector<std::string>{full, "2) z"};
     QTest::newRow("a number alone on its line stays with the reference it ends: --Ex. ix. / 23.")
         << std::string(150, 'a') + "\r\n" + std::string(60, 'b') + " --Ex. ix.\r\n23.\r\n" + std::string(100, 'c')
         << std::vector<std::string>{std::string(150, 'a'),
