@@ -235,4 +235,4 @@ void TestFrontParity::fullToolMissing()
 }
 
 QTEST_GUILESS_MAIN(TestFrontParity)
-#include "tst_frontparity.moc"
+#include "tst_optiontable.moc"
