@@ -4,6 +4,7 @@
 // folders that cannot be entered, and texts whose characters need Qt's folding.
 
 #include "front/frontinvocation.h"
+#include "tool/optiontable.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,6 +97,27 @@ void TestFrontInvocation::parse_data()
     QTest::newRow("the user's folder under HOME when XDG_DATA_HOME is relative")
         << QList<QByteArray>{"lookup", "--user-dictionary", "cat"} << QByteArray("data")
         << QByteArray("lookup $D/home/.local/share/tarlodictionary/Dic.dat [] (cat)");
+
+    // Each option of the table's commands, by each of its names, read as the table says.
+    for (const OptionTable::Command &command : OptionTable::commands()) {
+        const QByteArray name(command.name.data(), static_cast<qsizetype>(command.name.size()));
+        for (const OptionTable::Option &option : command.options) {
+            const QByteArray longName(option.name.data(), static_cast<qsizetype>(option.name.size()));
+            QList<QByteArray> names{"--" + longName};
+            if (!option.shortName.empty())
+                names.append("-"
+                             + QByteArray(option.shortName.data(), static_cast<qsizetype>(option.shortName.size())));
+            const QByteArray value = option.takesValue() ? QByteArray("7") : QByteArray();
+            for (const QByteArray &given : names) {
+                QList<QByteArray> arguments{name, given};
+                if (option.takesValue())
+                    arguments.append(value);
+                arguments.append("x");
+                QTest::addRow("the table's %s %s", name.constData(), given.constData())
+                    << arguments << none << QByteArray(name + " Dic.dat [" + longName + '=' + value + ";] (x)");
+            }
+        }
+    }
 
     QTest::newRow("another command") << QList<QByteArray>{"add", "cat", "кот"} << none << FullTool;
     QTest::newRow("no command") << QList<QByteArray>{"--user-dictionary"} << none << FullTool;
