@@ -3,6 +3,7 @@
 #include "folder/dictionaryfolder.h"
 #include "folder/folderpaths.h"
 #include "tool/filefailure.h"
+#include "tool/onecommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,12 +13,6 @@ namespace {
 const QString FolderOption = Invocation::textOf(OptionTable::DictionaryFolder);
 const QString UserOption = Invocation::textOf(OptionTable::UserDictionary);
 const QString HelpOption = Invocation::textOf(OptionTable::Help);
-
-// The tool ends after one command, so each run starts and ends the scan pool's threads. Below
-// this many records (about 30 MB) one thread reads the file about as soon on an idle machine
-// and sooner on a busy one: at 46,000 records, a look-up as a whole process took 3 ms longer
-// with the pool while other programs kept the cores busy, and 0.4 ms less without them.
-constexpr std::int64_t PoolFrom = 100000;
 
 void requireEnterable(const QString &folder)
 {
@@ -138,7 +133,7 @@ QString Invocation::help() const
 
 Dictionary Invocation::forOneCommand(Dictionary dictionary) const
 {
-    dictionary.setPoolFrom(PoolFrom);
+    dictionary.setPoolFrom(OneCommand::PoolFrom);
     m_waiting.emplace(dictionary.path());
     dictionary.setWriterWait(&*m_waiting);
     return dictionary;
