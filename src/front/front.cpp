@@ -80,7 +80,8 @@ std::optional<int> runItself(const ReadingRequest &reading)
                 return std::nullopt;
             return ReadingCommands::lookup(dictionary, lookup.request, Streams);
         }
-        if (reading.arguments.size() != 1 || reading.arguments.front().empty())
+        // One TEXT, as the table counts it.
+        if (reading.arguments.front().empty())
             return std::nullopt;
         ReadingCommands::SearchRequest request;
         request.text = {reading.arguments.front(), FrontInvocation::plainStored(reading.arguments.front())};

@@ -116,6 +116,30 @@ bool readArguments(std::span<const char *const> args, std::span<const Option> co
     return true;
 }
 
+// Whether `given` positional arguments are as many as the command's take, as the full tool
+// counts them before it runs the command; it tells the usage error otherwise.
+bool countFits(std::span<const OptionTable::Argument> arguments, std::size_t given)
+{
+    std::size_t needed = 0;
+    std::size_t most = 0;
+    bool bounded = true;
+    for (const OptionTable::Argument &argument : arguments) {
+        switch (argument.count) {
+        case OptionTable::Argument::Count::One:
+            ++needed;
+            ++most;
+            break;
+        case OptionTable::Argument::Count::Optional:
+            ++most;
+            break;
+        case OptionTable::Argument::Count::Any:
+            bounded = false;
+            break;
+        }
+    }
+    return given >= needed && (!bounded || given <= most);
+}
+
 // Dic.dat in `folder`, spelt as the full tool spells it: one trailing slash dropped, one put
 // between.
 std::string fileIn(std::string folder)
@@ -174,7 +198,8 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
     if (!row || row->runBy != OptionTable::RunBy::Front)
         return std::nullopt;
     request.command = command == "lookup" ? ReadingRequest::Command::Lookup : ReadingRequest::Command::Search;
-    if (!readArguments(args.subspan(at + 1), row->options, request, folders, user))
+    if (!readArguments(args.subspan(at + 1), row->options, request, folders, user)
+        || !countFits(row->arguments, request.arguments.size()))
         return std::nullopt;
 
     // What names the folder, as the full tool reads it; any fault in it is the full tool's to tell.

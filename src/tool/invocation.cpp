@@ -44,6 +44,14 @@ QList<QCommandLineOption> Invocation::optionsOf(std::span<const OptionTable::Opt
     return list;
 }
 
+QList<Command::Argument> Invocation::argumentsOf(std::span<const OptionTable::Argument> arguments)
+{
+    QList<Command::Argument> list;
+    for (const OptionTable::Argument &argument : arguments)
+        list.append({argument.name.data(), argument.description.data(), argument.count});
+    return list;
+}
+
 Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolders)
     : m_command(command)
     , m_leadingFolders(std::move(leadingFolders))

@@ -58,6 +58,8 @@ public:
     static QString textOf(std::string_view utf8);
     // The rows of the option table both programs read, as Qt's parser takes them.
     static QList<QCommandLineOption> optionsOf(std::span<const OptionTable::Option> options);
+    // The positional arguments of a command of that table, as the frame counts them.
+    static QList<Command::Argument> argumentsOf(std::span<const OptionTable::Argument> arguments);
 
 private:
     const Command &m_command;

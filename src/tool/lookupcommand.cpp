@@ -128,11 +128,9 @@ Command Commands::lookup()
             "lines as they come. When no word equals PREFIX, the word it reaches is looked up instead:\n"
             "the same word case aside, without a possessive or contracted ending, or a base form\n"
             "(looked: look), which standard error names."),
-        // The options both programs read, from their one table.
+        // The options and arguments both programs read, from their one table.
         .options = Invocation::optionsOf(OptionTable::command("lookup")->options),
-        // None with --translation WORD, one or more without: run tells which is missing.
-        .arguments = {{"PREFIX", "The beginning of the words to list; - reads them from standard input.",
-                       Command::Argument::Count::Any}},
+        .arguments = Invocation::argumentsOf(OptionTable::command("lookup")->arguments),
         .run = run,
     };
 }

@@ -34,9 +34,18 @@ constexpr std::array EveryCommandOptions = {
     Option{Help, "h", "", "Show this help."},
 };
 
+// None with --translation WORD, one or more without: the command tells which is missing.
+constexpr std::array LookupArguments = {
+    Argument{"PREFIX", "The beginning of the words to list; - reads them from standard input.", Argument::Count::Any},
+};
+
+constexpr std::array SearchArguments = {
+    Argument{"TEXT", "The text to look for."},
+};
+
 constexpr std::array Commands = {
-    Command{"lookup", RunBy::Front, LookupOptions},
-    Command{"search", RunBy::Front, SearchOptions},
+    Command{"lookup", RunBy::Front, LookupOptions, LookupArguments},
+    Command{"search", RunBy::Front, SearchOptions, SearchArguments},
 };
 } // namespace
 

@@ -1,11 +1,12 @@
 #pragma once
 
-// The options that both programs of tarlodict read, in one table without Qt. tarlodict, the
-// front (src/front), runs the commands marked RunBy::Front in their common forms itself and
-// parses their command lines with these rows; tarlodict-full makes its QCommandLineOption of
-// the same rows (Invocation::optionsOf), for its parsing and for the help it prints. An option
-// added to a row here is known to both programs, with one name, one value and one help text.
-// The options of the other commands, which only the full tool runs, are in their own files.
+// The options and arguments that both programs of tarlodict read, in one table without Qt.
+// tarlodict, the front (src/front), runs the commands marked RunBy::Front in their common forms
+// itself and parses their command lines with these rows; tarlodict-full makes its
+// QCommandLineOption and its counted arguments of the same rows (Invocation::optionsOf,
+// Invocation::argumentsOf), for its parsing and for the help it prints. An option added to a
+// row here is known to both programs, with one name, one value and one help text. The options
+// of the other commands, which only the full tool runs, are in their own files.
 
 #include <span>
 #include <string_view>
@@ -35,11 +36,27 @@ enum class RunBy {
     FullTool,
 };
 
+// A positional argument, as the command's help describes it and both programs count it.
+struct Argument
+{
+    enum class Count {
+        One,      // exactly one: "missing NAME" without it
+        Optional, // none or one
+        Any,      // none or any number; the command says what it wants of them
+    };
+
+    // Both are string literals, which the full tool's help takes as they are.
+    std::string_view name;
+    std::string_view description;
+    Count count = Count::One;
+};
+
 struct Command
 {
     std::string_view name;
     RunBy runBy;
     std::span<const Option> options;
+    std::span<const Argument> arguments;
 };
 
 // The names the programs ask for.
@@ -61,7 +78,7 @@ inline constexpr const char *FolderVariable = "TARLODICT_FOLDER";
 // dictionary's folder, quiet and help.
 std::span<const Option> everyCommand();
 
-// The commands whose options are rows of this table: lookup and search.
+// The commands whose options and arguments are rows of this table: lookup and search.
 std::span<const Command> commands();
 
 // The command of that name in the table, or nothing for one whose options only the full tool

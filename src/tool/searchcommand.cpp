@@ -52,9 +52,9 @@ Command Commands::search()
             "line in the window's order: the word, a tab, and the first line of the translation that\n"
             "holds TEXT (with --words, the first line). Case is ignored for Latin and Cyrillic letters,\n"
             "and Ё and ё are read as Е and е. Exit 1 when no entry holds TEXT."),
-        // The options both programs read, from their one table.
+        // The options and arguments both programs read, from their one table.
         .options = Invocation::optionsOf(OptionTable::command("search")->options),
-        .arguments = {{"TEXT", "The text to look for."}},
+        .arguments = Invocation::argumentsOf(OptionTable::command("search")->arguments),
         .run = run,
     };
 }

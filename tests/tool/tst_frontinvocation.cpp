@@ -125,6 +125,8 @@ void TestFrontInvocation::parse_data()
     QTest::newRow("the tool's version") << QList<QByteArray>{"--version", "lookup", "cat"} << none << FullTool;
     QTest::newRow("the command's help") << QList<QByteArray>{"lookup", "cat", "-h"} << none << FullTool;
     QTest::newRow("help on a command") << QList<QByteArray>{"help", "lookup"} << none << FullTool;
+    QTest::newRow("search without a text") << QList<QByteArray>{"search", "--words"} << none << FullTool;
+    QTest::newRow("search with two texts") << QList<QByteArray>{"search", "a", "b"} << none << FullTool;
     QTest::newRow("another command's option") << QList<QByteArray>{"lookup", "--limit", "5", "cat"} << none << FullTool;
     QTest::newRow("an unknown option") << QList<QByteArray>{"search", "--colour", "x"} << none << FullTool;
     QTest::newRow("an option given twice") << QList<QByteArray>{"lookup", "-i", "-i", "cat"} << none << FullTool;

@@ -135,6 +135,10 @@ void TestOptionTable::sameAsFullTool_data()
                                            << "";
     QTest::newRow("search: JSON Lines") << QStringList{"search", "--json", "кот"} << "data"
                                         << "";
+    QTest::newRow("search: no text") << QStringList{"search", "--words"} << "data"
+                                     << "";
+    QTest::newRow("search: two texts") << QStringList{"search", "кот", "cat"} << "data"
+                                       << "";
     QTest::newRow("an unknown option") << QStringList{"lookup", "--colour", "cat"} << "data"
                                        << "";
     QTest::newRow("an unknown command") << QStringList{"find", "cat"} << "data"
