@@ -577,6 +577,46 @@ void TestImport::phrasesOfAnArticle_data()
         "to look at him смотреть на него; look here! послушайте; look like выглядеть; look out! берегись; look at him",
         {});
     row("no phrase: the headword inside another word", "give", "forgive up прощать; giver up даритель", {});
+    row("every lettered item, the examples and idioms inside them kept", "take",
+        "а) удалять;\r\nг) уносить; забирать; take off\r\nа) снимать; to take smth. off one's hands избавиться от "
+        "чего-л.; сбыть с рук;\r\nб) уменьшать(ся);\r\nв) сбавлять (цену);\r\nи) уводить (кого-л. куда-л.); take on\r\n"
+        "а) принимать на службу;\r\nж) воен. открыть огонь; take out",
+        {phrase("take off", "а) снимать; to take smth. off one's hands избавиться от чего-л.; сбыть с рук\r\n"
+                            "б) уменьшать(ся)\r\nв) сбавлять (цену)\r\nи) уводить (кого-л. куда-л.)"),
+         phrase("take on", "а) принимать на службу\r\nж) воен. открыть огонь")});
+    row("the last item ends at an idiom whose own items start again at а)", "carry",
+        "в) скрашивать; carry through\r\nа) доводить до конца,\r\nб) помогать, поддерживать; to carry all before one\r\n"
+        "а) преодолевать все препятствия;\r\nб) иметь большой успех",
+        {phrase("carry through", "а) доводить до конца\r\nб) помогать, поддерживать")});
+    row("a label before its items", "let",
+        "б) отпустить без наказания, простить; let on разг.\r\nа) притворяться, делать вид;\r\n"
+        "б) выдавать секрет; доносить на кого-л.; let out\r\nа) выпускать;",
+        {phrase("let on", "разг.\r\nа) притворяться, делать вид\r\nб) выдавать секрет; доносить на кого-л."),
+         phrase("let out", "а) выпускать")});
+    row("no phrase: a label alone", "let", "1) давать; let on разг.; let up разг.\r\n2) сдавать", {});
+    row("three words: the third begins its translation", "run",
+        "в) истощаться; run out\r\nа) выбегать;\r\nд) закончить гонку; run out of истощить свой запас; run over "
+        "переливаться",
+        {phrase("run out", "а) выбегать\r\nд) закончить гонку"), phrase("run out of", "истощить свой запас"),
+         phrase("run over", "переливаться")});
+    row("three words before lettered items", "go",
+        "в) затмиться (о солнце, луне); go in for\r\nа) ставить себе (что-л.) целью; to go in for an examination "
+        "экзаменоваться;\r\nб) увлекаться (чем-л.); go in with вступать",
+        {phrase("go in for", "а) ставить себе (что-л.) целью; to go in for an examination экзаменоваться\r\n"
+                             "б) увлекаться (чем-л.)"),
+         phrase("go in with", "вступать")});
+    row("particles beyond the common ones", "take",
+        "шагнуть; take aback захватить врасплох; поразить, ошеломить; take after походить на кого-л.",
+        {phrase("take aback", "захватить врасплох; поразить, ошеломить"), phrase("take after", "походить на кого-л.")});
+    row("a translation that begins with a bracket", "come",
+        "б) менять направление (о ветре); come across (случайно) встретиться с кем-л.; натолкнуться на что-л.; "
+        "come across! разг.\r\nа) признавайся!",
+        {phrase("come across", "(случайно) встретиться с кем-л.; натолкнуться на что-л.")});
+    row("translated by an example after a colon", "carry",
+        "б) увлекать; carry back: to carry smb. back напоминать кому-л. прошлое; carry forward = carry over",
+        {phrase("carry back", "to carry smb. back напоминать кому-л. прошлое"), phrase("carry forward", "= carry over")});
+    row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
+        {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
 }
 
