@@ -13,14 +13,13 @@ bool isCyrillic(QChar c)
 bool isParticle(QStringView word)
 {
     static const char16_t *const particles[] = {
-        u"aback",   u"about",  u"above",   u"abreast", u"abroad",  u"across",     u"after",  u"against",
-        u"aground", u"ahead",  u"along",   u"amid",    u"among",   u"apart",      u"around", u"ashore",
-        u"aside",   u"astray", u"asunder", u"at",      u"away",    u"back",       u"before", u"behind",
-        u"below",   u"beneath", u"beside", u"between", u"beyond",  u"by",         u"down",   u"for",
-        u"forth",   u"forward", u"from",   u"in",      u"into",    u"off",        u"on",     u"onto",
-        u"out",     u"over",   u"past",    u"round",   u"through", u"throughout", u"to",     u"together",
-        u"toward",  u"towards", u"under",  u"underneath", u"up",   u"upon",       u"with",   u"within",
-        u"without"};
+        u"aback",      u"about",  u"above",    u"abreast", u"abroad",  u"across", u"after",      u"against", u"aground",
+        u"ahead",      u"along",  u"amid",     u"among",   u"apart",   u"around", u"ashore",     u"aside",   u"astray",
+        u"asunder",    u"at",     u"away",     u"back",    u"before",  u"behind", u"below",      u"beneath", u"beside",
+        u"between",    u"beyond", u"by",       u"down",    u"for",     u"forth",  u"forward",    u"from",    u"in",
+        u"into",       u"off",    u"on",       u"onto",    u"out",     u"over",   u"past",       u"round",   u"through",
+        u"throughout", u"to",     u"together", u"toward",  u"towards", u"under",  u"underneath", u"up",      u"upon",
+        u"with",       u"within", u"without"};
     return std::any_of(std::begin(particles), std::end(particles),
                        [word](const char16_t *particle) { return word == QStringView(particle); });
 }
@@ -97,9 +96,9 @@ bool beginsItem(QStringView line, qsizetype at)
     const QStringView before = line.first(at).trimmed();
     if (before.isEmpty() || before.endsWith(u';') || before.endsWith(u','))
         return true;
-    return before.size() >= 2 && before.back() == u')'
-           && std::all_of(before.begin(), before.end() - 1,
-                          [&](QChar c) { return before.size() == 2 ? c.isLetterOrNumber() : c.isDigit(); });
+    return before.size() >= 2 && before.back() == u')' && std::all_of(before.begin(), before.end() - 1, [&](QChar c) {
+               return before.size() == 2 ? c.isLetterOrNumber() : c.isDigit();
+           });
 }
 
 // The headword and a particle at `at` in `line`, standing where a new item may begin; with
@@ -168,7 +167,11 @@ QString tidied(QStringView text)
 class Reader
 {
 public:
-    Reader(QStringView headword, const QList<QStringView> &lines) : m_headword(headword), m_lines(lines) {}
+    Reader(QStringView headword, const QList<QStringView> &lines)
+        : m_headword(headword)
+        , m_lines(lines)
+    {
+    }
 
     // The translation of the phrase whose particle ends at `from` in line `i`, or an empty
     // list where what follows does not translate it.

@@ -585,7 +585,8 @@ void TestImport::phrasesOfAnArticle_data()
                             "б) уменьшать(ся)\r\nв) сбавлять (цену)\r\nи) уводить (кого-л. куда-л.)"),
          phrase("take on", "а) принимать на службу\r\nж) воен. открыть огонь")});
     row("the last item ends at an idiom whose own items start again at а)", "carry",
-        "в) скрашивать; carry through\r\nа) доводить до конца,\r\nб) помогать, поддерживать; to carry all before one\r\n"
+        "в) скрашивать; carry through\r\nа) доводить до конца,\r\nб) помогать, поддерживать; to carry all before "
+        "one\r\n"
         "а) преодолевать все препятствия;\r\nб) иметь большой успех",
         {phrase("carry through", "а) доводить до конца\r\nб) помогать, поддерживать")});
     row("a label before its items", "let",
@@ -614,7 +615,8 @@ void TestImport::phrasesOfAnArticle_data()
         {phrase("come across", "(случайно) встретиться с кем-л.; натолкнуться на что-л.")});
     row("translated by an example after a colon", "carry",
         "б) увлекать; carry back: to carry smb. back напоминать кому-л. прошлое; carry forward = carry over",
-        {phrase("carry back", "to carry smb. back напоминать кому-л. прошлое"), phrase("carry forward", "= carry over")});
+        {phrase("carry back", "to carry smb. back напоминать кому-л. прошлое"),
+         phrase("carry forward", "= carry over")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
