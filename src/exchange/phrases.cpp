@@ -87,8 +87,9 @@ struct Found
 };
 
 // Whether `at` in `line` is where a new item of the article may begin: at the line's start,
-// after a ; or a , (blow about, blow abroad) or after a sense or item marker alone (2) give
-// up, а) give in).
+// after a ; or a , (blow about, blow abroad), after a sense or item marker (2) give up, а)
+// give in), or after a note in brackets that a ; should have followed ("(обыкн. flick off)
+// flick out").
 bool beginsItem(QStringView line, qsizetype at)
 {
     if (at == 0)
@@ -96,9 +97,11 @@ bool beginsItem(QStringView line, qsizetype at)
     const QStringView before = line.first(at).trimmed();
     if (before.isEmpty() || before.endsWith(u';') || before.endsWith(u','))
         return true;
-    return before.size() >= 2 && before.back() == u')' && std::all_of(before.begin(), before.end() - 1, [&](QChar c) {
-               return before.size() == 2 ? c.isLetterOrNumber() : c.isDigit();
-           });
+    // Not after the other words of an English example: "to have a (или the) night out".
+    if (!before.endsWith(u')'))
+        return false;
+    const qsizetype open = before.lastIndexOf(u'(');
+    return open < 0 || !before.sliced(open + 1).startsWith(u"или ");
 }
 
 // The headword and a particle at `at` in `line`, standing where a new item may begin; with
@@ -149,10 +152,20 @@ qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword)
     const qsizetype next = nextItemOfHeadword(line, from, headword);
     if (next >= 0)
         end = next;
+    // An idiom of the headword after a ; ("; to give way"), or an example that begins with it
+    // ("; scratch my back").
     const QString idiom = QStringLiteral("; to %1 ").arg(headword);
-    const qsizetype at = line.indexOf(idiom, from);
+    qsizetype at = line.indexOf(idiom, from);
     if (at >= 0 && at < end)
         end = at;
+    const QString example = QStringLiteral("; %1 ").arg(headword);
+    for (at = line.indexOf(example, from); at >= 0 && at < end; at = line.indexOf(example, at + 1)) {
+        const qsizetype after = at + example.size();
+        if (after < line.size() && line[after].unicode() < 0x80 && line[after].isLetter()) {
+            end = at;
+            break;
+        }
+    }
     return end;
 }
 

@@ -617,6 +617,15 @@ void TestImport::phrasesOfAnArticle_data()
         "б) увлекать; carry back: to carry smb. back напоминать кому-л. прошлое; carry forward = carry over",
         {phrase("carry back", "to carry smb. back напоминать кому-л. прошлое"),
          phrase("carry forward", "= carry over")});
+    row("after a note in brackets", "flick", "выхватывать (обыкн. flick off, flick away) flick out быстро вытащить",
+        {phrase("flick out", "быстро вытащить")});
+    row("not after the other words of an example", "night",
+        "спать ночь; night out\r\nа) ночь вне дома;\r\nб) выходной вечер прислуги; to have a (или the) night out\r\n"
+        "а) прокутить всю ночь",
+        {phrase("night out", "а) ночь вне дома\r\nб) выходной вечер прислуги; to have a (или the) night out")});
+    row("an example that begins with the headword ends it", "scratch",
+        "scratch together наскрести, накопить; scratch my back and I will scratch yours услуга за услугу",
+        {phrase("scratch together", "наскрести, накопить")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
