@@ -234,7 +234,9 @@ public:
                 items.prepend(tidied(line.sliced(from)));
             return items;
         }
-        if (!isCyrillic(line[text]) && line[text] != u'=')
+        // After a label, a cross-reference may be English: "count upon см. count on".
+        const bool labelled = text > from && line[from] != u'(';
+        if (!isCyrillic(line[text]) && line[text] != u'=' && !labelled)
             return {};
         const QString translated = tidied(line.sliced(from, translationEnd(line, text, m_headword) - from));
         if (onlyLabels(translated))

@@ -626,6 +626,9 @@ void TestImport::phrasesOfAnArticle_data()
     row("an example that begins with the headword ends it", "scratch",
         "scratch together наскрести, накопить; scratch my back and I will scratch yours услуга за услугу",
         {phrase("scratch together", "наскрести, накопить")});
+    row("a label before an English cross-reference", "stop",
+        "stop in = stop by; stop off разг. см. stop over; stop out покрывать",
+        {phrase("stop in", "= stop by"), phrase("stop off", "разг. см. stop over"), phrase("stop out", "покрывать")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
