@@ -144,25 +144,46 @@ qsizetype nextItemOfHeadword(QStringView line, qsizetype from, QStringView headw
     return -1;
 }
 
+// Whether the English words of `text` hold one of `particles` as a word of its own.
+bool holdsParticle(QStringView text, const QStringList &particles)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = wordLength(text, at);
+        if (length == 0) {
+            ++at;
+            continue;
+        }
+        if (particles.contains(text.sliced(at, length)))
+            return true;
+        at += length;
+    }
+    return false;
+}
+
 // Where the translation in `line` from `from` on ends: before the next phrase of `headword`,
-// or an idiom of it ("; to give"), or at the line's end.
-qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword)
+// an idiom of it ("; to give way"), or English words after a ; that do not use the phrase's
+// `particles` ("; scratch my back", "; what makes him tick?"), or at the line's end. An
+// example of the phrase stays: "; this is more than I bargained for".
+qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword, const QStringList &particles)
 {
     qsizetype end = line.size();
     const qsizetype next = nextItemOfHeadword(line, from, headword);
     if (next >= 0)
         end = next;
-    // An idiom of the headword after a ; ("; to give way"), or an example that begins with it
-    // ("; scratch my back").
     const QString idiom = QStringLiteral("; to %1 ").arg(headword);
-    qsizetype at = line.indexOf(idiom, from);
+    const qsizetype at = line.indexOf(idiom, from);
     if (at >= 0 && at < end)
         end = at;
-    const QString example = QStringLiteral("; %1 ").arg(headword);
-    for (at = line.indexOf(example, from); at >= 0 && at < end; at = line.indexOf(example, at + 1)) {
-        const qsizetype after = at + example.size();
-        if (after < line.size() && line[after].unicode() < 0x80 && line[after].isLetter()) {
-            end = at;
+    for (qsizetype semicolon = line.indexOf(u"; ", from); semicolon >= 0 && semicolon < end;
+         semicolon = line.indexOf(u"; ", semicolon + 1)) {
+        const qsizetype english = semicolon + 2;
+        if (english >= line.size() || line[english].unicode() >= 0x80 || !line[english].isLetter())
+            continue;
+        qsizetype russian = english;
+        while (russian < line.size() && !isCyrillic(line[russian]))
+            ++russian;
+        if (!holdsParticle(line.sliced(english, russian - english), particles)) {
+            end = semicolon;
             break;
         }
     }
@@ -186,19 +207,21 @@ public:
     {
     }
 
-    // The translation of the phrase whose particle ends at `from` in line `i`, or an empty
-    // list where what follows does not translate it.
-    QStringList translation(qsizetype i, qsizetype from) const
+    // The translation of the phrase `found` in line `i`, or an empty list where what follows
+    // does not translate it.
+    QStringList translation(qsizetype i, const Found &found) const
     {
         const QStringView line = m_lines[i];
+        const QStringList particles = found.word.sliced(m_headword.size() + 1).split(u' ');
+        qsizetype from = found.end;
         from = skipSpaces(line, from);
         // "blow about, blow abroad" share the translation of the last.
         if (from < line.size() && line[from] == u',') {
             const qsizetype next = skipSpaces(line, from + 1);
             for (const bool second : {true, false}) {
-                const Found found = phraseAt(line, next, m_headword, second);
-                if (!found.word.isEmpty()) {
-                    const QStringList shared = translation(i, found.end);
+                const Found other = phraseAt(line, next, m_headword, second);
+                if (!other.word.isEmpty()) {
+                    const QStringList shared = translation(i, other);
                     if (!shared.isEmpty())
                         return shared;
                 }
@@ -213,7 +236,7 @@ public:
                 ++russian;
             if (russian == line.size())
                 return {};
-            return nonEmpty({tidied(line.sliced(text, translationEnd(line, russian, m_headword) - text))});
+            return nonEmpty({tidied(line.sliced(text, translationEnd(line, russian, m_headword, particles) - text))});
         }
         // Labels and a bracket may stand before the translation: "let on разг.", "come across
         // (случайно) встретиться".
@@ -227,7 +250,7 @@ public:
             text = skipSpaces(line, end);
         }
         if (text == line.size()) {
-            QStringList items = lettered(i);
+            QStringList items = lettered(i, particles);
             if (items.isEmpty())
                 return {};
             if (from < line.size())
@@ -238,7 +261,7 @@ public:
         const bool labelled = text > from && line[from] != u'(';
         if (!isCyrillic(line[text]) && line[text] != u'=' && !labelled)
             return {};
-        const QString translated = tidied(line.sliced(from, translationEnd(line, text, m_headword) - from));
+        const QString translated = tidied(line.sliced(from, translationEnd(line, text, m_headword, particles) - from));
         if (onlyLabels(translated))
             return {};
         return {translated};
@@ -262,7 +285,7 @@ private:
 
     // The lettered items on the lines after line `i`, а) б) в)... while the letters run on. The
     // last runs to the next phrase or idiom of the headword on its line; the others are whole.
-    QStringList lettered(qsizetype i) const
+    QStringList lettered(qsizetype i, const QStringList &particles) const
     {
         QStringList items;
         QChar previous;
@@ -273,7 +296,7 @@ private:
                 break;
             const QChar following = item + 1 < m_lines.size() ? itemLetter(m_lines[item + 1]) : QChar();
             const bool last = following.isNull() || following <= letter;
-            items.append(tidied(last ? line.first(translationEnd(line, 2, m_headword)) : line));
+            items.append(tidied(last ? line.first(translationEnd(line, 2, m_headword, particles)) : line));
             previous = letter;
         }
         return nonEmpty(items);
@@ -306,7 +329,7 @@ QList<Definitions::Entry> Phrases::of(QStringView headword, QStringView translat
                 const Found found = phraseAt(line, at, headword, second);
                 if (found.word.isEmpty())
                     continue;
-                const QStringList parts = reader.translation(i, found.end);
+                const QStringList parts = reader.translation(i, found);
                 if (parts.isEmpty())
                     continue;
                 if (!taken.contains(found.word)) {

@@ -620,15 +620,23 @@ void TestImport::phrasesOfAnArticle_data()
     row("after a note in brackets", "flick", "выхватывать (обыкн. flick off, flick away) flick out быстро вытащить",
         {phrase("flick out", "быстро вытащить")});
     row("not after the other words of an example", "night",
-        "спать ночь; night out\r\nа) ночь вне дома;\r\nб) выходной вечер прислуги; to have a (или the) night out\r\n"
-        "а) прокутить всю ночь",
-        {phrase("night out", "а) ночь вне дома\r\nб) выходной вечер прислуги; to have a (или the) night out")});
+        "спать ночь; night out\r\nа) ночь вне дома;\r\nб) выходной вечер прислуги: to have a (или the) night out "
+        "прокутить всю ночь",
+        {phrase("night out", "а) ночь вне дома\r\nб) выходной вечер прислуги: to have a (или the) night out прокутить "
+                             "всю ночь")});
     row("an example that begins with the headword ends it", "scratch",
         "scratch together наскрести, накопить; scratch my back and I will scratch yours услуга за услугу",
         {phrase("scratch together", "наскрести, накопить")});
     row("a label before an English cross-reference", "stop",
         "stop in = stop by; stop off разг. см. stop over; stop out покрывать",
         {phrase("stop in", "= stop by"), phrase("stop off", "разг. см. stop over"), phrase("stop out", "покрывать")});
+    row("English after a ; ends it unless it is an example of the phrase", "tick",
+        "tick off отмечать; tick over авт. ехать с выключенным двигателем; what makes him tick? чем он живёт?\r\n"
+        "2) tick off ругать; he ticked me off он меня отругал",
+        {phrase("tick off", "отмечать"), phrase("tick over", "авт. ехать с выключенным двигателем")});
+    row("an example of the phrase stays", "bargain",
+        "bargain for ожидать; this is more than I bargained for этого я не ожидал; to bargain away уступить",
+        {phrase("bargain for", "ожидать; this is more than I bargained for этого я не ожидал")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
