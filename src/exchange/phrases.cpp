@@ -162,8 +162,8 @@ bool holdsParticle(QStringView text, const QStringList &particles)
 
 // Where the translation in `line` from `from` on ends: before the next phrase of `headword`,
 // an idiom of it ("; to give way"), or English words after a ; that do not use the phrase's
-// `particles` ("; scratch my back", "; what makes him tick?"), or at the line's end. An
-// example of the phrase stays: "; this is more than I bargained for".
+// `particles` ("; scratch my back", "; what makes him tick?") outside brackets, or at the
+// line's end. An example of the phrase stays: "; this is more than I bargained for".
 qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword, const QStringList &particles)
 {
     qsizetype end = line.size();
@@ -177,7 +177,8 @@ qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword,
     for (qsizetype semicolon = line.indexOf(u"; ", from); semicolon >= 0 && semicolon < end;
          semicolon = line.indexOf(u"; ", semicolon + 1)) {
         const qsizetype english = semicolon + 2;
-        if (english >= line.size() || line[english].unicode() >= 0x80 || !line[english].isLetter())
+        if (english >= line.size() || line[english].unicode() >= 0x80 || !line[english].isLetter()
+            || line.sliced(from, semicolon - from).count(u'(') > line.sliced(from, semicolon - from).count(u')'))
             continue;
         qsizetype russian = english;
         while (russian < line.size() && !isCyrillic(line[russian]))

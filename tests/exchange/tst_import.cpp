@@ -635,8 +635,10 @@ void TestImport::phrasesOfAnArticle_data()
         "2) tick off ругать; he ticked me off он меня отругал",
         {phrase("tick off", "отмечать"), phrase("tick over", "авт. ехать с выключенным двигателем")});
     row("an example of the phrase stays", "bargain",
-        "bargain for ожидать; this is more than I bargained for этого я не ожидал; to bargain away уступить",
-        {phrase("bargain for", "ожидать; this is more than I bargained for этого я не ожидал")});
+        "bargain for ожидать; this is more than I bargained for этого я не ожидал; to bargain away уступить; "
+        "bargain out (for; to c inf.) разг. стараться",
+        {phrase("bargain for", "ожидать; this is more than I bargained for этого я не ожидал"),
+         phrase("bargain out", "(for; to c inf.) разг. стараться")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
