@@ -199,6 +199,15 @@ QString tidied(QStringView text)
     return kept.toString();
 }
 
+// Whether `line` begins a homonym of the article: "II", "III n. ...".
+bool beginsHomonym(QStringView line)
+{
+    qsizetype numeral = 0;
+    while (numeral < line.size() && (line[numeral] == u'I' || line[numeral] == u'V' || line[numeral] == u'X'))
+        ++numeral;
+    return numeral > 0 && (numeral == line.size() || line[numeral] == u' ');
+}
+
 class Reader
 {
 public:
@@ -320,9 +329,11 @@ QList<Definitions::Entry> Phrases::of(QStringView headword, QStringView translat
         lines.append(line);
     }
     const Reader reader(headword, lines);
-    QStringList taken;
+    QStringList taken; // in this homonym
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QStringView line = lines[i];
+        if (beginsHomonym(line))
+            taken.clear();
         for (qsizetype at = nextItemOfHeadword(line, 0, headword); at >= 0;
              at = nextItemOfHeadword(line, at + 1, headword)) {
             // Three words where the third has its translation after it ("run out of"), else two.

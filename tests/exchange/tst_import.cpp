@@ -572,7 +572,12 @@ void TestImport::phrasesOfAnArticle_data()
         {phrase("give up", "бросить"), phrase("give in", "уступить")});
     row("a cross-reference is its translation", "look", "1) искать; look toward = look to",
         {phrase("look toward", "= look to")});
-    row("each phrase once, the first", "give", "give in уступать; give in сдаваться", {phrase("give in", "уступать")});
+    row("each phrase once in a homonym, the first", "give", "give in уступать; give in сдаваться",
+        {phrase("give in", "уступать")});
+    row("a phrase again in another homonym", "chop",
+        "I\r\n1) рубить; chop about обрубать; chop about рубить\r\nII n. челюсть\r\nIII\r\n"
+        "1) меняться (о ветре); chop about внезапно менять направление",
+        {phrase("chop about", "обрубать"), phrase("chop about", "внезапно менять направление")});
     row("no phrase: an example, no particle, no translation", "look",
         "to look at him смотреть на него; look here! послушайте; look like выглядеть; look out! берегись; look at him",
         {});
