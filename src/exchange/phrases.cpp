@@ -161,7 +161,7 @@ bool holdsParticle(QStringView text, const QStringList &particles)
 }
 
 // Where the translation in `line` from `from` on ends: before the next phrase of `headword`,
-// an idiom of it ("; to give way"), or English words after a ; that do not use the phrase's
+// an idiom of it ("; to give way", or with its ; missing), or English words after a ; that do not use the phrase's
 // `particles` ("; scratch my back", "; what makes him tick?") outside brackets, or at the
 // line's end. An example of the phrase stays: "; this is more than I bargained for".
 qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword, const QStringList &particles)
@@ -171,9 +171,21 @@ qsizetype translationEnd(QStringView line, qsizetype from, QStringView headword,
     if (next >= 0)
         end = next;
     const QString idiom = QStringLiteral("; to %1 ").arg(headword);
-    const qsizetype at = line.indexOf(idiom, from);
+    qsizetype at = line.indexOf(idiom, from);
     if (at >= 0 && at < end)
         end = at;
+    // An idiom where the ; before it is missing: "обыскивать (место и т.п.) to seek smb.'s life",
+    // but not an example of the phrase: "the doctors tried in vain to pull him round".
+    const QStringView bare = QStringView(idiom).sliced(1);
+    for (at = line.indexOf(bare, from + 1); at >= 0 && at < end; at = line.indexOf(bare, at + 1)) {
+        qsizetype russian = at;
+        while (russian < line.size() && !isCyrillic(line[russian]))
+            ++russian;
+        if (!holdsParticle(line.sliced(at, russian - at), particles)) {
+            end = at;
+            break;
+        }
+    }
     for (qsizetype semicolon = line.indexOf(u"; ", from); semicolon >= 0 && semicolon < end;
          semicolon = line.indexOf(u"; ", semicolon + 1)) {
         const qsizetype english = semicolon + 2;

@@ -644,6 +644,12 @@ void TestImport::phrasesOfAnArticle_data()
         "bargain out (for; to c inf.) разг. стараться",
         {phrase("bargain for", "ожидать; this is more than I bargained for этого я не ожидал"),
          phrase("bargain out", "(for; to c inf.) разг. стараться")});
+    row("an idiom whose ; is missing ends it", "seek",
+        "seek through обыскивать (место и т.п.) to seek smb.'s life покушаться; seek out\r\n"
+        "а) to seek the truth искать правду;\r\nб) разыскивать; they tried in vain to seek him out искали",
+        {phrase("seek through", "обыскивать (место и т.п.)"),
+         phrase("seek out", "а) to seek the truth искать правду\r\nб) разыскивать; they tried in vain to seek him out "
+                            "искали")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
