@@ -95,6 +95,9 @@ bool beginsItem(QStringView line, qsizetype at)
     if (at == 0)
         return true;
     const QStringView before = line.first(at).trimmed();
+    // Not in a note in brackets: "(тж. work in, work through и др.)".
+    if (before.lastIndexOf(u'(') > before.lastIndexOf(u')'))
+        return false;
     if (before.isEmpty() || before.endsWith(u';') || before.endsWith(u','))
         return true;
     // Not after the other words of an English example: "to have a (или the) night out".

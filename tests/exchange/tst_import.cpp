@@ -650,6 +650,9 @@ void TestImport::phrasesOfAnArticle_data()
         {phrase("seek through", "обыскивать (место и т.п.)"),
          phrase("seek out", "а) to seek the truth искать правду\r\nб) разыскивать; they tried in vain to seek him out "
                             "искали")});
+    row("no phrase: named in a note in brackets", "work",
+        "3) прокладывать себе дорогу (тж. work in, work through и др.); work off отделываться",
+        {phrase("work off", "отделываться")});
     row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
         {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
