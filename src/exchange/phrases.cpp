@@ -81,8 +81,7 @@ qsizetype bracketEnd(QStringView line, qsizetype at)
 
 struct Found
 {
-    qsizetype start = 0; // where the phrase begins
-    qsizetype end = 0;   // where its last particle ends
+    qsizetype end = 0; // where its last particle ends
     QString word;
 };
 
@@ -130,7 +129,6 @@ Found phraseAt(QStringView line, qsizetype at, QStringView headword, bool second
     }
     if (to < line.size() && line[to].isLetterOrNumber())
         return found;
-    found.start = at;
     found.end = to;
     found.word = line.sliced(at, to - at).toString();
     return found;
