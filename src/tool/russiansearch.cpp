@@ -187,16 +187,24 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
 {
     const std::string &text = *request.text.stored;
     const std::string folded = CaseFolding::folded(text);
-    Stemmer &stemmer = Stemmer::russian();
-    // Hunspell's dictionary loads (the longer part of a search) on a thread of its own while the
-    // file is scanned for the start the text alone gives; a stem that begins otherwise is
-    // looked for in a second scan.
+    // Every word whose stems are asked for begins, folded, with the text's first letter, as the
+    // starts of its forms do: only the roots that begin with that letter, either case, are
+    // loaded, a small part of the dictionary.
+    std::string firstLetters;
+    const CaseFolding::Table &fold = CaseFolding::table();
+    for (int byte = 1; byte < 256 && !folded.empty(); ++byte) {
+        if (fold[static_cast<std::size_t>(byte)] == static_cast<unsigned char>(folded.front()))
+            firstLetters += static_cast<char>(byte);
+    }
+    Stemmer stemmer(Stemmer::SystemFolder, "ru_RU", firstLetters);
+    // Hunspell's roots load on a thread of its own while the file is scanned for the start the
+    // text alone gives; a stem that begins otherwise is looked for in a second scan.
     std::vector<std::string> stems;
     std::jthread loading([&] { stems = stemmer.stems(folded); });
     dictionary.setScanWindow(ScanWindow);
     HitsSink sink;
+    // The start of the text: every translation that holds the text holds it.
     std::vector<std::string> looked = {
-        text,
         folded.substr(0, std::max(ShortestStart, folded.size() - std::min<std::size_t>(folded.size(), LongestEnding)))};
     DictFile file = dictionary.openForReading();
     dictionary.scan(file, AnyContainsRule(looked), sink);
