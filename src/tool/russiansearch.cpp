@@ -9,6 +9,7 @@
 #include "text/wordorder.h"
 
 #include <algorithm>
+#include <deque>
 #include <thread>
 #include <unordered_map>
 
@@ -94,7 +95,8 @@ public:
         hits.back().place = static_cast<std::size_t>(place);
     }
 
-    std::vector<Hit> hits;
+    // Not moved as it grows: a search may keep tens of thousands of hits.
+    std::deque<Hit> hits;
 };
 
 // Whether a word of a translation is the text or a form of the same word, its stems asked of
@@ -229,6 +231,7 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
 
     const ContainsRule inside(text, ContainsRule::Field::Translation);
     std::vector<Hit> hits;
+    hits.reserve(sink.hits.size());
     for (Hit &hit : sink.hits) {
         if (const std::optional<std::size_t> at = wholeWordAt(hit.translation, forms)) {
             hit.wholeWord = true;
