@@ -188,8 +188,10 @@ Stemmer::Loaded *Stemmer::load()
     if (!create || !encoding || !loaded->destroy || !loaded->stem || !loaded->spell || !loaded->freeList)
         return nullptr;
     // Hunspell reads files by name: the chosen roots are handed to it as the memory file's.
+    // Without /proc (a chroot) the memory file has no name to be read by, and every root is.
     const int roots = m_firstLetters.empty() ? -1 : rootsBeginning(aff, dic, m_firstLetters);
-    const std::string read = roots >= 0 ? "/proc/self/fd/" + std::to_string(roots) : dic;
+    const std::string memory = roots >= 0 ? "/proc/self/fd/" + std::to_string(roots) : std::string();
+    const std::string read = roots >= 0 && ::access(memory.c_str(), R_OK) == 0 ? memory : dic;
     loaded->handle = create(aff.c_str(), read.c_str());
     if (roots >= 0)
         ::close(roots);
