@@ -86,8 +86,11 @@ public:
         : m_keys(keys)
     {
     }
-    void exactMatch(const DictEntry &entry) override
+    void found(const Find &find) override
     {
+        if (!find.record)
+            return;
+        const DictEntry &entry = *find.record;
         const std::size_t *place = m_keys.placeOf(CaseFolding::folded(entry.word()));
         if (!place)
             return;
@@ -99,7 +102,6 @@ public:
         else
             stored.push_back({std::string(word), std::string(entry.translation())});
     }
-    void matched(std::string_view) override {}
 
 private:
     Keys &m_keys;

@@ -79,20 +79,16 @@ struct Hit
     std::size_t at = 0;     // where in the translation
 };
 
-class HitsSink : public LookupSink
+class HitsSink : public PreparingSink<WordOrder::QuickKey>
 {
 public:
-    void exactMatch(const DictEntry &entry) override
+    WordOrder::QuickKey prepareWord(std::string_view word) const override { return {WordOrder::quickKey(word)}; }
+    void foundWith(const Find &find, WordOrder::QuickKey key) override
     {
-        hits.push_back({std::string(entry.word()), std::string(entry.translation())});
-    }
-    void matched(std::string_view) override {}
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
-    void matchedAt(std::string_view, std::uint64_t key, std::int64_t place) override
-    {
-        hits.back().key = key;
-        hits.back().place = static_cast<std::size_t>(place);
+        if (!find.record)
+            return;
+        hits.push_back({std::string(find.record->word()), std::string(find.record->translation()), key.value,
+                        static_cast<std::size_t>(find.place)});
     }
 
     // Not moved as it grows: a search may keep tens of thousands of hits.
