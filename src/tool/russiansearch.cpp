@@ -7,6 +7,7 @@
 #include "text/caselessrules.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
+#include "tool/readingjson.h"
 
 #include <algorithm>
 #include <thread>
@@ -16,7 +17,6 @@ namespace {
 // The fewest letters a form's start shared with the text that is worth a scan: shorter, it
 // would match most of the Russian words of the dictionary.
 constexpr std::size_t ShortestStart = 3;
-constexpr std::int64_t ScanWindow = 65536;
 // The most letters a Russian form's ending changes of its word (кошк-ами), for the start
 // looked for before Hunspell's stems are known.
 constexpr std::size_t LongestEnding = 3;
@@ -189,7 +189,7 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
     // looked for in a second scan.
     std::vector<std::string> stems;
     std::jthread loading([&] { stems = stemmer.stems(folded); });
-    dictionary.setScanWindow(ScanWindow);
+    dictionary.setScanWindow(SearchScanWindow);
     HitsSink sink;
     std::vector<std::string> looked = {
         text,
