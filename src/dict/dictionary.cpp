@@ -56,13 +56,6 @@ DictFile Dictionary::openForReading() const
     return file;
 }
 
-ScanRule::~ScanRule() = default;
-
-std::int64_t ScanRule::partRecords() const
-{
-    return LookupScan::MinPartRecords;
-}
-
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
 {
     scan(file, PrefixRule(std::string(prefix)), sink);
