@@ -90,7 +90,7 @@ void readCsvRecords(QByteArrayView text, qsizetype firstLine, qsizetype total, c
 }
 
 // Where the last whole csv record of the bytes read so far ends: a line end outside quotes.
-class CsvEnds
+class CsvEnds : public TextEntries::RecordEnds
 {
 public:
     void scan(QByteArrayView bytes, qsizetype from)
@@ -102,11 +102,8 @@ public:
                 m_end = i + 1;
         }
     }
-    qsizetype end() const { return m_end; }
-    void dropped() { m_end = 0; }
 
 private:
-    qsizetype m_end = 0;
     bool m_quoted = false;
 };
 
@@ -136,16 +133,12 @@ void csvRecord(std::string_view word, std::string_view translation, bool, std::s
 
 void CsvFormat::read(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
 {
-    bool converted = false;
-    readCsvRecords(text, 1, TextEntries::lineCount(text), name, options, sink, converted);
+    TextEntries::readWhole(readCsvRecords, text, name, options, sink);
 }
 
 void CsvFormat::readFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
-    bool converted = false;
-    TextEntries::readInPieces<CsvEnds>(path, [&](QByteArrayView piece, qsizetype firstLine) {
-        readCsvRecords(piece, firstLine, 0, path, options, sink, converted);
-    });
+    TextEntries::readFile<CsvEnds>(readCsvRecords, path, options, sink);
 }
 
 const FormatWriter CsvFormat::Writer = {Export::nothingBefore, csvRecord, Export::nothingAfter};

@@ -80,6 +80,13 @@ void TextEntries::hand(SourceEntry &&entry, bool converted, const ReadOptions &o
     sink(std::move(entry));
 }
 
+void TextEntries::readWhole(RecordsReader records, QByteArrayView text, const QString &name, const ReadOptions &options,
+                            const EntrySink &sink)
+{
+    bool converted = false;
+    records(text, 1, lineCount(text), name, options, sink, converted);
+}
+
 void TextEntries::countMetadata(const ReadOptions &options)
 {
     if (options.findings)

@@ -57,13 +57,23 @@ inline bool isMetadataWord(QByteArrayView word, QByteArrayView mark)
 }
 void countMetadata(const ReadOptions &options);
 
+// Where the last whole record of the bytes read so far ends, for readInPieces: a format's
+// `Ends` adds scan(bytes, from), which looks at the bytes read from `from` on.
+class RecordEnds
+{
+public:
+    // 0 when no record has ended yet.
+    qsizetype end() const { return m_end; }
+    // Told that the bytes up to end() are let go of.
+    void dropped() { m_end = 0; }
+
+protected:
+    qsizetype m_end = 0;
+};
+
 // Reads the UTF-8 file at `path` a piece of about 1 MB at a time, without its byte order
 // mark, and hands each run of whole records, as `Ends` finds them, to `take` with the number
 // of its first line; the last run is what is left at the end. Refused as a whole read is.
-//
-// `Ends` has scan(bytes, from), which looks at the bytes read from `from` on, end(), where the
-// last whole record of them ends (0 for none), and dropped(), told that the bytes up to end()
-// are let go of.
 template <typename Ends>
 void readInPieces(const QString &path, const std::function<void(QByteArrayView piece, qsizetype firstLine)> &take)
 {
@@ -99,5 +109,26 @@ void readInPieces(const QString &path, const std::function<void(QByteArrayView p
         buffer.remove(0, end);
         ends.dropped();
     }
+}
+
+// A text form's reader of records: those of `text`, which begins at line `firstLine` of an
+// input of `total` lines (0 when not known) and ends where a record ends. Whether the input is
+// a converted dictionary, `converted`, is found at its first record and kept for the rest.
+using RecordsReader = void (*)(QByteArrayView text, qsizetype firstLine, qsizetype total, const QString &name,
+                               const ReadOptions &options, const EntrySink &sink, bool &converted);
+
+// The records of the whole input `text`.
+void readWhole(RecordsReader records, QByteArrayView text, const QString &name, const ReadOptions &options,
+               const EntrySink &sink);
+
+// The records of the file at `path`, read a piece at a time, so that memory holds a piece and
+// not the whole input.
+template <typename Ends>
+void readFile(RecordsReader records, const QString &path, const ReadOptions &options, const EntrySink &sink)
+{
+    bool converted = false;
+    readInPieces<Ends>(path, [&](QByteArrayView piece, qsizetype firstLine) {
+        records(piece, firstLine, 0, path, options, sink, converted);
+    });
 }
 } // namespace TextEntries

@@ -110,7 +110,7 @@ void readTsvLines(QByteArrayView text, qsizetype firstLine, qsizetype total, con
 }
 
 // Where the last whole tsv line of the bytes read so far ends.
-class TsvEnds
+class TsvEnds : public TextEntries::RecordEnds
 {
 public:
     void scan(QByteArrayView bytes, qsizetype from)
@@ -119,11 +119,6 @@ public:
         if (newline >= 0)
             m_end = from + newline + 1;
     }
-    qsizetype end() const { return m_end; }
-    void dropped() { m_end = 0; }
-
-private:
-    qsizetype m_end = 0;
 };
 
 void appendTsv(std::string_view text, std::string &out)
@@ -162,16 +157,12 @@ void tsvRecord(std::string_view word, std::string_view translation, bool, std::s
 
 void TsvFormat::read(QByteArrayView text, const QString &name, const ReadOptions &options, const EntrySink &sink)
 {
-    bool converted = false;
-    readTsvLines(text, 1, TextEntries::lineCount(text), name, options, sink, converted);
+    TextEntries::readWhole(readTsvLines, text, name, options, sink);
 }
 
 void TsvFormat::readFile(const QString &path, const ReadOptions &options, const EntrySink &sink)
 {
-    bool converted = false;
-    TextEntries::readInPieces<TsvEnds>(path, [&](QByteArrayView piece, qsizetype firstLine) {
-        readTsvLines(piece, firstLine, 0, path, options, sink, converted);
-    });
+    TextEntries::readFile<TsvEnds>(readTsvLines, path, options, sink);
 }
 
 const FormatWriter TsvFormat::Writer = {Export::nothingBefore, tsvRecord, Export::nothingAfter};
