@@ -2,7 +2,7 @@
 
 // dicdat: another Dic.dat, read by the import only: its records in file order, stray bytes at
 // its end left out, a damaged record (DictEntry::isDamaged) counted and left out; refused when
-// it holds not one whole record, or when most of its records are damaged.
+// it holds bytes but not one whole record, or when more than half of its records are damaged.
 
 #include "exchange/importsource.h"
 
