@@ -52,13 +52,14 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t Rec = DictEntry::RecordSize;
 constexpr std::size_t Stray = 100;
 
-const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N]\n"
+const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N] [--only NAME]...\n"
                           "\n"
                           "Kills Add and Change (with SIGKILL and SIGTERM) and Delete (as root, also Deletes and\n"
                           "an import in place, with SIGKILL and with SIGTERM) at moments spread over their\n"
                           "duration, on a Dic.dat of N records (100000) made in a temporary folder, at least\n"
                           "--kills times each (200), and prints what the file holds afterwards, and after the\n"
-                          "next writer's turn, as Markdown tables.\n";
+                          "next writer's turn, as Markdown tables. --only runs the commands whose names begin\n"
+                          "with NAME (\"Add\", \"Change\", \"Delete in place\"...), each NAME given.\n";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -280,6 +281,7 @@ int main(int argc, char **argv)
     std::size_t records = 100000;
     int kills = 200;
     std::uint64_t seed = 46000;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -292,6 +294,8 @@ int main(int argc, char **argv)
             kills = std::max(2, std::atoi(argv[++i]));
         } else if (arg == "--seed" && hasValue) {
             seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--only" && hasValue) {
+            only.emplace_back(argv[++i]);
         } else {
             std::fprintf(stderr, "crashtable: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -411,6 +415,14 @@ int main(int argc, char **argv)
         commands.push_back({"Import in place (tool), SIGTERM", toolImport, true, SIGTERM});
     } else {
         std::printf("Not root: the commands that write in place, as a member of the file's group, are left out.\n");
+    }
+
+    if (!only.empty()) {
+        std::erase_if(commands, [&](const Command &command) {
+            return std::none_of(only.begin(), only.end(), [&](const std::string &name) {
+                return std::string_view(command.name).substr(0, name.size()) == name;
+            });
+        });
     }
 
     const Dictionary dictionary;

@@ -1,7 +1,8 @@
 // The word list's order and its fill: words arrive as stored bytes in batches, each batch is
 // sorted once and merged in, case-insensitively, words equal but for case in the order of
 // their characters, every equal word kept; thousands of words come in with one reset of the
-// view, never an insertion per word.
+// view, never an insertion per word. A word stored several times reads apart in what the list
+// draws: its second and later rows end with a raised number, and give the word alone.
 
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
