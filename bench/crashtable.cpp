@@ -52,14 +52,16 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t Rec = DictEntry::RecordSize;
 constexpr std::size_t Stray = 100;
 
-const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N] [--only NAME]...\n"
+const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N] [--only NAME]... [--on-time US]\n"
                           "\n"
                           "Kills Add and Change (with SIGKILL and SIGTERM) and Delete (as root, also Deletes and\n"
                           "an import in place, with SIGKILL and with SIGTERM) at moments spread over their\n"
                           "duration, on a Dic.dat of N records (100000) made in a temporary folder, at least\n"
                           "--kills times each (200), and prints what the file holds afterwards, and after the\n"
                           "next writer's turn, as Markdown tables. --only runs the commands whose names begin\n"
-                          "with NAME (\"Add\", \"Change\", \"Delete in place\"...), each NAME given.\n";
+                          "with NAME (\"Add\", \"Change\", \"Delete in place\"...), each NAME given. A kill\n"
+                          "whose child began its command more than --on-time microseconds (50) late is done\n"
+                          "again; a machine busy with other work needs more.\n";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -168,8 +170,8 @@ std::atomic<long long> *const Late = [] {
     return new (page) std::atomic<long long>(0);
 }();
 // A child that began its command later than this after the agreed moment was not killed at the
-// moment meant, and the kill is done again.
-constexpr long long OnTimeNs = 50000;
+// moment meant, and the kill is done again (--on-time, in microseconds, for a busy machine).
+long long OnTimeNs = 50000;
 
 // Runs the command in a child, which starts it at an agreed moment a little ahead, so that
 // the parent, spinning on the same clock on another processor, can kill it `killAfterMs` into
@@ -294,6 +296,8 @@ int main(int argc, char **argv)
             kills = std::max(2, std::atoi(argv[++i]));
         } else if (arg == "--seed" && hasValue) {
             seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--on-time" && hasValue) {
+            OnTimeNs = std::max(1LL, std::atoll(argv[++i])) * 1000;
         } else if (arg == "--only" && hasValue) {
             only.emplace_back(argv[++i]);
         } else {
