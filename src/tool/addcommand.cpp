@@ -4,9 +4,9 @@
 #include "dict/dictionary.h"
 #include "exchange/importer.h"
 #include "exchange/newentry.h"
+#include "failure/failure.h"
 #include "text/showntext.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -29,14 +29,15 @@ int run(const Invocation &invocation)
 
     Dictionary dictionary = invocation.dictionary(true);
     const bool existed = ToolOutput::exists(dictionary.path());
-    const bool added = onDictionaryFile(dictionary.path(), [&] {
+    bool added = true;
+    {
+        // Closed before a replacement below rewrites the file.
         DictFile file = dictionary.createIfMissing();
-        if (*policy == DuplicatePolicy::Add) {
+        if (*policy == DuplicatePolicy::Add)
             dictionary.append(file, entry);
-            return true;
-        }
-        return dictionary.appendUnlessStored(file, entry);
-    });
+        else
+            added = dictionary.appendUnlessStored(file, entry);
+    }
     const QString created = ToolOutput::createdLine(existed, dictionary.path());
     if (added) {
         ToolOutput::note(created + QStringLiteral("\"%1\" added\n").arg(shown));
@@ -48,18 +49,16 @@ int run(const Invocation &invocation)
     // Every record with the word gets the translation, all at once; should they all be
     // gone by now, the entry is stored after all.
     std::size_t replaced = 0;
-    onDictionaryFile(dictionary.path(), [&] {
-        return dictionary.rewrite([&](DictFile *current) {
-            DictRewrite content;
-            if (current) {
-                for (const std::int64_t place : WordRecords::placesOf(*current, entry.word()))
-                    content.translations.emplace_back(place, std::string(entry.translation()));
-            }
-            replaced = content.translations.size();
-            if (replaced == 0)
-                content.appended.push_back(entry);
-            return std::optional<DictRewrite>(std::move(content));
-        });
+    dictionary.rewrite([&](DictFile *current) {
+        DictRewrite content;
+        if (current) {
+            for (const std::int64_t place : WordRecords::placesOf(*current, entry.word()))
+                content.translations.emplace_back(place, std::string(entry.translation()));
+        }
+        replaced = content.translations.size();
+        if (replaced == 0)
+            content.appended.push_back(entry);
+        return std::optional<DictRewrite>(std::move(content));
     });
     if (replaced == 0)
         ToolOutput::note(ToolOutput::createdLine(existed, dictionary.path())

@@ -3,9 +3,9 @@
 
 #include "dict/dictionary.h"
 #include "exchange/newentry.h"
+#include "failure/failure.h"
 #include "text/showntext.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -22,16 +22,14 @@ int run(const Invocation &invocation)
 
     Dictionary dictionary = invocation.dictionary(false);
     std::size_t changed = 0;
-    onDictionaryFile(dictionary.path(), [&] {
-        return dictionary.rewrite([&](DictFile *current) {
-            if (!current)
-                throw DictIoError(DictIoError::FileNotFound);
-            DictRewrite content;
-            for (const std::int64_t place : WordRecords::placesOf(*current, *word))
-                content.translations.emplace_back(place, translation);
-            changed = content.translations.size();
-            return std::optional<DictRewrite>(std::move(content));
-        });
+    dictionary.rewrite([&](DictFile *current) {
+        if (!current)
+            throw DictIoError(DictIoError::FileNotFound);
+        DictRewrite content;
+        for (const std::int64_t place : WordRecords::placesOf(*current, *word))
+            content.translations.emplace_back(place, translation);
+        changed = content.translations.size();
+        return std::optional<DictRewrite>(std::move(content));
     });
     const QString shown = ShownText::word(*word);
     if (changed == 0)

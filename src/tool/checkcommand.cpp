@@ -4,7 +4,6 @@
 #include "dict/filereplacement.h"
 #include "exchange/dictcheck.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -15,12 +14,9 @@ const QString VerboseOption = QStringLiteral("verbose");
 int run(const Invocation &invocation)
 {
     const Dictionary dictionary = invocation.dictionary(false);
-    const DictCheck::Report report = onDictionaryFile(dictionary.path(), [&] {
-        DictFile file = dictionary.openForReading();
-        DictCheck::Report found = DictCheck::analyse(file);
-        file.close();
-        return found;
-    });
+    DictFile file = dictionary.openForReading();
+    const DictCheck::Report report = DictCheck::analyse(file);
+    file.close();
     // The new files of writers that were stopped before they could remove them.
     const std::vector<FileReplacement::Leftover> leftovers = FileReplacement::leftovers(dictionary.path());
     QString out = QStringLiteral("%1: %2\n")

@@ -73,7 +73,7 @@ int runTool(int argc, char **argv)
         return Success;
     }
     invocation.requireArgumentCount();
-    return command->run(invocation);
+    return invocation.run();
 }
 
 // One line, whatever the text holds.

@@ -3,9 +3,9 @@
 
 #include "dict/dictionary.h"
 #include "exchange/newentry.h"
+#include "failure/failure.h"
 #include "text/showntext.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
@@ -23,19 +23,17 @@ int run(const Invocation &invocation)
 
     Dictionary dictionary = invocation.dictionary(false);
     std::size_t deleted = 0;
-    onDictionaryFile(dictionary.path(), [&] {
-        return dictionary.rewrite([&](DictFile *current) {
-            if (!current)
-                throw DictIoError(DictIoError::FileNotFound);
-            DictRewrite content;
-            const std::vector<std::int64_t> places = WordRecords::placesOf(*current, *word);
-            if (firstOnly && !places.empty())
-                content.removed.push_back(places.front());
-            else
-                content.removed = places;
-            deleted = content.removed.size();
-            return std::optional<DictRewrite>(std::move(content));
-        });
+    dictionary.rewrite([&](DictFile *current) {
+        if (!current)
+            throw DictIoError(DictIoError::FileNotFound);
+        DictRewrite content;
+        const std::vector<std::int64_t> places = WordRecords::placesOf(*current, *word);
+        if (firstOnly && !places.empty())
+            content.removed.push_back(places.front());
+        else
+            content.removed = places;
+        deleted = content.removed.size();
+        return std::optional<DictRewrite>(std::move(content));
     });
     const QString shown = ShownText::word(*word);
     if (deleted == 0)

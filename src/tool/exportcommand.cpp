@@ -166,7 +166,7 @@ private:
 void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const QString &outputName)
 {
     const std::string output = QFile::encodeName(outputName).toStdString();
-    if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
+    if (file.isAt(output))
         throw Failure(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
                           .arg(outputName, QString::fromStdString(dictionary.path())));
 }
@@ -185,19 +185,17 @@ template <typename Visit, typename AfterRun>
 LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&visit, AfterRun &&afterRun)
 {
     LeftOut left;
-    onDictionaryFile(dictionary.path(), [&] {
-        left.strayBytes = file.readStrayBytes().size();
-        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-            for (std::size_t i = 0; i < read; ++i) {
-                if (DictCheck::isDamaged(run[i]))
-                    ++left.damaged;
-                else
-                    visit(run[i]);
-            }
-            afterRun();
-        });
-        file.close();
+    left.strayBytes = file.readStrayBytes().size();
+    DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+        for (std::size_t i = 0; i < read; ++i) {
+            if (DictCheck::isDamaged(run[i]))
+                ++left.damaged;
+            else
+                visit(run[i]);
+        }
+        afterRun();
     });
+    file.close();
     return left;
 }
 
@@ -281,7 +279,7 @@ int run(const Invocation &invocation)
     if (invocation.isSet(NotInOption))
         leftOut.emplace(invocation.values(NotInOption));
 
-    DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
+    DictFile file = dictionary.openForReading();
     if (format->writeFiles)
         return toldLeftOut(dictionary, exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption),
                                                      leftOut ? &*leftOut : nullptr));

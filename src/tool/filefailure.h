@@ -1,7 +1,7 @@
 #pragma once
 
 // The tool's failures of the files it works on, as the Failure it tells: the dictionary file,
-// named in each message, and standard output.
+// named in each message (Invocation::run tells every command's so), and standard output.
 
 #include "dict/dictioerror.h"
 #include "failure/failure.h"
@@ -18,14 +18,3 @@ Failure ofDictionary(const std::string &path, const DictIoError &failure);
 // use; a closed one as closed.
 Failure ofStandardOutput(int err);
 } // namespace FileFailure
-
-// Runs `work` on the dictionary file at `path`, its file failures raised as Failure.
-template <typename Work>
-decltype(auto) onDictionaryFile(const std::string &path, Work &&work)
-{
-    try {
-        return work();
-    } catch (const DictIoError &failure) {
-        throw FileFailure::ofDictionary(path, failure);
-    }
-}

@@ -1,8 +1,8 @@
 // help [COMMAND]: the tool's help, or a command's.
 
+#include "failure/failure.h"
 #include "tool/cli.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 

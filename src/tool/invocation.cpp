@@ -135,10 +135,24 @@ QString Invocation::help() const
     return text;
 }
 
+int Invocation::run() const
+{
+    try {
+        return m_command.run(*this);
+    } catch (const DictIoError &failure) {
+        // Standard input and the files a command reads or writes besides the dictionary are
+        // told by the command itself; what reaches here came from the dictionary's file.
+        if (!m_dictionaryPath)
+            throw;
+        throw FileFailure::ofDictionary(*m_dictionaryPath, failure);
+    }
+}
+
 Dictionary Invocation::forOneCommand(Dictionary dictionary) const
 {
     dictionary.setPoolFrom(PoolFrom);
     m_waiting.emplace(dictionary.path());
+    m_dictionaryPath = dictionary.path();
     dictionary.setWriterWait(&*m_waiting);
     return dictionary;
 }

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <string>
 
 class Invocation
 {
@@ -33,6 +34,10 @@ public:
     void requireArgumentCount() const;
     // The command's help: its usage line, description, options and arguments.
     QString help() const;
+    // Runs the command; returns its exit code, or raises Failure. A failure of the dictionary
+    // file the command was given (DictIoError) is raised as the Failure that names the file,
+    // so that the commands use the dictionary without a word about its failures.
+    int run() const;
 
     bool isSet(const QString &option) const { return m_parser.isSet(option); }
     QString value(const QString &option) const { return m_parser.value(option); }
@@ -60,6 +65,8 @@ private:
     LeadingFolderOptions m_leadingFolders;
     QCommandLineParser m_parser;
     mutable std::optional<TellWaiting> m_waiting;
+    // The file of the dictionary the command was given, for its failures to name.
+    mutable std::optional<std::string> m_dictionaryPath;
 
     Dictionary forOneCommand(Dictionary dictionary) const;
 };

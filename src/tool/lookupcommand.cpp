@@ -2,11 +2,11 @@
 // translation of the word that equals it, as the window shows them (ReadingCommands); with -i,
 // case aside.
 
+#include "failure/failure.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "text/utf8input.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
@@ -58,8 +58,7 @@ int run(const Invocation &invocation)
     const auto answer = [&] {
         if (request.queries.empty())
             return;
-        const int code =
-            onDictionaryFile(dictionary.path(), [&] { return ReadingCommands::lookup(dictionary, request, output); });
+        const int code = ReadingCommands::lookup(dictionary, request, output);
         anyFound = anyFound || code == Success;
         // Before the next line is waited for: a program that asked for the words has them.
         ToolOutput::flush();

@@ -2,10 +2,10 @@
 // list's order, each as its word, a tab and the line of its translation that holds TEXT
 // (ReadingCommands).
 
+#include "failure/failure.h"
 #include "text/charfolding.h"
 #include "text/cp1251.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
@@ -35,8 +35,7 @@ int run(const Invocation &invocation)
     // Folded as add folds a word, so that what can be stored can be found.
     request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
     const Dictionary dictionary = invocation.dictionary(false);
-    return onDictionaryFile(dictionary.path(),
-                            [&] { return ReadingCommands::search(dictionary, request, ToolOutput::reading()); });
+    return ReadingCommands::search(dictionary, request, ToolOutput::reading());
 }
 } // namespace
 
