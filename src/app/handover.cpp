@@ -67,7 +67,7 @@ Delivery send(const QDBusConnection &bus, const QByteArray &folder, const QStrin
         return Delivery::NoWindow;
     if (error.type() == QDBusError::Disconnected)
         return Delivery::NoBus;
-    throw Failure("the window on this dictionary does not answer", WindowNotShown);
+    throw Failure("the window on this dictionary does not answer", ExitCode::NotDone);
 }
 
 QByteArray busAddressFor(const QByteArray &address, const QByteArray &runtimeFolder)

@@ -39,7 +39,7 @@ constexpr long ReadLimit = 256L * 1024 * 1024;
 enum class Delivery { Delivered, NoWindow, NoBus };
 // Hands the window open on `folder` the part of `text` it uses (MainWindow::handedOverWord),
 // with the activation token it is to come to the front with; it shows the word once it can.
-// Raises Failure (WindowNotShown) when the name has an owner that did not answer in time, a
+// Raises Failure (ExitCode::NotDone) when the name has an owner that did not answer in time, a
 // window that is stopped or hung, which a second window would only hide.
 Delivery send(const QDBusConnection &bus, const QByteArray &folder, const QString &text,
               const QString &activationToken = QString());

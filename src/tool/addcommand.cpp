@@ -14,7 +14,7 @@
 namespace {
 const QString DuplicatesOption = QStringLiteral("duplicates");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const QString policyName = invocation.value(DuplicatesOption);
@@ -41,10 +41,10 @@ int run(const Invocation &invocation)
     const QString created = ToolOutput::createdLine(existed, dictionary.path());
     if (added) {
         ToolOutput::note(created + QStringLiteral("\"%1\" added\n").arg(shown));
-        return Success;
+        return ExitCode::Success;
     }
     if (*policy == DuplicatePolicy::Skip)
-        throw Failure(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), ExitCode::NotDone);
 
     // Every record with the word gets the translation, all at once; should they all be
     // gone by now, the entry is stored after all.
@@ -66,7 +66,7 @@ int run(const Invocation &invocation)
     else
         ToolOutput::note(
             QStringLiteral("\"%1\": translation replaced in %2\n").arg(shown, WordRecords::records(replaced)));
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

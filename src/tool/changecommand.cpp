@@ -11,14 +11,14 @@
 #include "tool/wordrecords.h"
 
 namespace {
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const std::string translation =
         NewEntry::translation(NewEntry::translationArgument(positional[1], "change"), "change");
     const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
     if (!word)
-        throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), NothingFound);
+        throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(positional[0]), ExitCode::NotDone);
 
     Dictionary dictionary = invocation.dictionary(false);
     std::size_t changed = 0;
@@ -33,9 +33,9 @@ int run(const Invocation &invocation)
     });
     const QString shown = ShownText::word(*word);
     if (changed == 0)
-        throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("change: \"%1\" is not stored").arg(shown), ExitCode::NotDone);
     ToolOutput::note(QStringLiteral("\"%1\": translation changed in %2\n").arg(shown, WordRecords::records(changed)));
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

@@ -11,7 +11,7 @@
 namespace {
 const QString VerboseOption = QStringLiteral("verbose");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const Dictionary dictionary = invocation.dictionary(false);
     DictFile file = dictionary.openForReading();
@@ -39,7 +39,7 @@ int run(const Invocation &invocation)
     if (clean)
         out += QStringLiteral("nothing to report\n");
     ToolOutput::print(out);
-    return clean ? Success : NothingFound;
+    return clean ? ExitCode::Success : ExitCode::NotDone;
 }
 } // namespace
 

@@ -13,12 +13,12 @@
 namespace {
 const QString FirstOption = QStringLiteral("first");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
     if (!word)
-        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), NothingFound);
+        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), ExitCode::NotDone);
     const bool firstOnly = invocation.isSet(FirstOption);
 
     Dictionary dictionary = invocation.dictionary(false);
@@ -37,9 +37,9 @@ int run(const Invocation &invocation)
     });
     const QString shown = ShownText::word(*word);
     if (deleted == 0)
-        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), ExitCode::NotDone);
     ToolOutput::note(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

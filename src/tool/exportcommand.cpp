@@ -182,7 +182,7 @@ struct LeftOut
 // Hands `visit` each record of `file` that is not damaged, in file order, and counts what it
 // leaves out; `afterRun` follows each run of records.
 template <typename Visit, typename AfterRun>
-LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&visit, AfterRun &&afterRun)
+LeftOut eachSoundRecord(DictFile &file, Visit &&visit, AfterRun &&afterRun)
 {
     LeftOut left;
     left.strayBytes = file.readStrayBytes().size();
@@ -201,7 +201,7 @@ LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&vi
 
 // Tells what was left out, once the rest is written; exit 1, as check's findings, when
 // anything was.
-int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
+ExitCode toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
 {
     const QString path = QString::fromStdString(dictionary.path());
     if (left.damaged > 0)
@@ -214,7 +214,7 @@ int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
         ToolOutput::tell(QStringLiteral("export: %1: a torn last record of %2, left out")
                              .arg(path, left.strayBytes == 1 ? QStringLiteral("1 byte")
                                                              : QStringLiteral("%1 bytes").arg(left.strayBytes)));
-    return left.damaged > 0 || left.strayBytes > 0 ? NothingFound : Success;
+    return left.damaged > 0 || left.strayBytes > 0 ? ExitCode::NotDone : ExitCode::Success;
 }
 
 // A format for other readers is several files, named after the one -o names: NAME.ifo gives
@@ -245,7 +245,7 @@ LeftOut exportFileSet(const Format &format, const Dictionary &dictionary, DictFi
         [&](const RecordVisitor &visit) {
             EntryWriter entries(format, leftOut, visit);
             left = eachSoundRecord(
-                dictionary, file, [&](const DictEntry &entry) { entries.add(entry); }, [] {});
+                file, [&](const DictEntry &entry) { entries.add(entry); }, [] {});
             entries.finish();
         },
         QFileInfo(names.front()).completeBaseName());
@@ -261,7 +261,7 @@ LeftOut exportFileSet(const Format &format, const Dictionary &dictionary, DictFi
     return left;
 }
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
     if (!format)
@@ -307,7 +307,7 @@ int run(const Invocation &invocation)
                             first = false;
                         });
     const LeftOut left = eachSoundRecord(
-        dictionary, file, [&](const DictEntry &entry) { entries.add(entry); },
+        file, [&](const DictEntry &entry) { entries.add(entry); },
         [&] {
             if (chunk.size() >= (1 << 20))
                 flush(chunk);

@@ -13,7 +13,8 @@ Failure ofDictionary(const std::string &path, const DictIoError &failure)
     std::string message = path + ": " + failure.message();
     if (!failure.detail().empty())
         message += ": " + failure.detail();
-    return Failure(std::move(message), failure.code() == DictIoError::WriterBusy ? TryAgain : Failed);
+    return Failure(std::move(message),
+                   failure.code() == DictIoError::WriterBusy ? ExitCode::TryAgain : ExitCode::Failed);
 }
 
 Failure ofStandardOutput(int err)

@@ -11,7 +11,7 @@
 namespace FileFailure {
 // A failure of the dictionary file at `path`, told with its name. A folder in its place is
 // told as such: the file layer's "File access denied" would send the user to look at
-// permissions. A writers' turn that stayed busy ends with TryAgain.
+// permissions. A writers' turn that stayed busy ends with ExitCode::TryAgain.
 Failure ofDictionary(const std::string &path, const DictIoError &failure);
 
 // A failed write to standard output (its errno), in the words the dictionary's own failures

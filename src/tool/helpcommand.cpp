@@ -7,18 +7,18 @@
 #include "tool/tooloutput.h"
 
 namespace {
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     if (positional.isEmpty()) {
         ToolOutput::print(Cli::help());
-        return Success;
+        return ExitCode::Success;
     }
     const Command *asked = Commands::named(positional.front());
     if (!asked)
         throw Failure(QStringLiteral("unknown command '%1'").arg(positional.front()));
     ToolOutput::print(Invocation(*asked, {}).help());
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

@@ -27,7 +27,7 @@ const QString ReportOption = QStringLiteral("report");
 const QString ForceOption = QStringLiteral("force");
 const QString VerboseOption = QStringLiteral("verbose");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QString input = invocation.positional().front();
 
@@ -116,7 +116,7 @@ int run(const Invocation &invocation)
     else
         out += QStringLiteral("nothing to add: %1 not changed\n").arg(path);
     ToolOutput::note(out);
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

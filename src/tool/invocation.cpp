@@ -135,7 +135,7 @@ QString Invocation::help() const
     return text;
 }
 
-int Invocation::run() const
+ExitCode Invocation::run() const
 {
     try {
         return m_command.run(*this);

@@ -25,7 +25,7 @@ public:
 
     Invocation(const Command &command, LeadingFolderOptions leadingFolders);
 
-    // Parses the command's arguments, the first being the program's name, or raises Failed.
+    // Parses the command's arguments, the first being the program's name, or raises ExitCode::Failed.
     void parse(const QStringList &arguments);
     // Whether -h or --help was given; the command then only shows its help.
     bool wantsHelp() const;
@@ -37,7 +37,7 @@ public:
     // Runs the command; returns its exit code, or raises Failure. A failure of the dictionary
     // file the command was given (DictIoError) is raised as the Failure that names the file,
     // so that the commands use the dictionary without a word about its failures.
-    int run() const;
+    ExitCode run() const;
 
     bool isSet(const QString &option) const { return m_parser.isSet(option); }
     QString value(const QString &option) const { return m_parser.value(option); }

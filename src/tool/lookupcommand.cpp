@@ -25,7 +25,7 @@ ReadingCommands::Query queryOf(const QString &word)
     return {word.toStdString(), Cp1251::encode(CharFolding::fold(word))};
 }
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const bool onlyTranslation = invocation.isSet(TranslationOption);
@@ -59,7 +59,7 @@ int run(const Invocation &invocation)
         if (request.queries.empty())
             return;
         const int code = ReadingCommands::lookup(dictionary, request, output);
-        anyFound = anyFound || code == Success;
+        anyFound = anyFound || code == exitStatus(ExitCode::Success);
         // Before the next line is waited for: a program that asked for the words has them.
         ToolOutput::flush();
         request.after = true;
@@ -104,9 +104,9 @@ int run(const Invocation &invocation)
     }
     answer();
     if (badLine)
-        return Failed;
+        return ExitCode::Failed;
     // Several words from a file or a pipe that held none are nothing found.
-    return anyFound ? Success : NothingFound;
+    return anyFound ? ExitCode::Success : ExitCode::NotDone;
 }
 } // namespace
 

@@ -15,7 +15,7 @@ const QString WordsOption = QStringLiteral("words");
 const QString LimitOption = QStringLiteral("limit");
 const QString JsonOption = QStringLiteral("json");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QString text = invocation.positional().front();
     if (text.isEmpty())
@@ -35,7 +35,7 @@ int run(const Invocation &invocation)
     // Folded as add folds a word, so that what can be stored can be found.
     request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
     const Dictionary dictionary = invocation.dictionary(false);
-    return ReadingCommands::search(dictionary, request, ToolOutput::reading());
+    return ExitCode{ReadingCommands::search(dictionary, request, ToolOutput::reading())};
 }
 } // namespace
 

@@ -93,7 +93,7 @@ void TestClipboardText::wlPasteAnswers()
         QCOMPARE(read, text);
     } catch (const Failure &told) {
         QCOMPARE(QString::fromStdString(told.message()), failure);
-        QCOMPARE(told.exitCode(), WindowNotShown);
+        QCOMPARE(told.exitCode(), ExitCode::NotDone);
     }
 }
 

@@ -161,7 +161,7 @@ void TestCommandLine::usageErrors()
     const CommandLine line(withProgram(arguments));
     QVERIFY(line.usageError());
     QCOMPARE(QString::fromStdString(line.usageError()->message()), error + "; try 'tarlodictionary --help'");
-    QCOMPARE(line.usageError()->exitCode(), Failed);
+    QCOMPARE(line.usageError()->exitCode(), ExitCode::Failed);
 }
 
 void TestCommandLine::wordsToLookUp_data()

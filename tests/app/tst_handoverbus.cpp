@@ -217,7 +217,7 @@ void TestHandOverBus::windowThatDoesNotAnswer()
         QFAIL("a window that does not answer was taken for one that did");
     } catch (const Failure &failure) {
         QCOMPARE(failure.message(), std::string("the window on this dictionary does not answer"));
-        QCOMPARE(failure.exitCode(), WindowNotShown);
+        QCOMPARE(failure.exitCode(), ExitCode::NotDone);
     }
     // Once it runs again, it takes the word that waited for it, and answers the next one.
     QTRY_COMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));
