@@ -1,4 +1,4 @@
-#include "clipboardtext.h"
+#include "app/clipboardtext.h"
 
 #include "failure/failure.h"
 

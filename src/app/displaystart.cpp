@@ -1,6 +1,6 @@
-#include "displaystart.h"
+#include "app/displaystart.h"
 
-#include "commandline.h"
+#include "app/commandline.h"
 #include "failure/failure.h"
 
 #include <QGuiApplication>

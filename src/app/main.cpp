@@ -1,23 +1,23 @@
 // Start-up: the command line, the application object, the dictionary's folder, the two windows
 // and what connects them, the event loop.
 
-#include "clipboardtext.h"
-#include "commandline.h"
-#include "desktopidentity.h"
+#include "app/clipboardtext.h"
+#include "app/commandline.h"
+#include "app/desktopidentity.h"
+#include "app/displaystart.h"
+#include "app/usage.h"
+#include "appicon/appicon.h"
 #include "dict/removalonsignal.h"
-#include "displaystart.h"
 #include "failure/failure.h"
 #include "folder/dictionaryfolder.h"
-#include "handover.h"
+#include "handover/handover.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/keyboardtranslator.h"
 #include "platform/qtnotifier.h"
 #include "platform/windowactivation.h"
 #include "ui/aboutwindow.h"
-#include "ui/appicon.h"
 #include "ui/mainwindow.h"
-#include "usage.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "ui/appicon.h"
+#include "appicon/appicon.h"
 
 #include <algorithm>
 #include <initializer_list>

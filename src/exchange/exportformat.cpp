@@ -1,12 +1,12 @@
 #include "exchange/exportformat.h"
 
-#include "text/cp1251table.h"
-#include "text/jsontext.h"
+#include "textcore/jsontext.h"
+#include "textcore/storedcp1251.h"
 
 namespace {
 void appendChar(unsigned char byte, std::string &out)
 {
-    out.append(Cp1251Table::utf8(byte));
+    out.append(StoredCp1251::utf8(byte));
 }
 
 void appendTsv(std::string_view text, std::string &out)
@@ -52,7 +52,7 @@ void appendCsv(std::string_view text, std::string &out)
 void appendJson(std::string_view text, std::string &out)
 {
     std::string utf8;
-    Cp1251Table::appendUtf8(text, utf8);
+    StoredCp1251::appendUtf8(text, utf8);
     JsonText::appendString(utf8, out);
 }
 
@@ -95,7 +95,7 @@ void appendAnki(std::string_view text, std::string &out)
 
 void Export::appendUtf8(std::string_view stored, std::string &out)
 {
-    Cp1251Table::appendUtf8(stored, out);
+    StoredCp1251::appendUtf8(stored, out);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 #include "exchange/otherdictionaries.h"
 #include "exchange/readerfiles.h"
 #include "exchange/textformats.h"
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
 #include <QFileInfo>
 
@@ -100,7 +100,7 @@ QString Formats::names(Use use)
         if (serves(format, use))
             list.append(QLatin1String(format.name));
     }
-    return ShownText::eitherOf(std::move(list));
+    return MessageText::eitherOf(std::move(list));
 }
 
 QString Formats::described(Use use)

@@ -3,9 +3,9 @@
 #include "dict/dictsearch.h"
 #include "exchange/phrases.h"
 #include "exchange/storedtext.h"
-#include "text/articles.h"
-#include "text/cp1251.h"
-#include "text/showntext.h"
+#include "text/cp1251text.h"
+#include "text/messagetext.h"
+#include "textcore/articles.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,7 +29,7 @@ QString ImportSummary::shown(QStringView word)
     QStringView kept = word.first(std::min(word.size(), Shown));
     if (kept.size() == Shown && kept.back().isHighSurrogate())
         kept.chop(1);
-    QString out = ShownText::onOneLine(kept);
+    QString out = MessageText::onOneLine(kept);
     if (word.size() > out.size())
         out += u'…';
     return out;
@@ -63,15 +63,15 @@ void Importer::take(SourceEntry &&entry)
     // Folded before anything is dropped: what folding mends is no reason to skip an entry.
     // What the code page holds is kept as it is: the readers of other dictionaries fold their
     // no-break spaces and soft hyphens themselves, and the tool's own export reads back whole.
-    CharFolding::Counts folded = entry.folding;
+    StorableText::Counts folded = entry.folding;
     StoredText::Encoded word = StoredText::encode(entry.word);
     if (word.unencodable > 0) {
-        entry.word = CharFolding::fold(entry.word, &folded, CharFolding::Untypeable::Kept);
+        entry.word = StorableText::fold(entry.word, &folded, StorableText::Untypeable::Kept);
         word = StoredText::encode(entry.word);
     }
     StoredText::Encoded translation = StoredText::encode(entry.translation);
     if (translation.unencodable > 0) {
-        entry.translation = CharFolding::fold(entry.translation, &folded, CharFolding::Untypeable::Kept);
+        entry.translation = StorableText::fold(entry.translation, &folded, StorableText::Untypeable::Kept);
         translation = StoredText::encode(entry.translation);
     }
     m_summary.folding += folded;
@@ -370,13 +370,13 @@ DictRewrite Importer::merge(DictFile *current)
     m_summary.added = spooled - droppedRecords;
     if (m_report && m_duplicates == DuplicatePolicy::Replace) {
         for (const std::string &word : both)
-            report("article replaced", Cp1251::decode(word));
+            report("article replaced", Cp1251Text::decode(word));
     } else if (m_report && droppedRecords > 0) {
         std::int64_t index = 0;
         m_spool.readAll([&](const DictEntry *records, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i, ++index) {
                 if (dropped[static_cast<std::size_t>(index)])
-                    report("skipped as a duplicate", Cp1251::decode(records[i].word()));
+                    report("skipped as a duplicate", Cp1251Text::decode(records[i].word()));
             }
         });
     }

@@ -6,8 +6,8 @@
 #include "exchange/dictcheck.h"
 #include "exchange/inputfile.h"
 #include "exchange/readerexport.h"
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "text/storabletext.h"
 #include "text/utf8input.h"
 
 #include <QFileInfo>
@@ -146,7 +146,7 @@ SourceEntry definitionEntry(const QString &text, const QString &word, const Read
     qsizetype start = 0;
     while (start < text.size() && text[start].isSpace())
         ++start;
-    const QString lowered = CharFolding::lowerStressCapitals(text.sliced(start), &entry.folding);
+    const QString lowered = StorableText::lowerStressCapitals(text.sliced(start), &entry.folding);
     Definitions::Counts counts;
     Definitions::Entry cleaned = Definitions::dictdEntry(lowered, word, options.keepTranscriptions, counts);
     if (Definitions::sameWord(cleaned.word, word)) {
@@ -155,8 +155,8 @@ SourceEntry definitionEntry(const QString &text, const QString &word, const Read
         cleaned.translation = Definitions::translationOf(lowered, word, options.keepTranscriptions, entry.cleanup);
         cleaned.word = word.simplified();
     }
-    entry.word = CharFolding::fold(cleaned.word, &entry.folding);
-    entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+    entry.word = StorableText::fold(cleaned.word, &entry.folding);
+    entry.translation = StorableText::fold(cleaned.translation, &entry.folding);
     entry.article = true;
     return entry;
 }
@@ -309,10 +309,10 @@ void OtherDictionaries::readDictd(const QString &indexPath, const ReadOptions &o
             continue;
         SourceEntry entry;
         const QString text =
-            CharFolding::lowerStressCapitals(dictdTextOf(data, offset, length, key, options), &entry.folding);
+            StorableText::lowerStressCapitals(dictdTextOf(data, offset, length, key, options), &entry.folding);
         Definitions::Entry cleaned = Definitions::dictdEntry(text, key, options.keepTranscriptions, entry.cleanup);
-        entry.word = CharFolding::fold(cleaned.word, &entry.folding);
-        entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+        entry.word = StorableText::fold(cleaned.word, &entry.folding);
+        entry.translation = StorableText::fold(cleaned.translation, &entry.folding);
         entry.article = true;
         sink(std::move(entry));
     }
@@ -510,7 +510,7 @@ void OtherDictionaries::readDicDat(const QString &path, const ReadOptions &optio
                                        QStringLiteral("record %1").arg(first + static_cast<std::int64_t>(i) + 1));
                     continue;
                 }
-                SourceEntry entry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())};
+                SourceEntry entry{Cp1251Text::decode(run[i].word()), Cp1251Text::decode(run[i].translation())};
                 entry.storedRecord = true;
                 sink(std::move(entry));
             }

@@ -1,7 +1,7 @@
 #include "exchange/storedtext.h"
 
 #include "dict/dictentry.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 #include <QString>
 
@@ -21,7 +21,7 @@ StoredText::Encoded StoredText::encode(QStringView text)
     out.bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
-        if (const std::optional<unsigned char> byte = Cp1251::byteOf(ch)) {
+        if (const std::optional<unsigned char> byte = Cp1251Text::byteOf(ch)) {
             out.bytes.push_back(static_cast<char>(*byte));
             continue;
         }
@@ -148,7 +148,7 @@ bool isFunctionWord(std::string_view word)
     static const std::vector<std::string> stored = [] {
         std::vector<std::string> out;
         for (const char *utf8 : words)
-            out.push_back(Cp1251::encode(QString::fromUtf8(utf8)).value());
+            out.push_back(Cp1251Text::encode(QString::fromUtf8(utf8)).value());
         return out;
     }();
     if (word.empty() || word.size() > 5)

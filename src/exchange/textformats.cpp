@@ -3,7 +3,7 @@
 #include "exchange/inputfile.h"
 #include "exchange/otherdictionaries.h"
 #include "exchange/storedtext.h"
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 #include "text/utf8input.h"
 
 #include <QFile>
@@ -88,7 +88,7 @@ qint64 unencodableIn(QByteArrayView utf8)
     qint64 count = 0;
     while (!utf8.isEmpty()) {
         const qsizetype piece = wholeCharacters(utf8, HeldBytes);
-        count += StoredText::encode(CharFolding::fold(QString::fromUtf8(utf8.first(piece)))).unencodable;
+        count += StoredText::encode(StorableText::fold(QString::fromUtf8(utf8.first(piece)))).unencodable;
         utf8 = utf8.sliced(piece);
     }
     return count;

@@ -1,7 +1,7 @@
 #include "forms/reachedwords.h"
 
 #include "dict/scanrule.h"
-#include "text/casefolding.h"
+#include "textcore/storedcasefolding.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -24,7 +24,7 @@ public:
     // The place of `word`'s folded key, added when new.
     std::size_t add(std::string_view word)
     {
-        std::string folded = CaseFolding::folded(word);
+        std::string folded = StoredCaseFolding::folded(word);
         if (const auto found = m_places.find(folded); found != m_places.end())
             return found->second;
         const std::size_t place = m_stored.size();
@@ -56,7 +56,7 @@ public:
     }
     Match test(const DictEntry &entry) const override
     {
-        return m_keys.placeOf(CaseFolding::folded(entry.word())) ? Match::Record : Match::None;
+        return m_keys.placeOf(StoredCaseFolding::folded(entry.word())) ? Match::Record : Match::None;
     }
 
 private:
@@ -72,7 +72,7 @@ public:
     }
     void exactMatch(const DictEntry &entry) override
     {
-        const std::size_t *place = m_keys.placeOf(CaseFolding::folded(entry.word()));
+        const std::size_t *place = m_keys.placeOf(StoredCaseFolding::folded(entry.word()));
         if (!place)
             return;
         std::vector<Stored> &stored = m_keys.stored(*place);
@@ -171,9 +171,9 @@ std::vector<std::optional<Reached>> ReachedWords::find(const Dictionary &diction
         for (const std::string &source : WordForms::sources(texts[i])) {
             bool decided = false;
             for (const std::string &stem : stemmer.stems(WordForms::lowered(source))) {
-                const std::string folded = CaseFolding::folded(stem);
+                const std::string folded = StoredCaseFolding::folded(stem);
                 for (const std::size_t c : reachedBases) {
-                    if (CaseFolding::folded(text.candidates[c].word) == folded) {
+                    if (StoredCaseFolding::folded(text.candidates[c].word) == folded) {
                         reached[i] = reachedBy(*pick(text.candidates[c], keys.stored(text.keys[c])), Step::Inflection);
                         decided = true;
                         break;

@@ -6,9 +6,9 @@
 #include "failure/failure.h"
 #include "front/frontinvocation.h"
 #include "front/fulltool.h"
-#include "tool/filefailure.h"
-#include "tool/readingcommands.h"
-#include "tool/standardstreams.h"
+#include "toolcore/filefailure.h"
+#include "toolcore/readingcommands.h"
+#include "toolcore/standardstreams.h"
 
 #include <cerrno>
 #include <clocale>

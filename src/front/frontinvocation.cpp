@@ -1,7 +1,7 @@
 #include "front/frontinvocation.h"
 
 #include "dict/dictionary.h"
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 #include <array>
 #include <cstdlib>
@@ -304,6 +304,6 @@ std::optional<std::string> FrontInvocation::plainStored(std::string_view utf8)
     const std::u32string points = *decodeUtf8(utf8);
     std::string stored;
     for (const char32_t cp : points)
-        stored += static_cast<char>(*Cp1251Table::byteOf(static_cast<char16_t>(cp)));
+        stored += static_cast<char>(*StoredCp1251::byteOf(static_cast<char16_t>(cp)));
     return stored;
 }

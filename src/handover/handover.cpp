@@ -1,4 +1,4 @@
-#include "handover.h"
+#include "handover/handover.h"
 
 #include "failure/failure.h"
 #include "ui/mainwindow.h"

@@ -1,34 +1,34 @@
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 #include <algorithm>
 
-QChar Cp1251::decode(unsigned char byte)
+QChar Cp1251Text::decode(unsigned char byte)
 {
-    return QChar(Cp1251Table::character(byte));
+    return QChar(StoredCp1251::character(byte));
 }
 
-QString Cp1251::decode(std::string_view bytes)
+QString Cp1251Text::decode(std::string_view bytes)
 {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar *out = text.data();
     for (const char c : bytes)
-        *out++ = QChar(Cp1251Table::character(static_cast<unsigned char>(c)));
+        *out++ = QChar(StoredCp1251::character(static_cast<unsigned char>(c)));
     return text;
 }
 
-std::optional<unsigned char> Cp1251::byteOf(QChar ch)
+std::optional<unsigned char> Cp1251Text::byteOf(QChar ch)
 {
-    return Cp1251Table::byteOf(ch.unicode());
+    return StoredCp1251::byteOf(ch.unicode());
 }
 
-bool Cp1251::canEncode(QStringView text)
+bool Cp1251Text::canEncode(QStringView text)
 {
     return std::all_of(text.begin(), text.end(), [](QChar ch) { return canEncode(ch); });
 }
 
-std::optional<std::string> Cp1251::encode(QStringView text)
+std::optional<std::string> Cp1251Text::encode(QStringView text)
 {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-class Cp1251
+class Cp1251Text
 {
 public:
     static QString decode(std::string_view bytes);

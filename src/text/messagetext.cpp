@@ -1,10 +1,10 @@
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
-QString ShownText::word(std::string_view stored)
+QString MessageText::word(std::string_view stored)
 {
-    QString word = Cp1251::decode(stored);
+    QString word = Cp1251Text::decode(stored);
     for (QChar &c : word) {
         if (c.unicode() < 0x20)
             c = QChar(QChar::ReplacementCharacter);
@@ -12,7 +12,7 @@ QString ShownText::word(std::string_view stored)
     return word;
 }
 
-QString ShownText::onOneLine(QStringView text)
+QString MessageText::onOneLine(QStringView text)
 {
     QString line = text.toString();
     for (QChar &c : line) {
@@ -22,7 +22,7 @@ QString ShownText::onOneLine(QStringView text)
     return line;
 }
 
-QString ShownText::eitherOf(QStringList names)
+QString MessageText::eitherOf(QStringList names)
 {
     const QString last = names.takeLast();
     return names.isEmpty() ? last : names.join(QLatin1String(", ")) + QLatin1String(" or ") + last;

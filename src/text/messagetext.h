@@ -9,7 +9,7 @@
 
 #include <string_view>
 
-namespace ShownText {
+namespace MessageText {
 // A stored word: each character below U+0020 as U+FFFD.
 QString word(std::string_view stored);
 // A text of an input file: each character below U+0020, and DEL, as U+FFFD.
@@ -17,4 +17,4 @@ QString onOneLine(QStringView text);
 
 // The names as a list in a sentence: "a", "a or b", "a, b or c".
 QString eitherOf(QStringList names);
-} // namespace ShownText
+} // namespace MessageText

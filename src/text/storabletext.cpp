@@ -1,6 +1,6 @@
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 #include <algorithm>
 #include <array>
@@ -94,7 +94,7 @@ bool foldedThoughHeld(QChar ch)
 QChar composed(QChar base, QChar mark)
 {
     const QString pair = QString(base).append(mark).normalized(QString::NormalizationForm_C);
-    if (pair.size() == 1 && Cp1251::canEncode(pair.at(0)))
+    if (pair.size() == 1 && Cp1251Text::canEncode(pair.at(0)))
         return pair.at(0);
     return QChar();
 }
@@ -105,14 +105,14 @@ QChar composed(QChar base, QChar mark)
 // appends nothing and returns false, so that the form stays one character for the caller to
 // refuse or replace (½ would be 1⁄2, whose fraction slash the code page lacks). NFKC gives
 // what is already in that form back as it is, so this goes no deeper than once.
-bool CharFolding::writeOut(const QString &form, QString &out, Counts &found)
+bool StorableText::writeOut(const QString &form, QString &out, Counts &found)
 {
     const QString written = form.normalized(QString::NormalizationForm_KC);
     if (written == form)
         return false;
     Counts inner;
     const QString folded = fold(written, &inner);
-    if (!Cp1251::canEncode(folded))
+    if (!Cp1251Text::canEncode(folded))
         return false;
     out.append(folded);
     found += inner;
@@ -120,7 +120,7 @@ bool CharFolding::writeOut(const QString &form, QString &out, Counts &found)
     return true;
 }
 
-QString CharFolding::lowerStressCapitals(const QString &text, Counts *counts)
+QString StorableText::lowerStressCapitals(const QString &text, Counts *counts)
 {
     static const QString vowels = QStringLiteral("АЕЁИОУЫЭЮЯ");
     const auto isRussianLetter = [](QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x04FF && c.isLetter(); };
@@ -152,7 +152,7 @@ QString CharFolding::lowerStressCapitals(const QString &text, Counts *counts)
     return lowered > 0 ? out : text;
 }
 
-CharFolding::Counts &CharFolding::Counts::operator+=(const Counts &other)
+StorableText::Counts &StorableText::Counts::operator+=(const Counts &other)
 {
     marksDropped += other.marksDropped;
     lettersFolded += other.lettersFolded;
@@ -163,10 +163,10 @@ CharFolding::Counts &CharFolding::Counts::operator+=(const Counts &other)
     return *this;
 }
 
-QString CharFolding::fold(const QString &text, Counts *counts, Untypeable untypeable)
+QString StorableText::fold(const QString &text, Counts *counts, Untypeable untypeable)
 {
     const bool keepHeld = untypeable == Untypeable::Kept;
-    if (Cp1251::canEncode(text) && (keepHeld || std::none_of(text.begin(), text.end(), foldedThoughHeld)))
+    if (Cp1251Text::canEncode(text) && (keepHeld || std::none_of(text.begin(), text.end(), foldedThoughHeld)))
         return text;
     Counts found;
     QString out;
@@ -186,7 +186,7 @@ QString CharFolding::fold(const QString &text, Counts *counts, Untypeable untype
             ++found.spacesMade;
             continue;
         }
-        if (Cp1251::canEncode(ch)) {
+        if (Cp1251Text::canEncode(ch)) {
             out.append(ch);
             continue;
         }
@@ -232,7 +232,7 @@ QString CharFolding::fold(const QString &text, Counts *counts, Untypeable untype
             ++found.lettersFolded;
             continue;
         }
-        if (allMarks && Cp1251::canEncode(parts.at(0))
+        if (allMarks && Cp1251Text::canEncode(parts.at(0))
             && std::all_of(parts.begin() + 1, parts.end(), [](QChar c) { return isStressMark(c); })) {
             out.append(parts.at(0));
             found.marksDropped += int(parts.size() - 1);

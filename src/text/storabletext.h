@@ -13,7 +13,7 @@
 
 #include <QString>
 
-class CharFolding
+class StorableText
 {
 public:
     struct Counts

@@ -1,4 +1,4 @@
-#include "text/articles.h"
+#include "textcore/articles.h"
 
 bool Articles::isPartOf(std::string_view candidate, std::string_view headword)
 {

@@ -1,4 +1,4 @@
-#include "text/caselessrules.h"
+#include "textcore/caselessrules.h"
 
 #include <algorithm>
 #include <array>
@@ -11,15 +11,15 @@
 #endif
 
 namespace {
-unsigned char at(const CaseFolding::Table &fold, std::string_view text, std::size_t i)
+unsigned char at(const StoredCaseFolding::Table &fold, std::string_view text, std::size_t i)
 {
     return fold[static_cast<unsigned char>(text[i])];
 }
 } // namespace
 
 ContainsRule::ContainsRule(std::string_view text, Field field)
-    : m_fold(CaseFolding::table())
-    , m_text(CaseFolding::folded(text))
+    : m_fold(StoredCaseFolding::table())
+    , m_text(StoredCaseFolding::folded(text))
     , m_field(field)
 {
     for (int b = 0; b < 256; ++b) {
@@ -148,8 +148,8 @@ ScanRule::Match ContainsRule::test(const DictEntry &entry) const
 }
 
 CaselessPrefixRule::CaselessPrefixRule(std::string_view prefix)
-    : m_fold(CaseFolding::table())
-    , m_prefix(CaseFolding::folded(prefix))
+    : m_fold(StoredCaseFolding::table())
+    , m_prefix(StoredCaseFolding::folded(prefix))
 {
 }
 
@@ -167,7 +167,7 @@ ScanRule::Match CaselessPrefixRule::test(const DictEntry &entry) const
 
 namespace {
 // The folded bytes that `word` holds, each as one of 64 bits (bytes 64 apart share one).
-std::uint64_t bytesHeld(std::string_view word, const CaseFolding::Table &fold)
+std::uint64_t bytesHeld(std::string_view word, const StoredCaseFolding::Table &fold)
 {
     std::uint64_t held = 0;
     for (std::size_t i = 0; i < word.size(); ++i)
@@ -186,8 +186,8 @@ bool moreThan(std::uint64_t bits, int count)
 } // namespace
 
 NearWordRule::NearWordRule(std::string_view word)
-    : m_fold(CaseFolding::table())
-    , m_word(CaseFolding::folded(word))
+    : m_fold(StoredCaseFolding::table())
+    , m_word(StoredCaseFolding::folded(word))
     , m_held(bytesHeld(m_word, m_fold))
 {
 }
@@ -208,7 +208,7 @@ ScanRule::Match NearWordRule::test(const DictEntry &entry) const
     return distance(entry.word()) <= MaxDistance ? Match::Word : Match::None;
 }
 
-int EditDistance::within(std::string_view a, std::string_view b, int limit, const CaseFolding::Table &fold)
+int EditDistance::within(std::string_view a, std::string_view b, int limit, const StoredCaseFolding::Table &fold)
 {
     const auto tooFar = limit + 1;
     const auto lengthA = static_cast<int>(a.size());

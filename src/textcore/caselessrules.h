@@ -1,11 +1,11 @@
 #pragma once
 
 // The rules for the look-up's scan that compare stored text without regard to case
-// (CaseFolding): a text inside translations or words (search), a word's beginning (lookup -i)
+// (StoredCaseFolding): a text inside translations or words (search), a word's beginning (lookup -i)
 // and the words near a word (the suggestions on a miss).
 
 #include "dict/scanrule.h"
-#include "text/casefolding.h"
+#include "textcore/storedcasefolding.h"
 
 #include <cstdint>
 #include <string>
@@ -33,7 +33,7 @@ private:
     // for with memchr.
     std::size_t findByFirstBytes(std::string_view field) const;
 
-    const CaseFolding::Table &m_fold;
+    const StoredCaseFolding::Table &m_fold;
     std::string m_text; // folded
     // The bytes that fold to the text's first byte, and to its second, looked for sixteen
     // bytes at a time.
@@ -50,7 +50,7 @@ public:
     Match test(const DictEntry &entry) const override;
 
 private:
-    const CaseFolding::Table &m_fold;
+    const StoredCaseFolding::Table &m_fold;
     std::string m_prefix; // folded
 };
 
@@ -66,7 +66,7 @@ public:
     int distance(std::string_view word) const;
 
 private:
-    const CaseFolding::Table &m_fold;
+    const StoredCaseFolding::Table &m_fold;
     std::string m_word;   // folded
     std::uint64_t m_held; // the bytes it holds, a bit each, for a quick bound on distances
 };
@@ -75,5 +75,5 @@ namespace EditDistance {
 // The fewest single-byte insertions, deletions, substitutions and swaps of two neighbouring
 // bytes that make `a` into `b`, each byte compared through `fold`; any distance above `limit`
 // is told as limit + 1.
-int within(std::string_view a, std::string_view b, int limit, const CaseFolding::Table &fold);
+int within(std::string_view a, std::string_view b, int limit, const StoredCaseFolding::Table &fold);
 } // namespace EditDistance

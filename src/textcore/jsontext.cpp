@@ -1,4 +1,4 @@
-#include "text/jsontext.h"
+#include "textcore/jsontext.h"
 
 void JsonText::appendString(std::string_view utf8, std::string &out)
 {

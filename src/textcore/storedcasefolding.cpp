@@ -1,6 +1,6 @@
-#include "text/casefolding.h"
+#include "textcore/storedcasefolding.h"
 
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 namespace {
 // The small letter of a Latin or Cyrillic capital of the code page, ё as е; any other
@@ -19,27 +19,27 @@ constexpr char16_t comparedAs(char16_t ch)
 }
 
 // Every small letter of the code page has its capital there too, so each fold is a byte.
-constexpr CaseFolding::Table Folding = [] {
-    CaseFolding::Table table{};
+constexpr StoredCaseFolding::Table Folding = [] {
+    StoredCaseFolding::Table table{};
     for (int b = 0; b < 256; ++b) {
-        const char16_t folded = comparedAs(Cp1251Table::character(static_cast<unsigned char>(b)));
+        const char16_t folded = comparedAs(StoredCp1251::character(static_cast<unsigned char>(b)));
         if (folded < 0x80)
             table[b] = static_cast<unsigned char>(folded);
         else
             for (int c = 0x80; c < 256; ++c)
-                if (Cp1251Table::UpperHalf[c - 0x80] == folded)
+                if (StoredCp1251::UpperHalf[c - 0x80] == folded)
                     table[b] = static_cast<unsigned char>(c);
     }
     return table;
 }();
 } // namespace
 
-const CaseFolding::Table &CaseFolding::table()
+const StoredCaseFolding::Table &StoredCaseFolding::table()
 {
     return Folding;
 }
 
-std::string CaseFolding::folded(std::string_view stored)
+std::string StoredCaseFolding::folded(std::string_view stored)
 {
     std::string out(stored);
     for (char &c : out)

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-class CaseFolding
+class StoredCaseFolding
 {
 public:
     using Table = std::array<unsigned char, 256>;

@@ -1,4 +1,4 @@
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@ namespace {
 constexpr auto ByCharacter = [] {
     std::array<std::pair<char16_t, unsigned char>, 128> pairs{};
     for (int b = 0; b < 128; ++b)
-        pairs[b] = {Cp1251Table::UpperHalf[b], static_cast<unsigned char>(0x80 + b)};
+        pairs[b] = {StoredCp1251::UpperHalf[b], static_cast<unsigned char>(0x80 + b)};
     std::sort(pairs.begin(), pairs.end());
     return pairs;
 }();
@@ -24,7 +24,7 @@ static_assert(std::adjacent_find(ByCharacter.begin(), ByCharacter.end(),
 constexpr auto Utf8 = [] {
     std::array<std::array<char, 4>, 256> table{};
     for (int b = 0; b < 256; ++b) {
-        const char16_t ch = Cp1251Table::character(static_cast<unsigned char>(b));
+        const char16_t ch = StoredCp1251::character(static_cast<unsigned char>(b));
         auto &out = table[static_cast<std::size_t>(b)];
         if (ch < 0x80) {
             out = {static_cast<char>(ch), 0, 0, 1};
@@ -39,7 +39,7 @@ constexpr auto Utf8 = [] {
 }();
 } // namespace
 
-std::optional<unsigned char> Cp1251Table::byteOf(char16_t ch)
+std::optional<unsigned char> StoredCp1251::byteOf(char16_t ch)
 {
     if (ch < 0x80)
         return static_cast<unsigned char>(ch);
@@ -53,13 +53,13 @@ std::optional<unsigned char> Cp1251Table::byteOf(char16_t ch)
     return it->second;
 }
 
-std::string_view Cp1251Table::utf8(unsigned char byte)
+std::string_view StoredCp1251::utf8(unsigned char byte)
 {
     const auto &bytes = Utf8[byte];
     return std::string_view(bytes.data(), static_cast<std::size_t>(bytes[3]));
 }
 
-void Cp1251Table::appendUtf8(std::string_view stored, std::string &out)
+void StoredCp1251::appendUtf8(std::string_view stored, std::string &out)
 {
     // At most three bytes a character: the room is made once, the characters are written into
     // it four bytes at a time (a character's bytes, then what the next one writes over), and

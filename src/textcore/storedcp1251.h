@@ -2,7 +2,7 @@
 
 // Windows-1251 as constant tables, without Qt: the character of each byte, the byte of each
 // character the code page holds and the UTF-8 of each byte. The tool's reading commands run on
-// these alone, so that they need not load Qt; Cp1251 gives the same as QChar and QString.
+// these alone, so that they need not load Qt; Cp1251Text gives the same as QChar and QString.
 // Byte 0x98, which has no character in the code page, stands for U+0098.
 
 #include <array>
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace Cp1251Table {
+namespace StoredCp1251 {
 // The upper half of the code page; the lower half is ASCII.
 inline constexpr std::array<char16_t, 128> UpperHalf = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, // 0x80
@@ -43,4 +43,4 @@ std::optional<unsigned char> byteOf(char16_t ch);
 std::string_view utf8(unsigned char byte);
 // The UTF-8 of stored bytes, character for character, appended to `out`.
 void appendUtf8(std::string_view stored, std::string &out);
-} // namespace Cp1251Table
+} // namespace StoredCp1251

@@ -1,6 +1,6 @@
-#include "text/storedutf8.h"
+#include "textcore/storedutf8.h"
 
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 void StoredUtf8::appendWord(std::string_view stored, std::string &out)
 {
@@ -9,11 +9,11 @@ void StoredUtf8::appendWord(std::string_view stored, std::string &out)
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (static_cast<unsigned char>(stored[i]) >= 0x20)
             continue;
-        Cp1251Table::appendUtf8(stored.substr(from, i - from), out);
+        StoredCp1251::appendUtf8(stored.substr(from, i - from), out);
         out += "\xEF\xBF\xBD";
         from = i + 1;
     }
-    Cp1251Table::appendUtf8(stored.substr(from), out);
+    StoredCp1251::appendUtf8(stored.substr(from), out);
 }
 
 void StoredUtf8::appendTranslation(std::string_view stored, std::string &out)
@@ -22,11 +22,11 @@ void StoredUtf8::appendTranslation(std::string_view stored, std::string &out)
     for (std::size_t i = 0; i < stored.size(); ++i) {
         if (stored[i] != '\r')
             continue;
-        Cp1251Table::appendUtf8(stored.substr(from, i - from), out);
+        StoredCp1251::appendUtf8(stored.substr(from, i - from), out);
         out += '\n';
         if (i + 1 < stored.size() && stored[i + 1] == '\n')
             ++i;
         from = i + 1;
     }
-    Cp1251Table::appendUtf8(stored.substr(from), out);
+    StoredCp1251::appendUtf8(stored.substr(from), out);
 }

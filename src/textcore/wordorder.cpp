@@ -1,6 +1,6 @@
-#include "text/wordorder.h"
+#include "textcore/wordorder.h"
 
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 #include <algorithm>
 #include <array>
@@ -51,7 +51,7 @@ constexpr std::array<std::uint8_t, 256> rank(const std::array<char16_t, 256> &va
 constexpr Order Ranks = [] {
     std::array<char16_t, 256> fold{}, code{};
     for (int b = 0; b < 256; ++b) {
-        code[b] = Cp1251Table::character(static_cast<unsigned char>(b));
+        code[b] = StoredCp1251::character(static_cast<unsigned char>(b));
         fold[b] = caseFolded(code[b]);
     }
     return Order{rank(fold, 1), rank(code, 0)};

@@ -5,7 +5,7 @@
 #include "exchange/importer.h"
 #include "exchange/newentry.h"
 #include "failure/failure.h"
-#include "text/showntext.h"
+#include "text/messagetext.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
@@ -25,7 +25,7 @@ ExitCode run(const Invocation &invocation)
     DictEntry entry;
     entry.setWord(NewEntry::word(positional[0], "add"));
     entry.setTranslation(NewEntry::translation(NewEntry::translationArgument(positional[1], "add"), "add"));
-    const QString shown = ShownText::word(entry.word());
+    const QString shown = MessageText::word(entry.word());
 
     Dictionary dictionary = invocation.dictionary(true);
     const bool existed = ToolOutput::exists(dictionary.path());

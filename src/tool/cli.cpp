@@ -2,9 +2,9 @@
 
 #include "text/utf8input.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
+#include "toolcore/filefailure.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -4,7 +4,7 @@
 #include "dict/dictionary.h"
 #include "exchange/newentry.h"
 #include "failure/failure.h"
-#include "text/showntext.h"
+#include "text/messagetext.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
@@ -35,7 +35,7 @@ ExitCode run(const Invocation &invocation)
         deleted = content.removed.size();
         return std::optional<DictRewrite>(std::move(content));
     });
-    const QString shown = ShownText::word(*word);
+    const QString shown = MessageText::word(*word);
     if (deleted == 0)
         throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), ExitCode::NotDone);
     ToolOutput::note(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));

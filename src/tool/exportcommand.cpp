@@ -13,11 +13,11 @@
 #include "exchange/importer.h"
 #include "exchange/outputfile.h"
 #include "exchange/storedtext.h"
-#include "text/articles.h"
+#include "textcore/articles.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
+#include "toolcore/filefailure.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "tool/invocation.h"
 
 #include "folder/dictionaryfolder.h"
-#include "tool/filefailure.h"
+#include "toolcore/filefailure.h"
 
 #include <QDir>
 #include <QFile>

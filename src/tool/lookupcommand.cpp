@@ -3,13 +3,13 @@
 // case aside.
 
 #include "failure/failure.h"
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "text/storabletext.h"
 #include "text/utf8input.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
-#include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
+#include "toolcore/readingcommands.h"
 
 #include <utility>
 
@@ -22,7 +22,7 @@ const QString JsonOption = QStringLiteral("json");
 // A word as the look-up takes it: folded as add folds a word, and its stored bytes.
 ReadingCommands::Query queryOf(const QString &word)
 {
-    return {word.toStdString(), Cp1251::encode(CharFolding::fold(word))};
+    return {word.toStdString(), Cp1251Text::encode(StorableText::fold(word))};
 }
 
 ExitCode run(const Invocation &invocation)

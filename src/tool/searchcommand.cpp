@@ -3,12 +3,12 @@
 // (ReadingCommands).
 
 #include "failure/failure.h"
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "text/storabletext.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
-#include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
+#include "toolcore/readingcommands.h"
 
 namespace {
 const QString WordsOption = QStringLiteral("words");
@@ -33,7 +33,7 @@ ExitCode run(const Invocation &invocation)
     request.inWords = invocation.isSet(WordsOption);
     request.json = invocation.isSet(JsonOption);
     // Folded as add folds a word, so that what can be stored can be found.
-    request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
+    request.text = {text.toStdString(), Cp1251Text::encode(StorableText::fold(text))};
     const Dictionary dictionary = invocation.dictionary(false);
     return ExitCode{ReadingCommands::search(dictionary, request, ToolOutput::reading())};
 }

@@ -1,4 +1,4 @@
-#include "tool/filefailure.h"
+#include "toolcore/filefailure.h"
 
 #include <cerrno>
 #include <sys/stat.h>

@@ -1,14 +1,14 @@
-#include "tool/readingcommands.h"
+#include "toolcore/readingcommands.h"
 
 #include "dict/dictsearch.h"
 #include "dict/scanrule.h"
 #include "forms/reachedwords.h"
-#include "text/articles.h"
-#include "text/caselessrules.h"
-#include "text/jsontext.h"
-#include "text/storedutf8.h"
-#include "text/wordorder.h"
-#include "tool/russiansearch.h"
+#include "textcore/articles.h"
+#include "textcore/caselessrules.h"
+#include "textcore/jsontext.h"
+#include "textcore/storedutf8.h"
+#include "textcore/wordorder.h"
+#include "toolcore/russiansearch.h"
 
 #include <algorithm>
 #include <array>
@@ -85,7 +85,7 @@ public:
         std::vector<std::size_t> queries;
     };
 
-    BatchWords(const std::vector<ReadingCommands::Query> &queries, const CaseFolding::Table *fold)
+    BatchWords(const std::vector<ReadingCommands::Query> &queries, const StoredCaseFolding::Table *fold)
         : m_fold(fold)
     {
         std::size_t capacity = 16;
@@ -99,7 +99,7 @@ public:
                 continue;
             std::string_view word = *queries[i].stored;
             if (fold) {
-                m_folded.push_back(CaseFolding::folded(word));
+                m_folded.push_back(StoredCaseFolding::folded(word));
                 word = m_folded.back();
             }
             m_longest = std::max(m_longest, word.size());
@@ -118,7 +118,7 @@ public:
     }
 
     bool empty() const { return m_entries.empty(); }
-    const CaseFolding::Table *fold() const { return m_fold; }
+    const StoredCaseFolding::Table *fold() const { return m_fold; }
 
     // Calls `found` with each batch word that `word` begins with, shortest first.
     template <typename Found>
@@ -148,7 +148,7 @@ private:
         return (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
     }
 
-    const CaseFolding::Table *m_fold;
+    const StoredCaseFolding::Table *m_fold;
     // The folded words the entries show, reserved whole so that none moves.
     std::vector<std::string> m_folded;
     std::vector<std::uint32_t> m_slots;
@@ -160,7 +160,7 @@ private:
 class Folded
 {
 public:
-    Folded(std::string_view word, const CaseFolding::Table *fold)
+    Folded(std::string_view word, const StoredCaseFolding::Table *fold)
         : m_view(word)
     {
         if (!fold)
@@ -262,7 +262,7 @@ class NearWordsSink : public LookupSink
 public:
     NearWordsSink(const NearWordRule &rule, std::string_view query)
         : m_rule(rule)
-        , m_query(CaseFolding::folded(query))
+        , m_query(StoredCaseFolding::folded(query))
     {
     }
     void exactMatch(const DictEntry &) override {}
@@ -283,7 +283,7 @@ public:
     // shown; with `cyrillic`, only words that hold a Cyrillic letter.
     std::vector<std::string> nearest(std::size_t count, bool cyrillic, const std::string *first = nullptr)
     {
-        const CaseFolding::Table &fold = CaseFolding::table();
+        const StoredCaseFolding::Table &fold = StoredCaseFolding::table();
         const auto sharedStart = [&](std::string_view word) {
             std::size_t n = 0;
             while (n < word.size() && n < m_query.size()
@@ -434,7 +434,7 @@ std::vector<Finds> findAll(const Dictionary &dictionary, const ReadingCommands::
         }
     } else {
         // Several words in one scan, case aside too.
-        const BatchWords words(queries, request.ignoreCase ? &CaseFolding::table() : nullptr);
+        const BatchWords words(queries, request.ignoreCase ? &StoredCaseFolding::table() : nullptr);
         if (!words.empty()) {
             BatchSink sink(words, queries, finds);
             dictionary.scan(file, AnyPrefixRule(words), sink);

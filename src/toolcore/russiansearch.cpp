@@ -1,12 +1,12 @@
-#include "tool/russiansearch.h"
+#include "toolcore/russiansearch.h"
 
 #include "dict/scanrule.h"
 #include "forms/stemmer.h"
-#include "text/articles.h"
-#include "text/casefolding.h"
-#include "text/caselessrules.h"
-#include "text/storedutf8.h"
-#include "text/wordorder.h"
+#include "textcore/articles.h"
+#include "textcore/caselessrules.h"
+#include "textcore/storedcasefolding.h"
+#include "textcore/storedutf8.h"
+#include "textcore/wordorder.h"
 
 #include <algorithm>
 #include <thread>
@@ -104,12 +104,12 @@ class FormsOfText
 public:
     // `stems`: Hunspell's stems of the text, folded or not.
     FormsOfText(std::string_view text, Stemmer &stemmer, const std::vector<std::string> &stems)
-        : m_text(CaseFolding::folded(text))
+        : m_text(StoredCaseFolding::folded(text))
         , m_stemmer(stemmer)
     {
         m_stems.push_back(m_text);
         for (const std::string &stem : stems)
-            m_stems.push_back(CaseFolding::folded(stem));
+            m_stems.push_back(StoredCaseFolding::folded(stem));
         for (const std::string &stem : m_stems) {
             const std::string start = startOf(stem, m_text);
             if (std::find(m_starts.begin(), m_starts.end(), start) == m_starts.end())
@@ -130,7 +130,7 @@ public:
             return known->second;
         bool form = std::find(m_stems.begin(), m_stems.end(), folded) != m_stems.end();
         for (const std::string &stem : m_stemmer.stems(folded)) {
-            if (std::find(m_stems.begin(), m_stems.end(), CaseFolding::folded(stem)) != m_stems.end())
+            if (std::find(m_stems.begin(), m_stems.end(), StoredCaseFolding::folded(stem)) != m_stems.end())
                 form = true;
         }
         m_known.emplace(folded, form);
@@ -148,7 +148,7 @@ private:
 // Where the translation holds the text, or a form of it, as a word of its own.
 std::optional<std::size_t> wholeWordAt(std::string_view translation, FormsOfText &forms)
 {
-    const std::string folded = CaseFolding::folded(translation);
+    const std::string folded = StoredCaseFolding::folded(translation);
     for (std::size_t at = 0; at < folded.size();) {
         if (!isCyrillicLetter(folded[at])) {
             ++at;
@@ -186,7 +186,7 @@ std::string ReadingCommands::namedWord(std::string_view stored)
 int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output)
 {
     const std::string &text = *request.text.stored;
-    const std::string folded = CaseFolding::folded(text);
+    const std::string folded = StoredCaseFolding::folded(text);
     Stemmer &stemmer = Stemmer::russian();
     // Hunspell's dictionary loads (the longer part of a search) on a thread of its own while the
     // file is scanned for the start the text alone gives; a stem that begins otherwise is

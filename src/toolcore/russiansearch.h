@@ -5,7 +5,7 @@
 // ru_RU stems of the text and of the translation's words compared), before those that hold it
 // only inside a longer word.
 
-#include "tool/readingcommands.h"
+#include "toolcore/readingcommands.h"
 
 namespace ReadingCommands {
 int russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output);

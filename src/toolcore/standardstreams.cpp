@@ -1,4 +1,4 @@
-#include "tool/standardstreams.h"
+#include "toolcore/standardstreams.h"
 
 #include <cerrno>
 #include <fcntl.h>

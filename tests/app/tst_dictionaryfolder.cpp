@@ -1,8 +1,8 @@
 // The dictionary's folder: where the user's folder is, making it, and entering a folder.
 
-#include "dictfixture.h"
 #include "folder/dictionaryfolder.h"
-#include "otheruser.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QFile>

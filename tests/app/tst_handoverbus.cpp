@@ -5,11 +5,11 @@
 // still reaches the window), and no bus at all. Runs on a bus of its own
 // (CTest starts it under dbus-run-session).
 
-#include "dictfixture.h"
 #include "failure/failure.h"
-#include "handover.h"
-#include "mainwindowfixture.h"
+#include "handover/handover.h"
+#include "support/dictfixture.h"
 #include "ui/searchbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -3,7 +3,6 @@
 // imported text, strict UTF-8, the readers' refusals with their lines, and definitions from
 // other dictionaries made into translations.
 
-#include "dictfixture.h"
 #include "exchange/definitions.h"
 #include "exchange/exportformat.h"
 #include "exchange/formats.h"
@@ -11,6 +10,7 @@
 #include "exchange/storedtext.h"
 #include "exchange/textformats.h"
 #include "failure/failure.h"
+#include "support/dictfixture.h"
 #include "text/utf8input.h"
 
 #include <QTest>

@@ -4,10 +4,10 @@
 // cut and replaced character counted.
 
 #include "dict/dictionary.h"
-#include "dictfixture.h"
 #include "exchange/importer.h"
 #include "exchange/otherdictionaries.h"
 #include "exchange/phrases.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // flag the writer may set (chattr +d, as its owner) is given to the copy.
 // The tool runs as a child process, as "nobody" where the test runs as root.
 
-#include "dictfixture.h"
-#include "toolrun.h"
+#include "support/dictfixture.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

@@ -3,11 +3,11 @@
 // free, and so does the window, and the file and its folder stay as they were. An add on a
 // disk with no room left for its record leaves the file at its old size.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
-#include "smallfilesystem.h"
-#include "toolrun.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
+#include "support/smallfilesystem.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

@@ -1,7 +1,7 @@
-// Cp1251: every byte survives a read and a write, the Cyrillic letters sit where Windows-1251
+// Cp1251Text: every byte survives a read and a write, the Cyrillic letters sit where Windows-1251
 // puts them, and characters the code page cannot hold are refused rather than replaced.
 
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 #include <QSet>
 #include <QTest>
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-class TestCp1251 : public QObject
+class TestCp1251Text : public QObject
 {
     Q_OBJECT
 
@@ -24,29 +24,29 @@ private slots:
     void refusesCharactersOutsideTheCodePage();
 };
 
-void TestCp1251::everyByteSurvivesDecodeThenEncode()
+void TestCp1251Text::everyByteSurvivesDecodeThenEncode()
 {
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
 
-    const QString text = Cp1251::decode(all);
+    const QString text = Cp1251Text::decode(all);
     QCOMPARE(text.size(), 256);
     QSet<char16_t> distinct;
     for (int b = 0; b < 256; ++b) {
-        QCOMPARE(text.at(b), Cp1251::decode(static_cast<unsigned char>(b)));
-        QVERIFY(Cp1251::canEncode(text.at(b)));
+        QCOMPARE(text.at(b), Cp1251Text::decode(static_cast<unsigned char>(b)));
+        QVERIFY(Cp1251Text::canEncode(text.at(b)));
         distinct.insert(text.at(b).unicode());
     }
     QCOMPARE(distinct.size(), 256);
-    QVERIFY(Cp1251::canEncode(text));
+    QVERIFY(Cp1251Text::canEncode(text));
 
-    const std::optional<std::string> back = Cp1251::encode(text);
+    const std::optional<std::string> back = Cp1251Text::encode(text);
     QVERIFY(back.has_value());
     QCOMPARE(QByteArray::fromStdString(*back), QByteArray::fromStdString(all));
 }
 
-void TestCp1251::knownBytes_data()
+void TestCp1251Text::knownBytes_data()
 {
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("unicode");
@@ -75,28 +75,28 @@ void TestCp1251::knownBytes_data()
     QTest::newRow("small ya") << 0xFF << 0x044F;
 }
 
-void TestCp1251::knownBytes()
+void TestCp1251Text::knownBytes()
 {
     QFETCH(int, byte);
     QFETCH(int, unicode);
 
     const QChar ch(static_cast<char16_t>(unicode));
-    QCOMPARE(Cp1251::decode(static_cast<unsigned char>(byte)), ch);
-    QCOMPARE(Cp1251::decode(std::string(1, static_cast<char>(byte))), QString(ch));
-    const std::optional<std::string> encoded = Cp1251::encode(QString(ch));
+    QCOMPARE(Cp1251Text::decode(static_cast<unsigned char>(byte)), ch);
+    QCOMPARE(Cp1251Text::decode(std::string(1, static_cast<char>(byte))), QString(ch));
+    const std::optional<std::string> encoded = Cp1251Text::encode(QString(ch));
     QVERIFY(encoded.has_value());
     QCOMPARE(QByteArray::fromStdString(*encoded), QByteArray(1, static_cast<char>(byte)));
 }
 
-void TestCp1251::cyrillicAlphabet()
+void TestCp1251Text::cyrillicAlphabet()
 {
     // А..Я at 0xC0..0xDF and а..я at 0xE0..0xFF, in alphabetical order without Ё ё.
     for (int b = 0xC0; b <= 0xFF; ++b)
-        QCOMPARE(int(Cp1251::decode(static_cast<unsigned char>(b)).unicode()), 0x0410 + (b - 0xC0));
-    QCOMPARE(Cp1251::decode(std::string("\xC0\xDF\xE0\xFF\xA8\xB8\xB9")), QStringLiteral("АЯаяЁё№"));
+        QCOMPARE(int(Cp1251Text::decode(static_cast<unsigned char>(b)).unicode()), 0x0410 + (b - 0xC0));
+    QCOMPARE(Cp1251Text::decode(std::string("\xC0\xDF\xE0\xFF\xA8\xB8\xB9")), QStringLiteral("АЯаяЁё№"));
 }
 
-void TestCp1251::encodesText_data()
+void TestCp1251Text::encodesText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
@@ -112,19 +112,19 @@ void TestCp1251::encodesText_data()
                                                                  "5");
 }
 
-void TestCp1251::encodesText()
+void TestCp1251Text::encodesText()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, bytes);
 
-    QVERIFY(Cp1251::canEncode(text));
-    const std::optional<std::string> encoded = Cp1251::encode(text);
+    QVERIFY(Cp1251Text::canEncode(text));
+    const std::optional<std::string> encoded = Cp1251Text::encode(text);
     QVERIFY(encoded.has_value());
     QCOMPARE(QByteArray::fromStdString(*encoded), bytes);
-    QCOMPARE(Cp1251::decode(bytes.toStdString()), text);
+    QCOMPARE(Cp1251Text::decode(bytes.toStdString()), text);
 }
 
-void TestCp1251::refusesCharactersOutsideTheCodePage_data()
+void TestCp1251Text::refusesCharactersOutsideTheCodePage_data()
 {
     QTest::addColumn<QString>("text");
 
@@ -139,17 +139,17 @@ void TestCp1251::refusesCharactersOutsideTheCodePage_data()
     QTest::newRow("at the end") << QStringLiteral("котĀ");
 }
 
-void TestCp1251::refusesCharactersOutsideTheCodePage()
+void TestCp1251Text::refusesCharactersOutsideTheCodePage()
 {
     QFETCH(QString, text);
 
-    QVERIFY(!Cp1251::canEncode(text));
-    QVERIFY(!Cp1251::encode(text).has_value());
+    QVERIFY(!Cp1251Text::canEncode(text));
+    QVERIFY(!Cp1251Text::encode(text).has_value());
     bool someCharacterRefused = false;
     for (const QChar ch : text)
-        someCharacterRefused |= !Cp1251::canEncode(ch);
+        someCharacterRefused |= !Cp1251Text::canEncode(ch);
     QVERIFY(someCharacterRefused);
 }
 
-QTEST_GUILESS_MAIN(TestCp1251)
-#include "tst_cp1251.moc"
+QTEST_GUILESS_MAIN(TestCp1251Text)
+#include "tst_cp1251text.moc"

@@ -1,12 +1,12 @@
-// CharFolding: characters the code page lacks become the nearest it has, each kind counted,
+// StorableText: characters the code page lacks become the nearest it has, each kind counted,
 // and every character it has, the Cyrillic letters й and ё above all, stays as it is.
 
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "text/storabletext.h"
 
 #include <QTest>
 
-class TestCharFolding : public QObject
+class TestStorableText : public QObject
 {
     Q_OBJECT
 
@@ -19,7 +19,7 @@ private slots:
     void addsToTheCountsGiven();
 };
 
-void TestCharFolding::folds_data()
+void TestStorableText::folds_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
@@ -74,7 +74,7 @@ void TestCharFolding::folds_data()
         << QStringLiteral("\u04D3\u04E7") << QStringLiteral("\u04D3\u04E7") << 0 << 0 << 0;
 }
 
-void TestCharFolding::folds()
+void TestStorableText::folds()
 {
     QFETCH(QString, text);
     QFETCH(QString, folded);
@@ -82,16 +82,16 @@ void TestCharFolding::folds()
     QFETCH(int, letters);
     QFETCH(int, dashes);
 
-    CharFolding::Counts counts;
-    QCOMPARE(CharFolding::fold(text, &counts), folded);
+    StorableText::Counts counts;
+    QCOMPARE(StorableText::fold(text, &counts), folded);
     QCOMPARE(counts.marksDropped, marks);
     QCOMPARE(counts.lettersFolded, letters);
     QCOMPARE(counts.dashesReplaced, dashes);
-    QCOMPARE(CharFolding::fold(text), folded);
-    QCOMPARE(CharFolding::fold(folded), folded);
+    QCOMPARE(StorableText::fold(text), folded);
+    QCOMPARE(StorableText::fold(folded), folded);
 }
 
-void TestCharFolding::writesOutAndDrops_data()
+void TestStorableText::writesOutAndDrops_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
@@ -126,7 +126,7 @@ void TestCharFolding::writesOutAndDrops_data()
                                              << QStringLiteral("Strasse fix--cafe") << 1 << 2 << 2 << 7;
 }
 
-void TestCharFolding::writesOutAndDrops()
+void TestStorableText::writesOutAndDrops()
 {
     QFETCH(QString, text);
     QFETCH(QString, folded);
@@ -135,40 +135,40 @@ void TestCharFolding::writesOutAndDrops()
     QFETCH(int, forms);
     QFETCH(int, total);
 
-    CharFolding::Counts counts;
-    QCOMPARE(CharFolding::fold(text, &counts), folded);
+    StorableText::Counts counts;
+    QCOMPARE(StorableText::fold(text, &counts), folded);
     QCOMPARE(counts.spacesMade, spaces);
     QCOMPARE(counts.invisiblesDropped, invisibles);
     QCOMPARE(counts.formsWritten, forms);
     QCOMPARE(counts.total(), total);
-    QCOMPARE(CharFolding::fold(folded), folded);
+    QCOMPARE(StorableText::fold(folded), folded);
 }
 
-void TestCharFolding::leavesWhatTheCodePageHolds()
+void TestStorableText::leavesWhatTheCodePageHolds()
 {
     // Every one of the 256 characters of the code page, alone and between folded ones, but
     // the no-break space and the soft hyphen, which are folded though it holds them.
     for (int b = 0; b < 256; ++b) {
         if (b == 0xA0 || b == 0xAD)
             continue;
-        const QChar ch = Cp1251::decode(static_cast<unsigned char>(b));
-        CharFolding::Counts counts;
-        QCOMPARE(CharFolding::fold(QString(ch), &counts), QString(ch));
-        QCOMPARE(CharFolding::fold(QStringLiteral("é") + ch + QStringLiteral("\u2010"), &counts),
+        const QChar ch = Cp1251Text::decode(static_cast<unsigned char>(b));
+        StorableText::Counts counts;
+        QCOMPARE(StorableText::fold(QString(ch), &counts), QString(ch));
+        QCOMPARE(StorableText::fold(QStringLiteral("é") + ch + QStringLiteral("\u2010"), &counts),
                  QStringLiteral("e") + ch + QStringLiteral("-"));
         QCOMPARE(counts.total(), 2);
     }
 }
 
-void TestCharFolding::addsToTheCountsGiven()
+void TestStorableText::addsToTheCountsGiven()
 {
-    CharFolding::Counts counts;
-    CharFolding::fold(QStringLiteral("café"), &counts);
-    CharFolding::fold(QStringLiteral("né\u2010e"), &counts);
+    StorableText::Counts counts;
+    StorableText::fold(QStringLiteral("café"), &counts);
+    StorableText::fold(QStringLiteral("né\u2010e"), &counts);
     QCOMPARE(counts.lettersFolded, 2);
     QCOMPARE(counts.dashesReplaced, 1);
     QCOMPARE(counts.total(), 3);
 }
 
-QTEST_GUILESS_MAIN(TestCharFolding)
-#include "tst_charfolding.moc"
+QTEST_GUILESS_MAIN(TestStorableText)
+#include "tst_storabletext.moc"

@@ -1,12 +1,12 @@
 // Stored text compared case aside: every Latin and Cyrillic capital of Windows-1251 is its
 // small letter, Ё and ё are е, and every other byte is itself.
 
-#include "text/casefolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "textcore/storedcasefolding.h"
 
 #include <QTest>
 
-class TestCaseFolding : public QObject
+class TestStoredCaseFolding : public QObject
 {
     Q_OBJECT
 
@@ -16,7 +16,7 @@ private slots:
     void everyOtherByteIsItself();
 };
 
-void TestCaseFolding::pairs_data()
+void TestStoredCaseFolding::pairs_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -39,18 +39,18 @@ void TestCaseFolding::pairs_data()
     QTest::newRow("й stays itself") << QStringLiteral("ЙйИи") << QStringLiteral("ййии");
 }
 
-void TestCaseFolding::pairs()
+void TestStoredCaseFolding::pairs()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
-    QCOMPARE(Cp1251::decode(CaseFolding::folded(*Cp1251::encode(from))), to);
+    QCOMPARE(Cp1251Text::decode(StoredCaseFolding::folded(*Cp1251Text::encode(from))), to);
 }
 
-void TestCaseFolding::everyOtherByteIsItself()
+void TestStoredCaseFolding::everyOtherByteIsItself()
 {
-    const CaseFolding::Table &fold = CaseFolding::table();
+    const StoredCaseFolding::Table &fold = StoredCaseFolding::table();
     for (int b = 0; b < 256; ++b) {
-        const QChar ch = Cp1251::decode(static_cast<unsigned char>(b));
+        const QChar ch = Cp1251Text::decode(static_cast<unsigned char>(b));
         const bool letter = ch.isLetter() && (ch.unicode() < 0x80 || ch.script() == QChar::Script_Cyrillic);
         if (!letter)
             QCOMPARE(int(fold[b]), b);
@@ -59,5 +59,5 @@ void TestCaseFolding::everyOtherByteIsItself()
     }
 }
 
-QTEST_APPLESS_MAIN(TestCaseFolding)
-#include "tst_casefolding.moc"
+QTEST_APPLESS_MAIN(TestStoredCaseFolding)
+#include "tst_storedcasefolding.moc"

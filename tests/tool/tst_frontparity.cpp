@@ -3,7 +3,7 @@
 // for byte, whether the front runs the command itself or hands it over. The front loads no Qt,
 // and says so in the tool's words when the full tool cannot be run.
 
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

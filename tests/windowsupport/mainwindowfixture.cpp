@@ -1,4 +1,4 @@
-#include "mainwindowfixture.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"

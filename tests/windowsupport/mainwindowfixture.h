@@ -4,7 +4,7 @@
 // window tests read off its word list and how they click its words.
 
 #include "platform/inputlanguage.h"
-#include "recordingnotifier.h"
+#include "support/recordingnotifier.h"
 #include "ui/mainwindow.h"
 
 #include <QPoint>
