@@ -71,7 +71,7 @@ FrontLookup lookupOf(const ReadingRequest &reading)
 
 // The exit code of a reading command the front ran itself, or nothing when the full tool is to
 // run it.
-std::optional<int> runItself(const ReadingRequest &reading)
+std::optional<ExitCode> runItself(const ReadingRequest &reading)
 {
     Dictionary dictionary(reading.dictionaryPath);
     dictionary.setPoolFrom(PoolFrom);
@@ -111,7 +111,7 @@ int main(int argc, char *argv[])
     StandardStreams::holdClosed();
     std::setlocale(LC_ALL, "");
     if (const std::optional<ReadingRequest> reading = FrontInvocation::parse(argc, argv)) {
-        if (const std::optional<int> code = runItself(*reading)) {
+        if (const std::optional<ExitCode> code = runItself(*reading)) {
             // A listing cut short (standard output on a full disk) is a failure, whatever the
             // command found.
             errno = 0;
@@ -119,7 +119,7 @@ int main(int argc, char *argv[])
                 const int err = outputFailure != 0 ? outputFailure : (errno != 0 ? errno : EIO);
                 return FileFailure::ofStandardOutput(err).tell("tarlodict");
             }
-            return *code;
+            return exitStatus(*code);
         }
     }
     try {

@@ -58,8 +58,8 @@ ExitCode run(const Invocation &invocation)
     const auto answer = [&] {
         if (request.queries.empty())
             return;
-        const int code = ReadingCommands::lookup(dictionary, request, output);
-        anyFound = anyFound || code == exitStatus(ExitCode::Success);
+        const ExitCode code = ReadingCommands::lookup(dictionary, request, output);
+        anyFound = anyFound || code == ExitCode::Success;
         // Before the next line is waited for: a program that asked for the words has them.
         ToolOutput::flush();
         request.after = true;

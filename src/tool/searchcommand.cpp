@@ -35,7 +35,7 @@ ExitCode run(const Invocation &invocation)
     // Folded as add folds a word, so that what can be stored can be found.
     request.text = {text.toStdString(), Cp1251Text::encode(StorableText::fold(text))};
     const Dictionary dictionary = invocation.dictionary(false);
-    return ExitCode{ReadingCommands::search(dictionary, request, ToolOutput::reading())};
+    return ReadingCommands::search(dictionary, request, ToolOutput::reading());
 }
 } // namespace
 

@@ -549,7 +549,7 @@ bool ReadingCommands::holdsCyrillic(std::string_view utf8)
     return false;
 }
 
-int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output)
+ExitCode ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output)
 {
     const std::vector<Query> &queries = request.queries;
     const bool one = queries.size() == 1 && !request.several;
@@ -557,7 +557,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         output.err("tarlodict: lookup: \"" + oneLine(queries.front().given)
                    + "\" holds a character the dictionary cannot store: nothing found\n");
         if (!request.json)
-            return 1;
+            return ExitCode::NotDone;
     }
     // A miss of one word is offered the words near it. In a big file they are found in the same
     // scan, until a record begins with the word: reading it twice costs a miss more than the
@@ -701,7 +701,7 @@ int ReadingCommands::lookup(const Dictionary &dictionary, const LookupRequest &r
         flushFull(out, output);
     }
     output.out(out);
-    return anyFound ? 0 : 1;
+    return anyFound ? ExitCode::Success : ExitCode::NotDone;
 }
 
 std::string_view ReadingCommands::lineAround(std::string_view text, std::size_t at)
@@ -799,12 +799,12 @@ private:
 };
 } // namespace
 
-int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request, const Output &output)
+ExitCode ReadingCommands::search(Dictionary dictionary, const SearchRequest &request, const Output &output)
 {
     if (!request.text.stored) {
         output.err("tarlodict: search: \"" + request.text.given
                    + "\" holds a character the dictionary cannot store: nothing found\n");
-        return 1;
+        return ExitCode::NotDone;
     }
     // A Russian text is looked for by its forms too.
     if (!request.inWords && holdsCyrillic(request.text.given))
@@ -819,7 +819,7 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
     dictionary.scan(file, rule, matches);
     file.close();
     if (matches.found.empty())
-        return 1;
+        return ExitCode::NotDone;
     std::vector<MatchedLinesSink::Found> &found = matches.found;
     // The word list's order, equal words in the file's order: the matches are kept in file
     // order, so their place in the buffer decides between equal words, and the order is
@@ -852,5 +852,5 @@ int ReadingCommands::search(Dictionary dictionary, const SearchRequest &request,
         flushFull(out, output);
     }
     output.out(out);
-    return 0;
+    return ExitCode::Success;
 }

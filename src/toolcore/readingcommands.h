@@ -9,6 +9,7 @@
 // as DictIoError.
 
 #include "dict/dictionary.h"
+#include "failure/failure.h"
 
 #include <cstdint>
 #include <functional>
@@ -52,9 +53,9 @@ struct LookupRequest
 };
 
 // The words that begin with each query, in the word list's order, and the translation of the
-// word that equals it, as the window shows them; returns the exit code: 1 when no query found
+// word that equals it, as the window shows them; returns NotDone when no query found
 // a word (with translationOnly, when the word has no translation).
-int lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output);
+ExitCode lookup(const Dictionary &dictionary, const LookupRequest &request, const Output &output);
 
 struct SearchRequest
 {
@@ -66,8 +67,8 @@ struct SearchRequest
 };
 
 // The entries whose translation (or word) holds the text, case aside, in the word list's
-// order; returns 1 when none does.
-int search(Dictionary dictionary, const SearchRequest &request, const Output &output);
+// order; returns NotDone when none does.
+ExitCode search(Dictionary dictionary, const SearchRequest &request, const Output &output);
 
 // The whole article of `word`: the translation of the last record whose word is `word`, and
 // those of its parts, the records right after it whose words are parts of it (Articles), in

@@ -183,7 +183,7 @@ std::string ReadingCommands::namedWord(std::string_view stored)
     return named;
 }
 
-int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output)
+ExitCode ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output)
 {
     const std::string &text = *request.text.stored;
     const std::string folded = StoredCaseFolding::folded(text);
@@ -233,7 +233,7 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
         hits.push_back(std::move(hit));
     }
     if (hits.empty())
-        return 1;
+        return ExitCode::NotDone;
     // Whole words first: a reader looking for a word wants the entries that translate it, not
     // those where it is a piece of a longer one. Then the word list's order.
     const auto before = [](const Hit &a, const Hit &b) {
@@ -261,5 +261,5 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
         flushFull(out, output);
     }
     output.out(out);
-    return 0;
+    return ExitCode::Success;
 }

@@ -8,7 +8,7 @@
 #include "toolcore/readingcommands.h"
 
 namespace ReadingCommands {
-int russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output);
+ExitCode russianSearch(Dictionary dictionary, const SearchRequest &request, const Output &output);
 // A record's word as a reader names it: a later part of an article ("captain (02)") by its
 // headword and part ("captain, part 2"), any other word as it is; UTF-8.
 std::string namedWord(std::string_view stored);
