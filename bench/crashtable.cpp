@@ -123,8 +123,7 @@ struct Command
 class NoSink : public LookupSink
 {
 public:
-    void exactMatch(const DictEntry &) override {}
-    void matched(std::string_view) override {}
+    void found(const Find &) override {}
 };
 
 // The processors the parent and the children run on.

@@ -134,8 +134,7 @@ std::size_t scanOnly(const std::string &prefix)
 {
     struct Count : LookupSink
     {
-        void exactMatch(const DictEntry &) override {}
-        void matched(std::string_view) override { ++matches; }
+        void found(const Find &) override { ++matches; }
         std::size_t matches = 0;
     } count;
     const Dictionary dictionary;

@@ -241,10 +241,9 @@ namespace {
 class WordFoundSink : public LookupSink
 {
 public:
-    void exactMatch(const DictEntry &) override { found = true; }
-    void matched(std::string_view) override {}
+    void found(const Find &find) override { any = any || find.record; }
     bool mayChangeFile() const override { return false; }
-    bool found = false;
+    bool any = false;
 };
 
 // Writes every record of `from` to `to`, in order, each with the translation `translations`
@@ -334,7 +333,7 @@ bool Dictionary::appendUnlessStored(DictFile &file, const DictEntry &entry) cons
     WordFoundSink stored;
     file.seek(0);
     scan(file, WordRule(std::string(entry.word())), stored);
-    if (stored.found)
+    if (stored.any)
         return false;
     appendRecord(file, entry);
     return true;

@@ -136,9 +136,7 @@ void scanMappedInOrder(DictFile &file, const RecordMapping &mapping, const ScanR
         if (!testMapped(mapping, rule, first, count, *finds))
             return;
         forEachFind(*finds, [&](std::uint32_t record, std::string_view word, const DictEntry *exact) {
-            if (exact)
-                sink.exactMatch(*exact);
-            sink.matchedAt(word, prepares ? sink.prepare(word) : 0, first + record);
+            sink.found({word, first + record, exact, prepares ? sink.prepare(word) : LookupSink::Prepared()});
         });
         file.seek(first + static_cast<std::int64_t>(finds->tested));
     }
@@ -163,7 +161,7 @@ struct Part
     std::string words;
     std::vector<Match> matches;
     std::vector<DictEntry> exacts;
-    std::vector<std::uint64_t> prepared; // by the sink, one per match, when it prepares
+    std::vector<LookupSink::Prepared> prepared; // by the sink, one per match, when it prepares
     std::exception_ptr failure;
 };
 
@@ -279,9 +277,9 @@ void LookupScan::scanInOrder(DictFile &file, const ScanRule &rule, LookupSink &s
             if (match == ScanRule::Match::None)
                 continue;
             const std::string_view word = run[i].word();
-            if (match == ScanRule::Match::Record)
-                sink.exactMatch(run[i]);
-            sink.matchedAt(word, prepares ? sink.prepare(word) : 0, first + static_cast<std::int64_t>(i));
+            sink.found({word, first + static_cast<std::int64_t>(i),
+                        match == ScanRule::Match::Record ? &run[i] : nullptr,
+                        prepares ? sink.prepare(word) : LookupSink::Prepared()});
         }
     }
 }
@@ -336,10 +334,9 @@ void LookupScan::scanInParts(DictFile &file, const ScanRule &rule, LookupSink &s
                 file.seek(endNow);
                 return;
             }
-            if (match.exact)
-                sink.exactMatch(part.exacts[exact++]);
+            const DictEntry *whole = match.exact ? &part.exacts[exact++] : nullptr;
             const std::string_view matched = std::string_view(part.words).substr(word, match.length);
-            sink.matchedAt(matched, prepares ? part.prepared[index] : 0, record);
+            sink.found({matched, record, whole, prepares ? part.prepared[index] : LookupSink::Prepared()});
             word += match.length;
             ++index;
         }

@@ -2,20 +2,7 @@
 
 LookupSink::~LookupSink() = default;
 
-std::uint64_t LookupSink::prepare(std::string_view) const
+LookupSink::Prepared LookupSink::prepare(std::string_view) const
 {
-    return 0;
-}
-
-void LookupSink::matchedPrepared(std::string_view word, std::uint64_t)
-{
-    matched(word);
-}
-
-void LookupSink::matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t)
-{
-    if (prepares())
-        matchedPrepared(word, prepared);
-    else
-        matched(word);
+    return {};
 }

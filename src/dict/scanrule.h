@@ -16,8 +16,8 @@
 class ScanRule
 {
 public:
-    // What the scan hands over of a record: nothing; its word (LookupSink::matched); or the
-    // whole record (LookupSink::exactMatch) and then its word.
+    // What the scan hands over of a record (LookupSink::found): nothing; its word and place;
+    // or those and the whole record.
     enum class Match : std::uint8_t { None, Word, Record };
 
     virtual ~ScanRule();

@@ -160,11 +160,13 @@ void Importer::keepPhrases(const QString &headword, const QString &translation)
 {
     for (const Definitions::Entry &phrase : Phrases::of(headword, translation)) {
         const StoredText::Encoded word = StoredText::encode(phrase.word);
-        StoredText::Encoded text = StoredText::encode(phrase.translation);
+        const StoredText::Encoded text = StoredText::encode(phrase.translation);
         if (word.unencodable > 0 || text.unencodable > 0 || word.bytes.size() > DictEntry::WordCapacity)
             continue;
-        StoredText::fitTranslation(text.bytes);
-        if (keep(word.bytes, {std::string_view(text.bytes)}, phrase.word))
+        // A phrase too long for a record gets parts, as an article does.
+        const std::int64_t before = m_spool.count();
+        keepParts(word.bytes, text.bytes, phrase.word);
+        if (m_spool.count() > before)
             ++m_summary.phrases;
     }
 }

@@ -1,10 +1,11 @@
 #include "folder/dictionaryfolder.h"
 
+#include "foldercore/folderpaths.h"
+
 #include <QString>
 
 #include <cerrno>
 #include <cstring>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,27 +16,13 @@ Failure failure(const char *what, const QByteArray &folder, int error)
         QStringLiteral("%1 '%2': %3")
             .arg(QLatin1String(what), QString::fromLocal8Bit(folder), QString::fromLocal8Bit(std::strerror(error))));
 }
-
-std::optional<QByteArray> homeFolder()
-{
-    const QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/'))
-        return home;
-    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
-        return QByteArray(entry->pw_dir);
-    return std::nullopt;
-}
 } // namespace
 
 namespace DictionaryFolder {
 std::optional<QByteArray> userFolder()
 {
-    // A relative or empty XDG_DATA_HOME is not a data folder, and the default stands in.
-    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
-    if (dataHome.startsWith('/'))
-        return dataHome + "/tarlodictionary";
-    if (const std::optional<QByteArray> home = homeFolder())
-        return *home + "/.local/share/tarlodictionary";
+    if (const std::optional<std::string> folder = FolderPaths::userFolder())
+        return QByteArray::fromStdString(*folder);
     return std::nullopt;
 }
 

@@ -15,9 +15,7 @@
 // folder '…': Permission denied", exit code 2), or nothing when it was done: the window and
 // the tool end with exit codes of their own when the folder fails them.
 namespace DictionaryFolder {
-// The user's dictionary folder: $XDG_DATA_HOME/tarlodictionary, where XDG_DATA_HOME counts
-// only when it is an absolute path, else $HOME/.local/share/tarlodictionary (the home from
-// the password database when HOME is empty or relative). Nothing when there is no home.
+// The user's dictionary folder, as FolderPaths::userFolder finds it.
 std::optional<QByteArray> userFolder();
 
 // Makes `folder` and each missing folder above it, readable by the user only (mode 0700).

@@ -4,6 +4,7 @@
 #include "textcore/storedcasefolding.h"
 
 #include <algorithm>
+#include <bitset>
 #include <unordered_map>
 
 namespace {
@@ -27,12 +28,23 @@ public:
         std::string folded = StoredCaseFolding::folded(word);
         if (const auto found = m_places.find(folded); found != m_places.end())
             return found->second;
+        m_lengths.set(std::min(folded.size(), m_lengths.size() - 1));
+        if (!folded.empty())
+            m_firstBytes.set(static_cast<unsigned char>(folded.front()));
         const std::size_t place = m_stored.size();
         m_places.emplace(std::move(folded), place);
         m_stored.emplace_back();
         return place;
     }
     std::size_t size() const { return m_stored.size(); }
+    // False where no key can be `word` folded, by its length and first byte: most of a scan's
+    // words, which are then neither folded nor looked up.
+    bool mayBe(std::string_view word) const
+    {
+        if (!m_lengths.test(std::min(word.size(), m_lengths.size() - 1)))
+            return false;
+        return word.empty() || m_firstBytes.test(m_fold[static_cast<unsigned char>(word.front())]);
+    }
     // The key of a folded word, or none.
     const std::size_t *placeOf(const std::string &folded) const
     {
@@ -44,6 +56,9 @@ public:
 private:
     std::unordered_map<std::string, std::size_t> m_places;
     std::vector<std::vector<Stored>> m_stored; // the stored words of each key, in file order
+    const StoredCaseFolding::Table &m_fold = StoredCaseFolding::table();
+    std::bitset<256> m_firstBytes;                      // of the keys
+    std::bitset<DictEntry::WordCapacity + 2> m_lengths; // of the keys, the last for any longer
 };
 
 // The records whose word is a key, case aside, whole.
@@ -56,7 +71,8 @@ public:
     }
     Match test(const DictEntry &entry) const override
     {
-        return m_keys.placeOf(StoredCaseFolding::folded(entry.word())) ? Match::Record : Match::None;
+        const std::string_view word = entry.word();
+        return m_keys.mayBe(word) && m_keys.placeOf(StoredCaseFolding::folded(word)) ? Match::Record : Match::None;
     }
 
 private:
@@ -70,8 +86,11 @@ public:
         : m_keys(keys)
     {
     }
-    void exactMatch(const DictEntry &entry) override
+    void found(const Find &find) override
     {
+        if (!find.record)
+            return;
+        const DictEntry &entry = *find.record;
         const std::size_t *place = m_keys.placeOf(StoredCaseFolding::folded(entry.word()));
         if (!place)
             return;
@@ -83,7 +102,6 @@ public:
         else
             stored.push_back({std::string(word), std::string(entry.translation())});
     }
-    void matched(std::string_view) override {}
 
 private:
     Keys &m_keys;

@@ -14,8 +14,13 @@
 class Stemmer
 {
 public:
-    // The dictionary `name` (its files name.aff and name.dic) in `folder`.
-    Stemmer(std::string folder, std::string name);
+    // The dictionary `name` (its files name.aff and name.dic) in `folder`. Given `firstLetters`
+    // (stored bytes), only the dictionary's roots that begin with one of them are loaded, which
+    // takes a small part of the time and memory of the whole: a word that begins with one of
+    // them has the same stems from those roots as from all, where the dictionary's rules take
+    // nothing from a word's beginning (no prefixes, compounds, ignored or converted characters,
+    // nor suffixes that take the whole word). A dictionary with such rules is loaded whole.
+    Stemmer(std::string folder, std::string name, std::string firstLetters = {});
     ~Stemmer();
     Stemmer(const Stemmer &) = delete;
     Stemmer &operator=(const Stemmer &) = delete;
@@ -28,9 +33,8 @@ public:
     // Whether the dictionary is loaded, after a call of stems() or knows() tried to.
     bool loaded() const;
 
-    // The system's dictionaries, one of each a process, kept until it ends.
+    // The system's English dictionary, one a process, kept until it ends.
     static Stemmer &english();
-    static Stemmer &russian();
     static constexpr const char *SystemFolder = "/usr/share/hunspell";
 
 private:
@@ -38,6 +42,7 @@ private:
     Loaded *load();
     std::string m_folder;
     std::string m_name;
+    std::string m_firstLetters;
     bool m_tried = false;
     std::unique_ptr<Loaded> m_loaded;
 };

@@ -7,6 +7,8 @@
 #include "front/frontinvocation.h"
 #include "front/fulltool.h"
 #include "toolcore/filefailure.h"
+#include "toolcore/onecommand.h"
+#include "toolcore/optiontable.h"
 #include "toolcore/readingcommands.h"
 #include "toolcore/standardstreams.h"
 
@@ -17,10 +19,6 @@
 #include <string>
 
 namespace {
-// The tool ends after one command, so each run starts and ends the scan pool's threads: below
-// this many records one thread reads the file about as soon, as the full tool finds.
-constexpr std::int64_t PoolFrom = 100000;
-
 // The cause of the first write to standard output that failed, or 0.
 int outputFailure = 0;
 
@@ -44,10 +42,10 @@ FrontLookup lookupOf(const ReadingRequest &reading)
 {
     FrontLookup lookup;
     ReadingCommands::LookupRequest &request = lookup.request;
-    request.translationOnly = reading.isSet("translation");
-    request.ignoreCase = reading.isSet("ignore-case");
-    request.json = reading.isSet("json");
-    request.suggest = !reading.isSet("no-suggestions");
+    request.translationOnly = reading.isSet(OptionTable::Translation);
+    request.ignoreCase = reading.isSet(OptionTable::IgnoreCase);
+    request.json = reading.isSet(OptionTable::Json);
+    request.suggest = !reading.isSet(OptionTable::NoSuggestions);
     const auto add = [&](const std::string &word) {
         std::optional<std::string> stored = FrontInvocation::plainStored(word);
         if (word.empty() || !stored)
@@ -57,7 +55,7 @@ FrontLookup lookupOf(const ReadingRequest &reading)
     if (request.translationOnly) {
         if (!reading.arguments.empty())
             lookup.runsHere = false;
-        add(*reading.value("translation"));
+        add(*reading.value(OptionTable::Translation));
     }
     if (!request.translationOnly && reading.arguments.empty())
         lookup.runsHere = false;
@@ -74,7 +72,7 @@ FrontLookup lookupOf(const ReadingRequest &reading)
 std::optional<ExitCode> runItself(const ReadingRequest &reading)
 {
     Dictionary dictionary(reading.dictionaryPath);
-    dictionary.setPoolFrom(PoolFrom);
+    dictionary.setPoolFrom(OneCommand::PoolFrom);
     try {
         if (reading.command == ReadingRequest::Command::Lookup) {
             const FrontLookup lookup = lookupOf(reading);
@@ -82,13 +80,14 @@ std::optional<ExitCode> runItself(const ReadingRequest &reading)
                 return std::nullopt;
             return ReadingCommands::lookup(dictionary, lookup.request, Streams);
         }
-        if (reading.arguments.size() != 1 || reading.arguments.front().empty())
+        // One TEXT, as the table counts it.
+        if (reading.arguments.front().empty())
             return std::nullopt;
         ReadingCommands::SearchRequest request;
         request.text = {reading.arguments.front(), FrontInvocation::plainStored(reading.arguments.front())};
-        request.inWords = reading.isSet("words");
-        request.json = reading.isSet("json");
-        if (const std::optional<std::string> limit = reading.value("limit")) {
+        request.inWords = reading.isSet(OptionTable::Words);
+        request.json = reading.isSet(OptionTable::Json);
+        if (const std::optional<std::string> limit = reading.value(OptionTable::Limit)) {
             // Digits alone, as the full tool takes them, without a leading zero or a sign.
             if (limit->empty() || limit->size() > 18 || limit->front() == '0'
                 || limit->find_first_not_of("0123456789") != std::string::npos)

@@ -1,85 +1,16 @@
 #include "front/frontinvocation.h"
 
 #include "dict/dictionary.h"
+#include "foldercore/folderpaths.h"
 #include "textcore/storedcp1251.h"
+#include "textcore/utf8codepoints.h"
+#include "toolcore/optiontable.h"
 
-#include <array>
 #include <cstdlib>
-#include <pwd.h>
 #include <span>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
-struct KnownOption
-{
-    std::string_view name;
-    std::string_view shortName; // empty when there is none
-    bool takesValue;
-};
-
-// The options of each command as `tarlodict help COMMAND` lists them, less -h, which the
-// full tool answers. The folder options are every command's too.
-constexpr std::array LookupOptions = {
-    KnownOption{"translation", "", true},
-    KnownOption{"ignore-case", "i", false},
-    KnownOption{"no-suggestions", "", false},
-    KnownOption{"json", "", false},
-};
-constexpr std::array SearchOptions = {
-    KnownOption{"words", "", false},
-    KnownOption{"limit", "", true},
-    KnownOption{"json", "", false},
-};
-constexpr std::array PlaceOptions = {
-    KnownOption{"dictionary-folder", "", true},
-    KnownOption{"user-dictionary", "", false},
-    KnownOption{"quiet", "q", false},
-};
-
-constexpr std::string_view FolderOption = "dictionary-folder";
-constexpr std::string_view UserOption = "user-dictionary";
-
-// The code points of valid UTF-8, or nothing when `text` is not.
-std::optional<std::u32string> decodeUtf8(std::string_view text)
-{
-    std::u32string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            length = 1;
-            cp = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            cp = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            cp = lead & 0x07;
-        } else {
-            return std::nullopt;
-        }
-        if (i + static_cast<std::size_t>(length) > text.size())
-            return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                return std::nullopt;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF))
-            return std::nullopt;
-        out.push_back(cp);
-        i += static_cast<std::size_t>(length);
-    }
-    return out;
-}
+using OptionTable::Option;
 
 // A Cyrillic letter that Windows-1251 holds: А..я, and Ё, Ђ, Ў, Ґ and the others of the
 // code page, which it folds byte for byte as Qt does.
@@ -95,7 +26,7 @@ bool isCodePageCyrillic(char32_t cp)
 // A text the front may look for itself: printable ASCII and the code page's Cyrillic letters.
 bool isPlainText(std::string_view text)
 {
-    const std::optional<std::u32string> points = decodeUtf8(text);
+    const std::optional<std::u32string> points = Utf8CodePoints::decode(text);
     if (!points)
         return false;
     for (const char32_t cp : *points) {
@@ -105,19 +36,32 @@ bool isPlainText(std::string_view text)
     return true;
 }
 
-const KnownOption *findOption(std::span<const KnownOption> options, std::string_view name)
+// An option as the full tool reads it: --name, --name=value, and -name, which it reads as a
+// long option too.
+struct GivenOption
 {
-    for (const KnownOption &known : options) {
-        if (known.name == name || (!known.shortName.empty() && known.shortName == name))
-            return &known;
-    }
-    return nullptr;
+    std::string_view name;
+    std::optional<std::string_view> attached; // the value after an equals sign
+};
+
+// The option `arg` gives, or nothing for -name=value, which the front leaves to the full tool.
+std::optional<GivenOption> givenOption(std::string_view arg)
+{
+    GivenOption given{arg.substr(arg.starts_with("--") ? 2 : 1), std::nullopt};
+    const std::size_t equals = given.name.find('=');
+    if (equals == std::string_view::npos)
+        return given;
+    if (!arg.starts_with("--"))
+        return std::nullopt;
+    given.attached = given.name.substr(equals + 1);
+    given.name = given.name.substr(0, equals);
+    return given;
 }
 
 // Reads the options and arguments from argv[at] on into `request`, with the command's and the
 // folder options; false when anything there is not certain to parse as the full tool parses it.
-bool readArguments(std::span<const char *const> args, std::span<const KnownOption> commandOptions,
-                   ReadingRequest &request, std::vector<std::string> &folders, bool &user)
+bool readArguments(std::span<const char *const> args, std::span<const Option> commandOptions, ReadingRequest &request,
+                   std::vector<std::string> &folders, bool &user)
 {
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -132,46 +76,39 @@ bool readArguments(std::span<const char *const> args, std::span<const KnownOptio
             optionsEnded = true;
             continue;
         }
-        // --name, --name=value, and -name as the tool reads single-dash words: a long option.
-        std::string_view name = arg.substr(arg.starts_with("--") ? 2 : 1);
-        std::optional<std::string_view> attached;
-        if (arg.starts_with("--")) {
-            if (const std::size_t equals = name.find('='); equals != std::string_view::npos) {
-                attached = name.substr(equals + 1);
-                name = name.substr(0, equals);
-            }
-        } else if (name.find('=') != std::string_view::npos) {
+        const std::optional<GivenOption> given = givenOption(arg);
+        if (!given)
             return false;
-        }
-        const KnownOption *known = findOption(commandOptions, name);
+        const Option *known = OptionTable::find(commandOptions, given->name);
         const bool isPlace = known == nullptr;
         if (!known)
-            known = findOption(PlaceOptions, name);
-        if (!known)
+            known = OptionTable::find(OptionTable::everyCommand(), given->name);
+        // Help is the full tool's to show.
+        if (!known || (isPlace && known->name == OptionTable::Help))
             return false;
         std::string value;
-        if (known->takesValue) {
-            if (attached) {
-                value = *attached;
+        if (known->takesValue()) {
+            if (given->attached) {
+                value = *given->attached;
             } else {
                 if (i + 1 >= args.size() || std::string_view(args[i + 1]).starts_with('-'))
                     return false;
                 value = args[++i];
             }
-        } else if (attached) {
+        } else if (given->attached) {
             return false;
         }
-        if (isPlace && known->name == FolderOption) {
+        if (isPlace && known->name == OptionTable::DictionaryFolder) {
             folders.push_back(value);
             continue;
         }
-        if (isPlace && known->name == UserOption) {
+        if (isPlace && known->name == OptionTable::UserDictionary) {
             if (user)
                 return false;
             user = true;
             continue;
         }
-        if (known->takesValue && !isPlainText(value))
+        if (known->takesValue() && !isPlainText(value))
             return false;
         if (!request.options.emplace(known->name, std::move(value)).second)
             return false;
@@ -179,33 +116,28 @@ bool readArguments(std::span<const char *const> args, std::span<const KnownOptio
     return true;
 }
 
-bool isFolder(const std::string &path)
+// Whether `given` positional arguments are as many as the command's take, as the full tool
+// counts them before it runs the command; it tells the usage error otherwise.
+bool countFits(std::span<const OptionTable::Argument> arguments, std::size_t given)
 {
-    struct stat st
-    {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool exists(const std::string &path)
-{
-    struct stat st
-    {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The user's dictionary folder as the window and the full tool find it:
-// $XDG_DATA_HOME/tarlodictionary when that is an absolute path, else under the home.
-std::optional<std::string> userFolder()
-{
-    const char *dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome && dataHome[0] == '/')
-        return std::string(dataHome) + "/tarlodictionary";
-    const char *home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return std::string(home) + "/.local/share/tarlodictionary";
-    if (const passwd *entry = ::getpwuid(::getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
-        return std::string(entry->pw_dir) + "/.local/share/tarlodictionary";
-    return std::nullopt;
+    std::size_t needed = 0;
+    std::size_t most = 0;
+    bool bounded = true;
+    for (const OptionTable::Argument &argument : arguments) {
+        switch (argument.count) {
+        case OptionTable::Argument::Count::One:
+            ++needed;
+            ++most;
+            break;
+        case OptionTable::Argument::Count::Optional:
+            ++most;
+            break;
+        case OptionTable::Argument::Count::Any:
+            bounded = false;
+            break;
+        }
+    }
+    return given >= needed && (!bounded || given <= most);
 }
 
 // Dic.dat in `folder`, spelt as the full tool spells it: one trailing slash dropped, one put
@@ -237,34 +169,37 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
         }
         if (arg == "-" || !arg.starts_with('-'))
             break;
-        if (arg == "--dictionary-folder" || arg == "-dictionary-folder") {
-            if (at + 1 >= args.size())
-                return std::nullopt;
-            folders.emplace_back(args[++at]);
-        } else if (arg.starts_with("--dictionary-folder=")) {
-            folders.emplace_back(arg.substr(arg.find('=') + 1));
-        } else if ((arg == "--user-dictionary" || arg == "-user-dictionary") && !user) {
+        const std::optional<GivenOption> given = givenOption(arg);
+        const Option *known = given ? OptionTable::find(OptionTable::everyCommand(), given->name) : nullptr;
+        if (!known)
+            return std::nullopt;
+        if (known->name == OptionTable::DictionaryFolder) {
+            if (given->attached) {
+                folders.emplace_back(*given->attached);
+            } else {
+                if (at + 1 >= args.size())
+                    return std::nullopt;
+                folders.emplace_back(args[++at]);
+            }
+        } else if (given->attached) {
+            return std::nullopt;
+        } else if (known->name == OptionTable::UserDictionary && !user) {
             user = true;
-        } else if (arg == "-q" || arg == "--quiet" || arg == "-quiet") {
-            // Silences nothing a reading command prints.
-        } else {
+        } else if (known->name != OptionTable::Quiet) {
+            // Help, and the user's folder given twice, are the full tool's to answer; quiet
+            // silences nothing a reading command prints.
             return std::nullopt;
         }
     }
     if (at >= args.size())
         return std::nullopt;
     const std::string_view command = args[at];
-    std::span<const KnownOption> commandOptions;
-    if (command == "lookup") {
-        request.command = ReadingRequest::Command::Lookup;
-        commandOptions = LookupOptions;
-    } else if (command == "search") {
-        request.command = ReadingRequest::Command::Search;
-        commandOptions = SearchOptions;
-    } else {
+    const OptionTable::Command *row = OptionTable::command(command);
+    if (!row || row->runBy != OptionTable::RunBy::Front)
         return std::nullopt;
-    }
-    if (!readArguments(args.subspan(at + 1), commandOptions, request, folders, user))
+    request.command = command == "lookup" ? ReadingRequest::Command::Lookup : ReadingRequest::Command::Search;
+    if (!readArguments(args.subspan(at + 1), row->options, request, folders, user)
+        || !countFits(row->arguments, request.arguments.size()))
         return std::nullopt;
 
     // What names the folder, as the full tool reads it; any fault in it is the full tool's to tell.
@@ -272,23 +207,23 @@ std::optional<ReadingRequest> FrontInvocation::parse(int argc, const char *const
         return std::nullopt;
     // Without a folder option, the folder TARLODICT_FOLDER names, as the full tool reads it.
     if (folders.empty() && !user) {
-        if (const char *named = std::getenv("TARLODICT_FOLDER"); named && named[0] != '\0')
+        if (const char *named = std::getenv(OptionTable::FolderVariable); named && named[0] != '\0')
             folders.emplace_back(named);
     }
     for (const std::string &folder : folders) {
-        if (!decodeUtf8(folder))
+        if (!Utf8CodePoints::isValid(folder))
             return std::nullopt;
     }
     if (!folders.empty()) {
         const std::string &folder = folders.front();
-        if (folder.empty() || !isFolder(folder) || ::access(folder.c_str(), X_OK) != 0)
+        if (folder.empty() || FolderPaths::whyNotEnterable(folder))
             return std::nullopt;
         request.dictionaryPath = fileIn(folder);
     } else if (user) {
-        const std::optional<std::string> folder = userFolder();
-        if (!folder || !decodeUtf8(*folder))
+        const std::optional<std::string> folder = FolderPaths::userFolder();
+        if (!folder || !Utf8CodePoints::isValid(*folder))
             return std::nullopt;
-        if (exists(*folder) && (!isFolder(*folder) || ::access(folder->c_str(), X_OK) != 0))
+        if (FolderPaths::exists(*folder) && FolderPaths::whyNotEnterable(*folder))
             return std::nullopt;
         request.dictionaryPath = fileIn(*folder);
     } else {
@@ -301,7 +236,7 @@ std::optional<std::string> FrontInvocation::plainStored(std::string_view utf8)
 {
     if (!isPlainText(utf8))
         return std::nullopt;
-    const std::u32string points = *decodeUtf8(utf8);
+    const std::u32string points = *Utf8CodePoints::decode(utf8);
     std::string stored;
     for (const char32_t cp : points)
         stored += static_cast<char>(*StoredCp1251::byteOf(static_cast<char16_t>(cp)));

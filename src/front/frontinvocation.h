@@ -1,7 +1,8 @@
 #pragma once
 
 // The command line as the Qt-free front of tarlodict reads it: the reading commands it runs
-// itself, and nothing for every other, which the full tool runs.
+// itself, and nothing for every other, which the full tool runs. The commands it may run and
+// the options it reads are the rows of the table both programs read (tool/optiontable.h).
 
 #include "front/readingrequest.h"
 

@@ -1,42 +1,8 @@
 #include "text/utf8input.h"
 
-namespace {
-// The length of the valid sequence at `at`, or 0.
-qsizetype sequenceLength(const unsigned char *bytes, qsizetype at, qsizetype size)
-{
-    const unsigned char lead = bytes[at];
-    if (lead < 0x80)
-        return 1;
-    qsizetype length;
-    unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // overlong below U+0800
-        if (lead == 0xED)
-            high = 0x9F; // surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90; // overlong below U+10000
-        if (lead == 0xF4)
-            high = 0x8F; // above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (at + length > size)
-        return 0;
-    if (bytes[at + 1] < low || bytes[at + 1] > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if (bytes[at + i] < 0x80 || bytes[at + i] > 0xBF)
-            return 0;
-    }
-    return length;
-}
+#include "textcore/utf8codepoints.h"
 
+namespace {
 // Windows-1252's characters for the bytes 0x80 to 0x9F; above them it is Latin-1.
 constexpr char16_t Windows1252High[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -54,16 +20,16 @@ QByteArrayView Utf8Input::withoutBom(QByteArrayView bytes)
 
 std::optional<qsizetype> Utf8Input::invalidLine(QByteArrayView bytes)
 {
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype size = bytes.size();
+    const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
     qsizetype line = 1;
-    for (qsizetype at = 0; at < size;) {
-        if (data[at] < 0x80) {
-            line += data[at] == '\n';
+    for (std::size_t at = 0; at < text.size();) {
+        // ASCII, the most of any text, without a call.
+        if (static_cast<unsigned char>(text[at]) < 0x80) {
+            line += text[at] == '\n';
             ++at;
             continue;
         }
-        const qsizetype length = sequenceLength(data, at, size);
+        const std::size_t length = Utf8CodePoints::sequenceLength(text, at);
         if (length == 0)
             return line;
         at += length;
@@ -81,12 +47,16 @@ std::optional<QString> Utf8Input::decode(QByteArrayView bytes)
 QString Utf8Input::decodeWithWindows1252(QByteArrayView bytes, qint64 &stray)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::string_view text(bytes.data(), static_cast<std::size_t>(bytes.size()));
     const qsizetype size = bytes.size();
     QString out;
     out.reserve(size);
     qsizetype run = 0; // where the valid UTF-8 not yet decoded begins
     for (qsizetype at = 0; at < size;) {
-        const qsizetype length = data[at] < 0x80 ? 1 : sequenceLength(data, at, size);
+        const qsizetype length =
+            data[at] < 0x80
+                ? 1
+                : static_cast<qsizetype>(Utf8CodePoints::sequenceLength(text, static_cast<std::size_t>(at)));
         if (length > 0) {
             at += length;
             continue;

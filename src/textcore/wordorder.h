@@ -14,4 +14,11 @@ bool lessThan(std::string_view a, std::string_view b);
 // whose keys differ are in the order of their keys, so most comparisons are one integer
 // comparison. Equal keys need lessThan.
 std::uint64_t quickKey(std::string_view word);
+
+// A quick key as a value of its own type, where it is kept beside other numbers worked out of
+// a word (what a scan works out for its sink).
+struct QuickKey
+{
+    std::uint64_t value;
+};
 } // namespace WordOrder

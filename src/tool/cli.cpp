@@ -5,6 +5,7 @@
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "toolcore/filefailure.h"
+#include "toolcore/optiontable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -35,7 +36,10 @@ ExitCode runTool(int argc, char **argv)
     while (at < arguments.size() && arguments[at].startsWith(u'-') && arguments[at] != u"-") {
         if (arguments[at] == u"--")
             break;
-        if (arguments[at] == u"--dictionary-folder" || arguments[at] == u"-dictionary-folder")
+        // An option of the table that takes its value apart takes the next argument with it.
+        const QString name = arguments[at].sliced(arguments[at].startsWith(u"--") ? 2 : 1);
+        const OptionTable::Option *option = OptionTable::find(OptionTable::everyCommand(), name.toStdString());
+        if (option && option->takesValue())
             ++at;
         ++at;
     }

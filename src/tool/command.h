@@ -6,6 +6,7 @@
 // function that does it. Each command is a file of its own that gives its row.
 
 #include "failure/failure.h"
+#include "toolcore/optiontable.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -18,11 +19,8 @@ struct Command
     // A positional argument, as the command's help describes it and the frame counts it.
     struct Argument
     {
-        enum class Count {
-            One,      // exactly one: "missing NAME" without it
-            Optional, // none or one
-            Any,      // none or any number; the command says what it wants of them
-        };
+        // As the option table counts the arguments of its commands.
+        using Count = OptionTable::Argument::Count;
 
         const char *name;
         const char *description;

@@ -1,51 +1,55 @@
 #include "tool/invocation.h"
 
 #include "folder/dictionaryfolder.h"
+#include "foldercore/folderpaths.h"
 #include "toolcore/filefailure.h"
+#include "toolcore/onecommand.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
-#include <cstring>
-#include <unistd.h>
-
 namespace {
-const QString FolderOption = QStringLiteral("dictionary-folder");
-const QString UserOption = QStringLiteral("user-dictionary");
-const QString HelpOption = QStringLiteral("help");
-
-// The tool ends after one command, so each run starts and ends the scan pool's threads. Below
-// this many records (about 30 MB) one thread reads the file about as soon on an idle machine
-// and sooner on a busy one: at 46,000 records, a look-up as a whole process took 3 ms longer
-// with the pool while other programs kept the cores busy, and 0.4 ms less without them.
-constexpr std::int64_t PoolFrom = 100000;
+const QString FolderOption = Invocation::textOf(OptionTable::DictionaryFolder);
+const QString UserOption = Invocation::textOf(OptionTable::UserDictionary);
+const QString HelpOption = Invocation::textOf(OptionTable::Help);
 
 void requireEnterable(const QString &folder)
 {
-    const QByteArray name = QFile::encodeName(folder);
-    if (!QFileInfo::exists(folder))
-        throw Failure(QStringLiteral("the dictionary folder %1 does not exist").arg(folder));
-    if (!QFileInfo(folder).isDir())
-        throw Failure(QStringLiteral("cannot enter the dictionary folder %1: it is a file, not a folder").arg(folder));
-    if (::access(name.constData(), X_OK) != 0)
-        throw Failure(QStringLiteral("cannot enter the dictionary folder %1: %2")
-                          .arg(folder, QString::fromLocal8Bit(std::strerror(errno))));
+    if (std::optional<Failure> failed = FolderPaths::whyNotEnterable(QFile::encodeName(folder).toStdString()))
+        throw *failed;
 }
 } // namespace
 
+QString Invocation::textOf(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
 QList<QCommandLineOption> Invocation::folderAndHelpOptions()
 {
-    return {
-        {FolderOption, QStringLiteral("Use Dic.dat in <DIR> instead of the current folder."), QStringLiteral("DIR")},
-        {UserOption, QStringLiteral("Use Dic.dat in the user's data folder, $XDG_DATA_HOME/tarlodictionary "
-                                    "(~/.local/share/tarlodictionary by default). Without either option, "
-                                    "$TARLODICT_FOLDER names the folder, else it is the current one.")},
-        {{QStringLiteral("q"), QStringLiteral("quiet")},
-         QStringLiteral("Print only failures: nothing of a wait for another program, of a dictionary made, of "
-                        "what a command stored, changed or deleted, or of the import's progress and summary.")},
-        {{QStringLiteral("h"), HelpOption}, QStringLiteral("Show this help.")}};
+    return optionsOf(OptionTable::everyCommand());
+}
+
+QList<QCommandLineOption> Invocation::optionsOf(std::span<const OptionTable::Option> options)
+{
+    QList<QCommandLineOption> list;
+    for (const OptionTable::Option &option : options) {
+        QStringList names;
+        if (!option.shortName.empty())
+            names.append(textOf(option.shortName));
+        names.append(textOf(option.name));
+        list.append(QCommandLineOption(names, textOf(option.help), textOf(option.valueName)));
+    }
+    return list;
+}
+
+QList<Command::Argument> Invocation::argumentsOf(std::span<const OptionTable::Argument> arguments)
+{
+    QList<Command::Argument> list;
+    for (const OptionTable::Argument &argument : arguments)
+        list.append({argument.name.data(), argument.description.data(), argument.count});
+    return list;
 }
 
 Invocation::Invocation(const Command &command, LeadingFolderOptions leadingFolders)
@@ -150,7 +154,7 @@ ExitCode Invocation::run() const
 
 Dictionary Invocation::forOneCommand(Dictionary dictionary) const
 {
-    dictionary.setPoolFrom(PoolFrom);
+    dictionary.setPoolFrom(OneCommand::PoolFrom);
     m_waiting.emplace(dictionary.path());
     m_dictionaryPath = dictionary.path();
     dictionary.setWriterWait(&*m_waiting);
@@ -182,7 +186,7 @@ Dictionary Invocation::dictionary(bool writes) const
         }
         if (QFileInfo::exists(folder))
             requireEnterable(folder);
-    } else if (const QByteArray named = qgetenv(Invocation::FolderVariable); !named.isEmpty()) {
+    } else if (const QByteArray named = qgetenv(OptionTable::FolderVariable); !named.isEmpty()) {
         // The user's own default, as --dictionary-folder names it.
         folder = QFile::decodeName(named);
         requireEnterable(folder);

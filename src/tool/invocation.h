@@ -6,12 +6,15 @@
 #include "dict/dictionary.h"
 #include "tool/command.h"
 #include "tool/tellwaiting.h"
+#include "toolcore/optiontable.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
 
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 
 class Invocation
 {
@@ -45,9 +48,6 @@ public:
     QStringList values(const QString &option) const { return m_parser.values(option); }
     QStringList positional() const { return m_parser.positionalArguments(); }
 
-    // The environment variable that names the dictionary's folder when no option does.
-    static constexpr const char *FolderVariable = "TARLODICT_FOLDER";
-
     // The dictionary the folder options name, else the one in the folder $TARLODICT_FOLDER
     // names, else Dic.dat in the current folder.
     // For a command that writes (`writes`), the user's data folder is made when it is missing.
@@ -59,6 +59,12 @@ public:
 
     // The options that say where the dictionary is, as the tool's and every command's.
     static QList<QCommandLineOption> folderAndHelpOptions();
+    // A name or a text of the option table, as Qt's.
+    static QString textOf(std::string_view utf8);
+    // The rows of the option table both programs read, as Qt's parser takes them.
+    static QList<QCommandLineOption> optionsOf(std::span<const OptionTable::Option> options);
+    // The positional arguments of a command of that table, as the frame counts them.
+    static QList<Command::Argument> argumentsOf(std::span<const OptionTable::Argument> arguments);
 
 private:
     const Command &m_command;

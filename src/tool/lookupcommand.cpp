@@ -9,15 +9,16 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
+#include "toolcore/optiontable.h"
 #include "toolcore/readingcommands.h"
 
 #include <utility>
 
 namespace {
-const QString TranslationOption = QStringLiteral("translation");
-const QString IgnoreCaseOption = QStringLiteral("ignore-case");
-const QString NoSuggestionsOption = QStringLiteral("no-suggestions");
-const QString JsonOption = QStringLiteral("json");
+const QString TranslationOption = Invocation::textOf(OptionTable::Translation);
+const QString IgnoreCaseOption = Invocation::textOf(OptionTable::IgnoreCase);
+const QString NoSuggestionsOption = Invocation::textOf(OptionTable::NoSuggestions);
+const QString JsonOption = Invocation::textOf(OptionTable::Json);
 
 // A word as the look-up takes it: folded as add folds a word, and its stored bytes.
 ReadingCommands::Query queryOf(const QString &word)
@@ -126,20 +127,9 @@ Command Commands::lookup()
             "lines as they come. When no word equals PREFIX, the word it reaches is looked up instead:\n"
             "the same word case aside, without a possessive or contracted ending, or a base form\n"
             "(looked: look), which standard error names."),
-        .options = {{TranslationOption,
-                     QStringLiteral("Print only the translation of <WORD>; exit 1 when it has none."),
-                     QStringLiteral("WORD")},
-                    {{QStringLiteral("i"), IgnoreCaseOption},
-                     QStringLiteral("Ignore case as search does; the translation is that of the word as given if it is "
-                                    "stored, else that of the last word equal to it but for case.")},
-                    {NoSuggestionsOption, QStringLiteral("Suggest no words when nothing is found.")},
-                    {JsonOption,
-                     QStringLiteral("Print one JSON object a prefix, a line each: {\"query\": ..., \"words\": "
-                                    "[...], \"translation\": ... or null, \"found\": the word reached or null, \"by\": "
-                                    "\"word\", \"case\", \"form\" or null}.")}},
-        // None with --translation WORD, one or more without: run tells which is missing.
-        .arguments = {{"PREFIX", "The beginning of the words to list; - reads them from standard input.",
-                       Command::Argument::Count::Any}},
+        // The options and arguments both programs read, from their one table.
+        .options = Invocation::optionsOf(OptionTable::command("lookup")->options),
+        .arguments = Invocation::argumentsOf(OptionTable::command("lookup")->arguments),
         .run = run,
     };
 }

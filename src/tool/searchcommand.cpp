@@ -8,12 +8,13 @@
 #include "tool/commands.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
+#include "toolcore/optiontable.h"
 #include "toolcore/readingcommands.h"
 
 namespace {
-const QString WordsOption = QStringLiteral("words");
-const QString LimitOption = QStringLiteral("limit");
-const QString JsonOption = QStringLiteral("json");
+const QString WordsOption = Invocation::textOf(OptionTable::Words);
+const QString LimitOption = Invocation::textOf(OptionTable::Limit);
+const QString JsonOption = Invocation::textOf(OptionTable::Json);
 
 ExitCode run(const Invocation &invocation)
 {
@@ -50,12 +51,9 @@ Command Commands::search()
             "line in the window's order: the word, a tab, and the first line of the translation that\n"
             "holds TEXT (with --words, the first line). Case is ignored for Latin and Cyrillic letters,\n"
             "and Ё and ё are read as Е and е. Exit 1 when no entry holds TEXT."),
-        .options = {{WordsOption, QStringLiteral("Search the words instead of the translations.")},
-                    {LimitOption, QStringLiteral("List at most <N> entries, the first in the window's order."),
-                     QStringLiteral("N")},
-                    {JsonOption, QStringLiteral("Print one JSON object an entry, a line each: {\"word\": ..., "
-                                                "\"translation\": ...}, the whole translation.")}},
-        .arguments = {{"TEXT", "The text to look for."}},
+        // The options and arguments both programs read, from their one table.
+        .options = Invocation::optionsOf(OptionTable::command("search")->options),
+        .arguments = Invocation::argumentsOf(OptionTable::command("search")->arguments),
         .run = run,
     };
 }

@@ -53,16 +53,19 @@ public:
         , m_finds(finds)
     {
     }
-    void exactMatch(const DictEntry &entry) override
+    void found(const Find &find) override
     {
-        if (entry.word() == m_prefix) {
-            m_finds.exact = std::string(entry.translation());
-        } else {
-            m_finds.last = std::string(entry.translation());
-            m_finds.lastWord = std::string(entry.word());
+        if (find.record) {
+            const DictEntry &entry = *find.record;
+            if (entry.word() == m_prefix) {
+                m_finds.exact = std::string(entry.translation());
+            } else {
+                m_finds.last = std::string(entry.translation());
+                m_finds.lastWord = std::string(entry.word());
+            }
         }
+        m_finds.words.emplace_back(find.word);
     }
-    void matched(std::string_view word) override { m_finds.words.emplace_back(word); }
     bool mayChangeFile() const override { return false; }
 
 private:
@@ -213,30 +216,22 @@ public:
         , m_finds(finds)
     {
     }
-    void exactMatch(const DictEntry &entry) override
+    void found(const Find &find) override
     {
-        const std::string_view word = entry.word();
+        const std::string_view word = find.word;
         const Folded folded(word, m_words.fold());
-        m_words.eachBeginning(folded.view(), [&](const BatchWords::Entry &found) {
-            if (found.word.size() != word.size())
-                return;
-            for (const std::size_t query : found.queries) {
+        m_words.eachBeginning(folded.view(), [&](const BatchWords::Entry &beginning) {
+            const bool whole = find.record && beginning.word.size() == word.size();
+            for (const std::size_t query : beginning.queries) {
                 Finds &finds = m_finds[query];
-                if (word == *m_queries[query].stored) {
-                    finds.exact = std::string(entry.translation());
-                } else {
-                    finds.last = std::string(entry.translation());
+                if (whole && word == *m_queries[query].stored) {
+                    finds.exact = std::string(find.record->translation());
+                } else if (whole) {
+                    finds.last = std::string(find.record->translation());
                     finds.lastWord = std::string(word);
                 }
+                finds.words.emplace_back(word);
             }
-        });
-    }
-    void matched(std::string_view word) override
-    {
-        const Folded folded(word, m_words.fold());
-        m_words.eachBeginning(folded.view(), [&](const BatchWords::Entry &found) {
-            for (const std::size_t query : found.queries)
-                m_finds[query].words.emplace_back(word);
         });
     }
     bool mayChangeFile() const override { return false; }
@@ -256,8 +251,14 @@ bool storedCyrillic(std::string_view word)
     });
 }
 
+// A word's distance from the query (NearWordRule::distance).
+struct Distance
+{
+    int edits;
+};
+
 // The words near a word, each with its distance from it, worked out on the scan's threads.
-class NearWordsSink : public LookupSink
+class NearWordsSink : public PreparingSink<Distance>
 {
 public:
     NearWordsSink(const NearWordRule &rule, std::string_view query)
@@ -265,17 +266,11 @@ public:
         , m_query(StoredCaseFolding::folded(query))
     {
     }
-    void exactMatch(const DictEntry &) override {}
-    void matched(std::string_view) override {}
     bool mayChangeFile() const override { return false; }
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override
+    Distance prepareWord(std::string_view word) const override { return {m_rule.distance(word)}; }
+    void foundWith(const Find &find, Distance distance) override
     {
-        return static_cast<std::uint64_t>(m_rule.distance(word));
-    }
-    void matchedPrepared(std::string_view word, std::uint64_t distance) override
-    {
-        m_words.push_back({static_cast<int>(distance), std::string(word)});
+        m_words.push_back({distance.edits, std::string(find.word)});
     }
 
     // `first` (the base a form of the query reached), then the nearest, then those that share
@@ -355,7 +350,7 @@ private:
 
 // Takes a PrefixOrNearRule's matches apart: the words that begin with the prefix to its
 // finds, the others to the words near it.
-class PrefixOrNearSink : public LookupSink
+class PrefixOrNearSink : public PreparingSink<std::optional<Distance>>
 {
 public:
     PrefixOrNearSink(std::string prefix, Finds &finds, const NearWordRule &near)
@@ -365,25 +360,24 @@ public:
         , m_rule(near)
     {
     }
-    void exactMatch(const DictEntry &entry) override { m_finds.exactMatch(entry); }
-    void matched(std::string_view) override {}
     bool mayChangeFile() const override { return false; }
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override
+    // No distance for a word that begins with the prefix.
+    std::optional<Distance> prepareWord(std::string_view word) const override
     {
-        return DictSearch::beginsWith(word, m_prefix) ? Begins : m_rule.distance(word);
+        if (DictSearch::beginsWith(word, m_prefix))
+            return std::nullopt;
+        return Distance{m_rule.distance(word)};
     }
-    void matchedPrepared(std::string_view word, std::uint64_t prepared) override
+    void foundWith(const Find &find, std::optional<Distance> distance) override
     {
-        if (prepared == Begins)
-            m_finds.matched(word);
+        if (distance)
+            m_near.foundWith(find, *distance);
         else
-            m_near.matchedPrepared(word, prepared);
+            m_finds.found(find);
     }
     NearWordsSink &near() { return m_near; }
 
 private:
-    static constexpr std::uint64_t Begins = ~std::uint64_t{0};
     std::string m_prefix;
     FoundWordsSink m_finds;
     NearWordsSink m_near;
@@ -740,7 +734,7 @@ namespace {
 // moved, with the word's sort key worked out on the scan's threads. A buffer that grew as one
 // would copy what it holds at each growth, which for a search that most records match is
 // the whole file's text several times.
-class MatchedLinesSink : public LookupSink
+class MatchedLinesSink : public PreparingSink<WordOrder::QuickKey>
 {
 public:
     enum class Shown { LineHolding, FirstLine, Whole };
@@ -757,8 +751,11 @@ public:
         , m_shown(shown)
     {
     }
-    void exactMatch(const DictEntry &entry) override
+    void foundWith(const Find &find, WordOrder::QuickKey key) override
     {
+        if (!find.record)
+            return;
+        const DictEntry &entry = *find.record;
         const std::string_view translation = entry.translation();
         const std::string_view text =
             m_shown == Shown::Whole
@@ -770,15 +767,12 @@ public:
             m_pieces.back().reserve(Piece);
         }
         std::string &piece = m_pieces.back();
-        found.push_back({0, (m_pieces.size() - 1) * Piece + piece.size(), static_cast<std::uint8_t>(word.size()),
-                         static_cast<std::uint8_t>(text.size())});
+        found.push_back({key.value, (m_pieces.size() - 1) * Piece + piece.size(),
+                         static_cast<std::uint8_t>(word.size()), static_cast<std::uint8_t>(text.size())});
         piece.append(word).append(text);
     }
-    void matched(std::string_view) override {}
     bool mayChangeFile() const override { return false; }
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
-    void matchedPrepared(std::string_view, std::uint64_t key) override { found.back().key = key; }
+    WordOrder::QuickKey prepareWord(std::string_view word) const override { return {WordOrder::quickKey(word)}; }
 
     std::string_view word(const Found &f) const { return bytes(f).substr(0, f.wordLength); }
     std::string_view text(const Found &f) const { return bytes(f).substr(f.wordLength, f.textLength); }

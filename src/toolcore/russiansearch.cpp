@@ -9,6 +9,7 @@
 #include "textcore/wordorder.h"
 
 #include <algorithm>
+#include <deque>
 #include <thread>
 #include <unordered_map>
 
@@ -78,23 +79,20 @@ struct Hit
     std::size_t at = 0;     // where in the translation
 };
 
-class HitsSink : public LookupSink
+class HitsSink : public PreparingSink<WordOrder::QuickKey>
 {
 public:
-    void exactMatch(const DictEntry &entry) override
+    WordOrder::QuickKey prepareWord(std::string_view word) const override { return {WordOrder::quickKey(word)}; }
+    void foundWith(const Find &find, WordOrder::QuickKey key) override
     {
-        hits.push_back({std::string(entry.word()), std::string(entry.translation())});
-    }
-    void matched(std::string_view) override {}
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
-    void matchedAt(std::string_view, std::uint64_t key, std::int64_t place) override
-    {
-        hits.back().key = key;
-        hits.back().place = static_cast<std::size_t>(place);
+        if (!find.record)
+            return;
+        hits.push_back({std::string(find.record->word()), std::string(find.record->translation()), key.value,
+                        static_cast<std::size_t>(find.place)});
     }
 
-    std::vector<Hit> hits;
+    // Not moved as it grows: a search may keep tens of thousands of hits.
+    std::deque<Hit> hits;
 };
 
 // Whether a word of a translation is the text or a form of the same word, its stems asked of
@@ -187,16 +185,24 @@ ExitCode ReadingCommands::russianSearch(Dictionary dictionary, const SearchReque
 {
     const std::string &text = *request.text.stored;
     const std::string folded = StoredCaseFolding::folded(text);
-    Stemmer &stemmer = Stemmer::russian();
-    // Hunspell's dictionary loads (the longer part of a search) on a thread of its own while the
-    // file is scanned for the start the text alone gives; a stem that begins otherwise is
-    // looked for in a second scan.
+    // Every word whose stems are asked for begins, folded, with the text's first letter, as the
+    // starts of its forms do: only the roots that begin with that letter, either case, are
+    // loaded, a small part of the dictionary.
+    std::string firstLetters;
+    const StoredCaseFolding::Table &fold = StoredCaseFolding::table();
+    for (int byte = 1; byte < 256 && !folded.empty(); ++byte) {
+        if (fold[static_cast<std::size_t>(byte)] == static_cast<unsigned char>(folded.front()))
+            firstLetters += static_cast<char>(byte);
+    }
+    Stemmer stemmer(Stemmer::SystemFolder, "ru_RU", firstLetters);
+    // Hunspell's roots load on a thread of its own while the file is scanned for the start the
+    // text alone gives; a stem that begins otherwise is looked for in a second scan.
     std::vector<std::string> stems;
     std::jthread loading([&] { stems = stemmer.stems(folded); });
     dictionary.setScanWindow(ScanWindow);
     HitsSink sink;
+    // The start of the text: every translation that holds the text holds it.
     std::vector<std::string> looked = {
-        text,
         folded.substr(0, std::max(ShortestStart, folded.size() - std::min<std::size_t>(folded.size(), LongestEnding)))};
     DictFile file = dictionary.openForReading();
     dictionary.scan(file, AnyContainsRule(looked), sink);
@@ -221,6 +227,7 @@ ExitCode ReadingCommands::russianSearch(Dictionary dictionary, const SearchReque
 
     const ContainsRule inside(text, ContainsRule::Field::Translation);
     std::vector<Hit> hits;
+    hits.reserve(sink.hits.size());
     for (Hit &hit : sink.hits) {
         if (const std::optional<std::size_t> at = wholeWordAt(hit.translation, forms)) {
             hit.wholeWord = true;

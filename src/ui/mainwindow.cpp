@@ -91,7 +91,7 @@ QString spokenNameFor(std::int64_t count)
 // however it ends: also when a failure ends it, so the finds until then are shown, and also
 // when it finds nothing or cannot open the file, so the list and the box are then empty. A
 // box that keeps its text is not laid out and drawn again.
-class WordListSink : public LookupSink
+class WordListSink : public PreparingSink<WordOrder::QuickKey>
 {
 public:
     WordListSink(WordList &list, TranslationBox &translationBox)
@@ -100,25 +100,15 @@ public:
     {
     }
     ~WordListSink() override { flush(); }
-    void exactMatch(const DictEntry &entry) override
-    {
-        m_exact = SeenRecord{-1, entry};
-        m_exactPlaceDue = true;
-    }
-    // Every match comes with its place, to matchedAt, after exactMatch for the same record.
-    void matched(std::string_view) override {}
     // Nothing runs inside the scan: the list and the box change as it ends (flush).
     bool mayChangeFile() const override { return false; }
     // The list's sort keys are worked out on the scan's threads.
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override { return WordOrder::quickKey(word); }
-    void matchedAt(std::string_view word, std::uint64_t quickKey, std::int64_t place) override
+    WordOrder::QuickKey prepareWord(std::string_view word) const override { return {WordOrder::quickKey(word)}; }
+    void foundWith(const Find &find, WordOrder::QuickKey key) override
     {
-        if (m_exactPlaceDue) {
-            m_exact->place = place;
-            m_exactPlaceDue = false;
-        }
-        m_words.append(word, place, quickKey);
+        if (find.record)
+            m_exact = SeenRecord{find.place, *find.record};
+        m_words.append(find.word, find.place, key.value);
     }
     // The record whose translation the box shows, once the look-up has ended.
     const std::optional<SeenRecord> &shown() const { return m_exact; }
@@ -141,7 +131,6 @@ private:
     TranslationBox &m_translationBox;
     WordListModel::Batch m_words;
     std::optional<SeenRecord> m_exact;
-    bool m_exactPlaceDue = false;
     bool m_flushed = false;
 };
 } // namespace

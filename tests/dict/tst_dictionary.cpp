@@ -96,15 +96,13 @@ qsizetype placeOf(const QByteArray &file, const QByteArray &record)
 class RecordingSink : public LookupSink
 {
 public:
-    void exactMatch(const DictEntry &entry) override
+    void found(const Find &find) override
     {
-        events << "exact " + ::bytesOf(entry.word()) + " = " + ::bytesOf(entry.translation());
-        exactEntries.push_back(entry);
-        actOnce();
-    }
-    void matched(std::string_view word) override
-    {
-        events << "matched " + ::bytesOf(word);
+        if (find.record) {
+            events << "exact " + ::bytesOf(find.record->word()) + " = " + ::bytesOf(find.record->translation());
+            exactEntries.push_back(*find.record);
+        }
+        events << "matched " + ::bytesOf(find.word);
         actOnce();
     }
 

@@ -54,32 +54,22 @@ namespace {
 constexpr std::int64_t Record = DictEntry::RecordSize;
 
 // What a sink was handed, in order: "=" and the whole record for an exact match, "+", the
-// word, "@" and the record's place for every match. The place comes to matchedAt, which hands
-// the word on as a sink that keeps no places gets it.
+// word, "@" and the record's place for every match.
 class RecordingSink : public LookupSink
 {
 public:
-    void exactMatch(const DictEntry &entry) override
+    void found(const Find &find) override
     {
-        events.push_back("=" + std::string(reinterpret_cast<const char *>(entry.bytes().data()), Record));
-        if (onExact)
-            onExact();
-    }
-    void matchedAt(std::string_view word, std::uint64_t prepared, std::int64_t place) override
-    {
-        m_place = place;
-        LookupSink::matchedAt(word, prepared, place);
-    }
-    void matched(std::string_view word) override
-    {
-        events.push_back(std::string("+").append(word).append("@").append(std::to_string(m_place)));
+        if (find.record) {
+            events.push_back("=" + std::string(reinterpret_cast<const char *>(find.record->bytes().data()), Record));
+            if (onExact)
+                onExact();
+        }
+        events.push_back(std::string("+").append(find.word).append("@").append(std::to_string(find.place)));
     }
 
     std::vector<std::string> events;
     std::function<void()> onExact;
-
-private:
-    std::int64_t m_place = -1;
 };
 
 // A sink that says it leaves the file alone, whose hand-over asks for the file's end once.
@@ -91,22 +81,28 @@ public:
 
 // A sink that prepares each word where it is read, as the window's list does its sort keys:
 // every word must come back with what was prepared for it, and be recorded as above.
-class PreparingSink : public RecordingSink
+struct WordKey
+{
+    std::uint64_t hash;
+};
+
+class KeyingSink : public PreparingSink<WordKey>
 {
 public:
-    static std::uint64_t keyOf(std::string_view word) { return std::hash<std::string_view>{}(word); }
-    bool prepares() const override { return true; }
-    std::uint64_t prepare(std::string_view word) const override { return keyOf(word); }
-    void matched(std::string_view) override { ++unprepared; }
-    void matchedPrepared(std::string_view word, std::uint64_t prepared) override
+    static WordKey keyOf(std::string_view word) { return {std::hash<std::string_view>{}(word)}; }
+    WordKey prepareWord(std::string_view word) const override { return keyOf(word); }
+    void foundWith(const Find &find, WordKey key) override
     {
-        RecordingSink::matched(word);
-        if (prepared != keyOf(word))
+        m_recording.found(find);
+        if (key.hash != keyOf(find.word).hash)
             ++wrongKeys;
     }
+    const std::vector<std::string> &events() const { return m_recording.events; }
 
-    int unprepared = 0;
     int wrongKeys = 0;
+
+private:
+    RecordingSink m_recording;
 };
 
 // The plain scan, on the file's bytes: a word is as long as its length byte says, at most 50.
@@ -321,10 +317,9 @@ void TestLookupScan::sameAsThePlainScan()
     QCOMPARE(Fixture::readFile(), file);
 
     handle.seek(0);
-    PreparingSink preparing;
+    KeyingSink preparing;
     LookupScan::scanInParts(handle, PrefixRule(prefix.toStdString()), preparing, pool, parts);
-    QCOMPARE(preparing.events, sink.events);
-    QCOMPARE(preparing.unprepared, 0);
+    QCOMPARE(preparing.events(), sink.events);
     QCOMPARE(preparing.wrongKeys, 0);
 
     handle.seek(0);
@@ -526,13 +521,13 @@ void TestLookupScan::aMappedScanIsTheSame()
         QCOMPARE(Fixture::readFile(), file);
         for (const bool inParts : {false, true}) {
             handle.seek(0);
-            PreparingSink sink;
+            KeyingSink sink;
             if (inParts)
                 LookupScan::scanInParts(handle, rule, sink, pool, parts, std::numeric_limits<std::int64_t>::max(),
                                         mapping.get());
             else
                 LookupScan::scanInOrder(handle, rule, sink, mapping.get());
-            QCOMPARE(sink.events, expected);
+            QCOMPARE(sink.events(), expected);
             QCOMPARE(sink.wrongKeys, 0);
             QCOMPARE(handle.position(), handle.count());
         }

@@ -384,8 +384,12 @@ namespace {
 class WordsSink : public LookupSink
 {
 public:
-    void exactMatch(const DictEntry &entry) override { exact.append(bytesOf(entry.translation())); }
-    void matched(std::string_view word) override { words.append(bytesOf(word)); }
+    void found(const Find &find) override
+    {
+        if (find.record)
+            exact.append(bytesOf(find.record->translation()));
+        words.append(bytesOf(find.word));
+    }
     QByteArrayList exact;
     QByteArrayList words;
 };

@@ -572,11 +572,89 @@ void TestImport::phrasesOfAnArticle_data()
         {phrase("give up", "бросить"), phrase("give in", "уступить")});
     row("a cross-reference is its translation", "look", "1) искать; look toward = look to",
         {phrase("look toward", "= look to")});
-    row("each phrase once, the first", "give", "give in уступать; give in сдаваться", {phrase("give in", "уступать")});
+    row("each phrase once in a homonym, the first", "give", "give in уступать; give in сдаваться",
+        {phrase("give in", "уступать")});
+    row("a phrase again in another homonym", "chop",
+        "I\r\n1) рубить; chop about обрубать; chop about рубить\r\nII n. челюсть\r\nIII\r\n"
+        "1) меняться (о ветре); chop about внезапно менять направление",
+        {phrase("chop about", "обрубать"), phrase("chop about", "внезапно менять направление")});
     row("no phrase: an example, no particle, no translation", "look",
         "to look at him смотреть на него; look here! послушайте; look like выглядеть; look out! берегись; look at him",
         {});
     row("no phrase: the headword inside another word", "give", "forgive up прощать; giver up даритель", {});
+    row("every lettered item, the examples and idioms inside them kept", "take",
+        "а) удалять;\r\nг) уносить; забирать; take off\r\nа) снимать; to take smth. off one's hands избавиться от "
+        "чего-л.; сбыть с рук;\r\nб) уменьшать(ся);\r\nв) сбавлять (цену);\r\nи) уводить (кого-л. куда-л.); take on\r\n"
+        "а) принимать на службу;\r\nж) воен. открыть огонь; take out",
+        {phrase("take off", "а) снимать; to take smth. off one's hands избавиться от чего-л.; сбыть с рук\r\n"
+                            "б) уменьшать(ся)\r\nв) сбавлять (цену)\r\nи) уводить (кого-л. куда-л.)"),
+         phrase("take on", "а) принимать на службу\r\nж) воен. открыть огонь")});
+    row("the last item ends at an idiom whose own items start again at а)", "carry",
+        "в) скрашивать; carry through\r\nа) доводить до конца,\r\nб) помогать, поддерживать; to carry all before "
+        "one\r\n"
+        "а) преодолевать все препятствия;\r\nб) иметь большой успех",
+        {phrase("carry through", "а) доводить до конца\r\nб) помогать, поддерживать")});
+    row("a label before its items", "let",
+        "б) отпустить без наказания, простить; let on разг.\r\nа) притворяться, делать вид;\r\n"
+        "б) выдавать секрет; доносить на кого-л.; let out\r\nа) выпускать;",
+        {phrase("let on", "разг.\r\nа) притворяться, делать вид\r\nб) выдавать секрет; доносить на кого-л."),
+         phrase("let out", "а) выпускать")});
+    row("no phrase: a label alone", "let", "1) давать; let on разг.; let up разг.\r\n2) сдавать", {});
+    row("three words: the third begins its translation", "run",
+        "в) истощаться; run out\r\nа) выбегать;\r\nд) закончить гонку; run out of истощить свой запас; run over "
+        "переливаться",
+        {phrase("run out", "а) выбегать\r\nд) закончить гонку"), phrase("run out of", "истощить свой запас"),
+         phrase("run over", "переливаться")});
+    row("three words before lettered items", "go",
+        "в) затмиться (о солнце, луне); go in for\r\nа) ставить себе (что-л.) целью; to go in for an examination "
+        "экзаменоваться;\r\nб) увлекаться (чем-л.); go in with вступать",
+        {phrase("go in for", "а) ставить себе (что-л.) целью; to go in for an examination экзаменоваться\r\n"
+                             "б) увлекаться (чем-л.)"),
+         phrase("go in with", "вступать")});
+    row("particles beyond the common ones", "take",
+        "шагнуть; take aback захватить врасплох; поразить, ошеломить; take after походить на кого-л.",
+        {phrase("take aback", "захватить врасплох; поразить, ошеломить"), phrase("take after", "походить на кого-л.")});
+    row("a translation that begins with a bracket", "come",
+        "б) менять направление (о ветре); come across (случайно) встретиться с кем-л.; натолкнуться на что-л.; "
+        "come across! разг.\r\nа) признавайся!",
+        {phrase("come across", "(случайно) встретиться с кем-л.; натолкнуться на что-л.")});
+    row("translated by an example after a colon", "carry",
+        "б) увлекать; carry back: to carry smb. back напоминать кому-л. прошлое; carry forward = carry over",
+        {phrase("carry back", "to carry smb. back напоминать кому-л. прошлое"),
+         phrase("carry forward", "= carry over")});
+    row("after a note in brackets", "flick", "выхватывать (обыкн. flick off, flick away) flick out быстро вытащить",
+        {phrase("flick out", "быстро вытащить")});
+    row("not after the other words of an example", "night",
+        "спать ночь; night out\r\nа) ночь вне дома;\r\nб) выходной вечер прислуги: to have a (или the) night out "
+        "прокутить всю ночь",
+        {phrase("night out", "а) ночь вне дома\r\nб) выходной вечер прислуги: to have a (или the) night out прокутить "
+                             "всю ночь")});
+    row("an example that begins with the headword ends it", "scratch",
+        "scratch together наскрести, накопить; scratch my back and I will scratch yours услуга за услугу",
+        {phrase("scratch together", "наскрести, накопить")});
+    row("a label before an English cross-reference", "stop",
+        "stop in = stop by; stop off разг. см. stop over; stop out покрывать",
+        {phrase("stop in", "= stop by"), phrase("stop off", "разг. см. stop over"), phrase("stop out", "покрывать")});
+    row("English after a ; ends it unless it is an example of the phrase", "tick",
+        "tick off отмечать; tick over авт. ехать с выключенным двигателем; what makes him tick? чем он живёт?\r\n"
+        "2) tick off ругать; he ticked me off он меня отругал",
+        {phrase("tick off", "отмечать"), phrase("tick over", "авт. ехать с выключенным двигателем")});
+    row("an example of the phrase stays", "bargain",
+        "bargain for ожидать; this is more than I bargained for этого я не ожидал; to bargain away уступить; "
+        "bargain out (for; to c inf.) разг. стараться",
+        {phrase("bargain for", "ожидать; this is more than I bargained for этого я не ожидал"),
+         phrase("bargain out", "(for; to c inf.) разг. стараться")});
+    row("an idiom whose ; is missing ends it", "seek",
+        "seek through обыскивать (место и т.п.) to seek smb.'s life покушаться; seek out\r\n"
+        "а) to seek the truth искать правду;\r\nб) разыскивать; they tried in vain to seek him out искали",
+        {phrase("seek through", "обыскивать (место и т.п.)"),
+         phrase("seek out", "а) to seek the truth искать правду\r\nб) разыскивать; they tried in vain to seek him out "
+                            "искали")});
+    row("no phrase: named in a note in brackets", "work",
+        "3) прокладывать себе дорогу (тж. work in, work through и др.); work off отделываться",
+        {phrase("work off", "отделываться")});
+    row("two phrases with one translation", "blow", "если я знаю; blow about, blow abroad распространять (слух)",
+        {phrase("blow about", "распространять (слух)"), phrase("blow abroad", "распространять (слух)")});
     row("no phrase: lettered items that do not follow it", "look", "1) смотреть; look up\r\n2) выглядеть", {});
 }
 

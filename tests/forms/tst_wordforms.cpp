@@ -68,6 +68,10 @@ private slots:
     void plausibleBases_data();
     void plausibleBases();
     void severalTextsInOneCall();
+    void rootsOfFirstLetters_data();
+    void rootsOfFirstLetters();
+    void rulesOnTheBeginningLoadEveryRoot_data();
+    void rulesOnTheBeginningLoadEveryRoot();
     void storedCodesAgainstIconv_data();
     void storedCodesAgainstIconv();
 };
@@ -216,6 +220,84 @@ void TestWordForms::severalTextsInOneCall()
     QVERIFY(reached[2]);
     QCOMPARE(reached[2]->word, "look");
     QCOMPARE(reached[2]->translation, "6");
+}
+
+void TestWordForms::rootsOfFirstLetters_data()
+{
+    // Russian words (UTF-8 here) with the system's ru_RU: forms of one root, a root of two, a
+    // capitalised name, ё, a word Hunspell does not know.
+    QTest::addColumn<QString>("word");
+    for (const char *word : {"дом", "дома", "домой", "кошками", "шла", "москвы", "ёлки", "людьми", "абвгд"})
+        QTest::newRow(word) << QString::fromUtf8(word);
+}
+
+void TestWordForms::rootsOfFirstLetters()
+{
+    // Only the roots that begin with the word's first letter, either case, give the word the
+    // stems the whole dictionary gives it.
+    QFETCH(QString, word);
+    const std::string stored = Fixture::cp1251(word.toUtf8().constData());
+    const QString lower = word.left(1).toLower();
+    const std::string letters = Fixture::cp1251((lower + lower.toUpper()).toUtf8().constData());
+    Stemmer whole(Stemmer::SystemFolder, "ru_RU");
+    Stemmer some(Stemmer::SystemFolder, "ru_RU", letters);
+    const std::vector<std::string> expected = whole.stems(stored);
+    if (!whole.loaded())
+        QSKIP("Hunspell's ru_RU is not installed");
+    QCOMPARE(some.stems(stored), expected);
+    QVERIFY(some.loaded());
+    // A word of another first letter is beyond the roots loaded.
+    Stemmer other(Stemmer::SystemFolder, "ru_RU", Fixture::cp1251("я"));
+    QVERIFY(!other.knows(stored) || word.startsWith(QString::fromUtf8("я")));
+}
+
+void TestWordForms::rulesOnTheBeginningLoadEveryRoot_data()
+{
+    // A dictionary of its own: "do", "dog" and "redo"'s rules. A prefix (re-) takes the word's
+    // first letters, and so does a suffix that takes a whole word with FULLSTRIP; with either,
+    // every root is loaded. Without them only the roots of the letters asked for are.
+    QTest::addColumn<QString>("aff");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("letters");
+    QTest::addColumn<QString>("stem");
+    QTest::newRow("suffix") << "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n"
+                            << "dogs"
+                            << "dD"
+                            << "dog";
+    QTest::newRow("suffix, other letters") << "SET UTF-8\nSFX S Y 1\nSFX S 0 s .\n"
+                                           << "dogs"
+                                           << "xX"
+                                           << "";
+    QTest::newRow("prefix") << "SET UTF-8\nPFX R Y 1\nPFX R 0 re .\n"
+                            << "redo"
+                            << "rR"
+                            << "do";
+    QTest::newRow("full strip") << "SET UTF-8\nFULLSTRIP\nSFX T Y 1\nSFX T do went do\n"
+                                << "went"
+                                << "wW"
+                                << "do";
+}
+
+void TestWordForms::rulesOnTheBeginningLoadEveryRoot()
+{
+    QFETCH(QString, aff);
+    QFETCH(QString, word);
+    QFETCH(QString, letters);
+    QFETCH(QString, stem);
+    ScratchDir dir;
+    const auto write = [&](const char *name, const QString &text) {
+        QFile file(dir.path() + "/" + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    };
+    write("own.aff", aff);
+    write("own.dic", "3\ndo/RT\ndog/S\nzoo\n");
+    Stemmer whole(dir.path().toStdString(), "own");
+    if (whole.stems("zoos").empty() && !whole.knows("zoo"))
+        QSKIP("libhunspell is not installed");
+    Stemmer some(dir.path().toStdString(), "own", letters.toStdString());
+    const std::vector<std::string> stems = some.stems(word.toStdString());
+    QCOMPARE(QString::fromStdString(stems.empty() ? std::string() : stems.front()), stem);
 }
 
 void TestWordForms::storedCodesAgainstIconv_data()

@@ -4,6 +4,7 @@
 // folders that cannot be entered, and texts whose characters need Qt's folding.
 
 #include "front/frontinvocation.h"
+#include "toolcore/optiontable.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,12 +98,35 @@ void TestFrontInvocation::parse_data()
         << QList<QByteArray>{"lookup", "--user-dictionary", "cat"} << QByteArray("data")
         << QByteArray("lookup $D/home/.local/share/tarlodictionary/Dic.dat [] (cat)");
 
+    // Each option of the table's commands, by each of its names, read as the table says.
+    for (const OptionTable::Command &command : OptionTable::commands()) {
+        const QByteArray name(command.name.data(), static_cast<qsizetype>(command.name.size()));
+        for (const OptionTable::Option &option : command.options) {
+            const QByteArray longName(option.name.data(), static_cast<qsizetype>(option.name.size()));
+            QList<QByteArray> names{"--" + longName};
+            if (!option.shortName.empty())
+                names.append("-"
+                             + QByteArray(option.shortName.data(), static_cast<qsizetype>(option.shortName.size())));
+            const QByteArray value = option.takesValue() ? QByteArray("7") : QByteArray();
+            for (const QByteArray &given : names) {
+                QList<QByteArray> arguments{name, given};
+                if (option.takesValue())
+                    arguments.append(value);
+                arguments.append("x");
+                QTest::addRow("the table's %s %s", name.constData(), given.constData())
+                    << arguments << none << QByteArray(name + " Dic.dat [" + longName + '=' + value + ";] (x)");
+            }
+        }
+    }
+
     QTest::newRow("another command") << QList<QByteArray>{"add", "cat", "кот"} << none << FullTool;
     QTest::newRow("no command") << QList<QByteArray>{"--user-dictionary"} << none << FullTool;
     QTest::newRow("the tool's help") << QList<QByteArray>{"--help"} << none << FullTool;
     QTest::newRow("the tool's version") << QList<QByteArray>{"--version", "lookup", "cat"} << none << FullTool;
     QTest::newRow("the command's help") << QList<QByteArray>{"lookup", "cat", "-h"} << none << FullTool;
     QTest::newRow("help on a command") << QList<QByteArray>{"help", "lookup"} << none << FullTool;
+    QTest::newRow("search without a text") << QList<QByteArray>{"search", "--words"} << none << FullTool;
+    QTest::newRow("search with two texts") << QList<QByteArray>{"search", "a", "b"} << none << FullTool;
     QTest::newRow("another command's option") << QList<QByteArray>{"lookup", "--limit", "5", "cat"} << none << FullTool;
     QTest::newRow("an unknown option") << QList<QByteArray>{"search", "--colour", "x"} << none << FullTool;
     QTest::newRow("an option given twice") << QList<QByteArray>{"lookup", "-i", "-i", "cat"} << none << FullTool;

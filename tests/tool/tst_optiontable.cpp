@@ -1,13 +1,17 @@
-// tarlodict's front against tarlodict-full on the same command lines in the same folder: what
-// either prints on standard output and standard error, and its exit code, are the same, byte
-// for byte, whether the front runs the command itself or hands it over. The front loads no Qt,
-// and says so in the tool's words when the full tool cannot be run.
+// The one table of options in both programs of tarlodict: the front and tarlodict-full on the
+// same command lines in the same folder print the same on standard output and standard error,
+// byte for byte, and end with the same exit code, whether the front runs the command itself
+// or hands it over; every option of the table, by each of its names, so too. The commands the
+// table gives the front are the front's to run, every other the full tool's. The front loads
+// no Qt, and says so in the tool's words when the full tool cannot be run.
 
 #include "support/dictfixture.h"
+#include "toolcore/optiontable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 using Fixture::cp1251;
@@ -37,22 +41,57 @@ Outcome run(const QString &program, const QStringList &arguments, const QProcess
     outcome.err = process.readAllStandardError();
     return outcome;
 }
+
+QString textOf(std::string_view utf8)
+{
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+// A value of each kind the table's options take: a word, a number, a folder.
+QString valueFor(std::string_view valueName)
+{
+    if (valueName == "N")
+        return QStringLiteral("2");
+    if (valueName == "DIR")
+        return QStringLiteral("other");
+    return QStringLiteral("cat");
+}
+
+// The front alone in a folder of the test's: neither beside it nor in the installation's place
+// is there a full tool.
+QString frontAlone()
+{
+    if (!QDir().mkpath(QStringLiteral("bin")))
+        return QString();
+    const QString front = QDir::current().filePath(QStringLiteral("bin/tarlodict"));
+    if (!QFile::copy(QStringLiteral(TARLODICT), front)
+        || !QFile::setPermissions(front, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
+                                             | QFile::ExeOther))
+        return QString();
+    return front;
+}
 } // namespace
 
-class TestFrontParity : public QObject
+class TestOptionTable : public QObject
 {
     Q_OBJECT
 
 private slots:
     void sameAsFullTool_data();
     void sameAsFullTool();
+    void everyOptionOfTheTableSameInBoth_data();
+    void everyOptionOfTheTableSameInBoth();
+    void helpListsEveryOptionOfTheTable_data();
+    void helpListsEveryOptionOfTheTable();
+    void theTableTellsWhichProgramRuns_data();
+    void theTableTellsWhichProgramRuns();
     void sameAsFullToolOnStandardInput_data();
     void sameAsFullToolOnStandardInput();
     void frontLoadsNoQt();
     void fullToolMissing();
 };
 
-void TestFrontParity::sameAsFullTool_data()
+void TestOptionTable::sameAsFullTool_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("dataHome");       // XDG_DATA_HOME, in the test's folder
@@ -96,6 +135,10 @@ void TestFrontParity::sameAsFullTool_data()
                                            << "";
     QTest::newRow("search: JSON Lines") << QStringList{"search", "--json", "кот"} << "data"
                                         << "";
+    QTest::newRow("search: no text") << QStringList{"search", "--words"} << "data"
+                                     << "";
+    QTest::newRow("search: two texts") << QStringList{"search", "кот", "cat"} << "data"
+                                       << "";
     QTest::newRow("an unknown option") << QStringList{"lookup", "--colour", "cat"} << "data"
                                        << "";
     QTest::newRow("an unknown command") << QStringList{"find", "cat"} << "data"
@@ -146,11 +189,11 @@ void TestFrontParity::sameAsFullTool_data()
                                                                   << "empty";
 }
 
-void TestFrontParity::sameAsFullTool()
+// Both programs on `arguments` in a folder with dictionaries of their own here, in other/, in
+// the user's folder under data/ and none in empty/, $XDG_DATA_HOME at `dataHome` and
+// $TARLODICT_FOLDER at `folderVariable` (unset when empty).
+static void compareBoth(const QStringList &arguments, const QString &dataHome, const QString &folderVariable)
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, dataHome);
-    QFETCH(QString, folderVariable);
     ScratchDir scratch;
     Fixture::writeFile(Fixture::records({{"hedgehog", cp1251("ёж")},
                                          {"cat", cp1251("кот\r\nкошка")},
@@ -178,7 +221,125 @@ void TestFrontParity::sameAsFullTool()
     QCOMPARE(Fixture::readFile(), before);
 }
 
-void TestFrontParity::sameAsFullToolOnStandardInput_data()
+void TestOptionTable::sameAsFullTool()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, dataHome);
+    QFETCH(QString, folderVariable);
+    compareBoth(arguments, dataHome, folderVariable);
+}
+
+void TestOptionTable::everyOptionOfTheTableSameInBoth_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    // Each option by each of its names, its value apart and after an equals sign, with a word
+    // the dictionary holds, after the command; and the options of every command before it.
+    for (const OptionTable::Command &command : OptionTable::commands()) {
+        const QString name = textOf(command.name);
+        for (const auto &options : {command.options, OptionTable::everyCommand()}) {
+            for (const OptionTable::Option &option : options) {
+                QStringList names{QLatin1String("--") + textOf(option.name)};
+                if (!option.shortName.empty())
+                    names.append(QLatin1String("-") + textOf(option.shortName));
+                for (const QString &given : names) {
+                    QStringList forms{given};
+                    if (option.takesValue())
+                        forms = {given + QLatin1Char(' ') + valueFor(option.valueName),
+                                 given + QLatin1Char('=') + valueFor(option.valueName)};
+                    for (const QString &form : forms) {
+                        const QStringList words = form.split(QLatin1Char(' '));
+                        QTest::addRow("%s %s", qPrintable(name), qPrintable(form))
+                            << QStringList{name} + words + QStringList{QStringLiteral("cat")};
+                    }
+                }
+            }
+        }
+        for (const OptionTable::Option &option : OptionTable::everyCommand()) {
+            QStringList words{QLatin1String("--") + textOf(option.name)};
+            if (option.takesValue())
+                words.append(valueFor(option.valueName));
+            QTest::addRow("%s before %s", qPrintable(words.join(QLatin1Char(' '))), qPrintable(name))
+                << words + QStringList{name, QStringLiteral("cat")};
+        }
+    }
+}
+
+void TestOptionTable::everyOptionOfTheTableSameInBoth()
+{
+    QFETCH(QStringList, arguments);
+    compareBoth(arguments, QStringLiteral("data"), QString());
+}
+
+void TestOptionTable::helpListsEveryOptionOfTheTable_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("option"); // as the help names it
+    for (const OptionTable::Command &command : OptionTable::commands()) {
+        for (const auto &options : {command.options, OptionTable::everyCommand()}) {
+            for (const OptionTable::Option &option : options) {
+                QString named = QLatin1String("--") + textOf(option.name);
+                if (!option.shortName.empty())
+                    named.prepend(QLatin1String("-") + textOf(option.shortName) + QLatin1String(", "));
+                if (option.takesValue())
+                    named += QLatin1String(" <") + textOf(option.valueName) + QLatin1Char('>');
+                QTest::addRow("%s %s", qPrintable(textOf(command.name)), qPrintable(named))
+                    << textOf(command.name) << named;
+            }
+        }
+    }
+}
+
+// The help either program prints names each option of the table as it is given.
+void TestOptionTable::helpListsEveryOptionOfTheTable()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, option);
+    const QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *program : {TARLODICT, TARLODICT_FULL}) {
+        const Outcome help = run(QLatin1String(program), {QStringLiteral("help"), command}, environment);
+        QCOMPARE(help.exitCode, 0);
+        const QRegularExpression line(QLatin1String("\\n  ") + QRegularExpression::escape(option)
+                                      + QLatin1String("[ \\n]"));
+        QVERIFY2(line.match(QString::fromUtf8(help.out)).hasMatch(), help.out.constData());
+    }
+}
+
+void TestOptionTable::theTableTellsWhichProgramRuns_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("byFront");
+    for (const OptionTable::Command &command : OptionTable::commands()) {
+        QTest::addRow("%s", qPrintable(textOf(command.name)))
+            << QStringList{textOf(command.name), QStringLiteral("cat")} << (command.runBy == OptionTable::RunBy::Front);
+    }
+    QTest::newRow("a command the table does not hold") << QStringList{"delete", "cat"} << false;
+    QTest::newRow("help on a command of the table") << QStringList{"help", "lookup"} << false;
+}
+
+// The front alone, without the full tool to hand over to, answers what the table gives it to
+// run, and can run nothing else.
+void TestOptionTable::theTableTellsWhichProgramRuns()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, byFront);
+    ScratchDir scratch;
+    Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}}));
+    const QString front = frontAlone();
+    QVERIFY(!front.isEmpty());
+    const Outcome outcome = run(front, arguments, QProcessEnvironment::systemEnvironment());
+    const QByteArray cannotRun = "tarlodict: cannot run tarlodict-full: No such file or directory\n";
+    if (byFront) {
+        // Found or not found, as the command's own answer.
+        QVERIFY2(outcome.err != cannotRun, outcome.err.constData());
+        QVERIFY(outcome.exitCode == 0 || outcome.exitCode == 1);
+    } else {
+        QCOMPARE(outcome.err, cannotRun);
+        QCOMPARE(outcome.exitCode, 2);
+    }
+    QCOMPARE(Fixture::readFile(), Fixture::records({{"cat", cp1251("кот")}}));
+}
+
+void TestOptionTable::sameAsFullToolOnStandardInput_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("input");
@@ -193,7 +354,7 @@ void TestFrontParity::sameAsFullToolOnStandardInput_data()
 }
 
 // The front hands words from standard input to the full tool, which answers them as they come.
-void TestFrontParity::sameAsFullToolOnStandardInput()
+void TestOptionTable::sameAsFullToolOnStandardInput()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, input);
@@ -208,7 +369,7 @@ void TestFrontParity::sameAsFullToolOnStandardInput()
     QCOMPARE(front.exitCode, full.exitCode);
 }
 
-void TestFrontParity::frontLoadsNoQt()
+void TestOptionTable::frontLoadsNoQt()
 {
     QProcess ldd;
     ldd.start(QStringLiteral("ldd"), {QStringLiteral(TARLODICT)});
@@ -219,20 +380,16 @@ void TestFrontParity::frontLoadsNoQt()
     QVERIFY2(!libraries.contains("libQt"), libraries.constData());
 }
 
-void TestFrontParity::fullToolMissing()
+void TestOptionTable::fullToolMissing()
 {
-    // The front alone in a folder: neither beside it nor in the installation's place.
     ScratchDir scratch;
-    QVERIFY(QDir().mkpath(QStringLiteral("bin")));
-    const QString front = QDir::current().filePath(QStringLiteral("bin/tarlodict"));
-    QVERIFY(QFile::copy(QStringLiteral(TARLODICT), front));
-    QVERIFY(QFile::setPermissions(front, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther
-                                             | QFile::ExeOther));
+    const QString front = frontAlone();
+    QVERIFY(!front.isEmpty());
     const Outcome outcome = run(front, {QStringLiteral("--version")}, QProcessEnvironment::systemEnvironment());
     QCOMPARE(outcome.out, QByteArray());
     QCOMPARE(outcome.err, QByteArray("tarlodict: cannot run tarlodict-full: No such file or directory\n"));
     QCOMPARE(outcome.exitCode, 2);
 }
 
-QTEST_GUILESS_MAIN(TestFrontParity)
-#include "tst_frontparity.moc"
+QTEST_GUILESS_MAIN(TestOptionTable)
+#include "tst_optiontable.moc"
