@@ -3,11 +3,11 @@
 
 #include "dict/dictionary.h"
 #include "exchange/importer.h"
-#include "exchange/newentry.h"
 #include "failure/failure.h"
 #include "text/messagetext.h"
 #include "tool/commands.h"
 #include "tool/invocation.h"
+#include "tool/newentry.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 

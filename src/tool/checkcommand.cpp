@@ -2,11 +2,12 @@
 
 #include "dict/dictionary.h"
 #include "dict/filereplacement.h"
-#include "exchange/dictcheck.h"
 #include "tool/commands.h"
+#include "tool/dictcheck.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
+#include "toolcore/filefailure.h"
 
 namespace {
 const QString VerboseOption = QStringLiteral("verbose");

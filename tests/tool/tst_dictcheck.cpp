@@ -3,8 +3,8 @@
 // with its record numbers, in the order the command prints them, and the line it prints for
 // each.
 
-#include "exchange/dictcheck.h"
 #include "support/dictfixture.h"
+#include "tool/dictcheck.h"
 
 #include <QTest>
 
