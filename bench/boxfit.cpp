@@ -84,7 +84,7 @@ int main(int argc, char **argv)
         file.close();
     } catch (const std::exception &failure) {
         std::fprintf(stderr, "boxfit: %s\n", failure.what());
-        return Failed;
+        return exitStatus(ExitCode::Failed);
     }
 
     SilentNotifier notifier;
@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     std::printf("some that do not fit:            %s\n", qPrintable(examples.join(QStringLiteral(", "))));
     if (!notifier.errors.isEmpty()) {
         std::fprintf(stderr, "boxfit: the window failed: %s\n", qPrintable(notifier.errors.join(u'\n')));
-        return Failed;
+        return exitStatus(ExitCode::Failed);
     }
-    return hiddenWithoutBar == 0 && fittingWithBar == 0 ? Success : NothingFound;
+    return exitStatus(hiddenWithoutBar == 0 && fittingWithBar == 0 ? ExitCode::Success : ExitCode::NotDone);
 }

@@ -24,7 +24,7 @@
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
 
-#include "usage.h"
+#include "app/usage.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -12,7 +12,7 @@
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "dictionarymaker.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "tool/cli.h"
 
 #include <QCoreApplication>
@@ -44,7 +44,7 @@ double median(std::vector<double> values)
 
 std::string utf8(std::string_view stored)
 {
-    return Cp1251::decode(stored).toUtf8().toStdString();
+    return Cp1251Text::decode(stored).toUtf8().toStdString();
 }
 
 std::string dictdDigits(std::int64_t value)
@@ -298,12 +298,12 @@ int main(int argc, char **argv)
     bigDictionary.close();
     QString russianWord;
     for (const QString &word :
-         Cp1251::decode(middle.translation()).split(QRegularExpression(QStringLiteral("[^\\p{L}]+")))) {
+         Cp1251Text::decode(middle.translation()).split(QRegularExpression(QStringLiteral("[^\\p{L}]+")))) {
         if (word.size() > russianWord.size())
             russianWord = word;
     }
     const QString inTranslation = russianWord.left(3);
-    const QString inWord = Cp1251::decode(middle.word()).left(4);
+    const QString inWord = Cp1251Text::decode(middle.word()).left(4);
     struct Reading
     {
         const char *what;

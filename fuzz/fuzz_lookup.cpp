@@ -7,8 +7,8 @@
 
 #include "dict/dictentry.h"
 #include "platform/inputlanguage.h"
-#include "recordingnotifier.h"
-#include "text/cp1251.h"
+#include "support/recordingnotifier.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
 #include "ui/mainwindow.h"
 #include "ui/searchbox.h"
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::size_t length = size > 0 ? 1 + data[size - 1] % word.size() : word.size();
         key = std::string(word.substr(0, length));
     }
-    form.searchBox()->setText(Cp1251::decode(key));
+    form.searchBox()->setText(Cp1251Text::decode(key));
     require(session->notifier.events.isEmpty(), "a look-up over a readable file shows no box");
     checkLookUp(records, key);
 

@@ -3,7 +3,7 @@
 // may reach beyond its field, and every byte value must survive a decode and an encode.
 
 #include "dict/dictentry.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
 
 #include <algorithm>
@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     require(shownWord.size() == static_cast<qsizetype>(word.size()), "one character per byte of the word");
     const std::optional<std::string> wordBack = EntryText::wordBytes(shownWord);
     require(wordBack && *wordBack == word, "the word survives a decode and an encode");
-    const std::optional<std::string> translationBack = Cp1251::encode(Cp1251::decode(translation));
+    const std::optional<std::string> translationBack = Cp1251Text::encode(Cp1251Text::decode(translation));
     require(translationBack && *translationBack == translation, "the translation survives a decode and an encode");
 
     // The translation box's form: CR LF pairs are its line breaks; anything it shows can be stored.

@@ -1,4 +1,4 @@
-#include "clipboardtext.h"
+#include "app/clipboardtext.h"
 
 #include "failure/failure.h"
 
@@ -17,7 +17,7 @@ QString what(QClipboard::Mode mode)
 
 [[noreturn]] void cannotRead(QClipboard::Mode mode, const QString &why)
 {
-    throw Failure(QStringLiteral("cannot read %1 on Wayland: %2").arg(what(mode), why), WindowNotShown);
+    throw Failure(QStringLiteral("cannot read %1 on Wayland: %2").arg(what(mode), why), ExitCode::NotDone);
 }
 
 } // namespace

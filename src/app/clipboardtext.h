@@ -15,7 +15,7 @@ namespace ClipboardText {
 constexpr int ReaderTimeoutMs = 3000;
 
 // The text of `mode` (QClipboard::Clipboard or QClipboard::Selection), empty when it holds
-// none. Raises Failure (WindowNotShown) when it cannot be read.
+// none. Raises Failure (ExitCode::NotDone) when it cannot be read.
 QString read(QClipboard::Mode mode);
 // The text as wl-paste, found on PATH, reads it on Wayland; raises Failure as read() does.
 QString readWithWlPaste(QClipboard::Mode mode);

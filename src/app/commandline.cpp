@@ -1,6 +1,6 @@
-#include "commandline.h"
+#include "app/commandline.h"
 
-#include "usage.h"
+#include "app/usage.h"
 
 #include <QCommandLineParser>
 #include <QStringList>

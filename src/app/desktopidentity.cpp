@@ -1,4 +1,4 @@
-#include "desktopidentity.h"
+#include "app/desktopidentity.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,6 @@
-#include "displaystart.h"
+#include "app/displaystart.h"
 
-#include "commandline.h"
+#include "app/commandline.h"
 #include "failure/failure.h"
 
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ QString namedDisplay(const CommandLine &line)
 void requireNamed(const CommandLine &line)
 {
     if (chosenPlatform(line).isEmpty() && namedDisplay(line).isEmpty())
-        throw Failure("cannot open a display; is DISPLAY set?", WindowNotShown);
+        throw Failure("cannot open a display; is DISPLAY set?", ExitCode::NotDone);
 }
 
 QString cannotStart(const CommandLine &line)
@@ -76,7 +76,7 @@ void holdOrFail(QtMsgType type, const QMessageLogContext &context, const QString
         // Nothing of the program has started yet that an exit would have to end in order, and
         // a Failure cannot be raised through Qt's code that called this.
         std::fputs(failureLine.constData(), stderr);
-        std::_Exit(WindowNotShown);
+        std::_Exit(exitStatus(ExitCode::NotDone));
     }
     const std::lock_guard<std::mutex> lock(guardMutex);
     held.append({type, context.file, context.line, context.function, context.category, text});

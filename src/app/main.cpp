@@ -1,23 +1,23 @@
 // Start-up: the command line, the application object, the dictionary's folder, the two windows
 // and what connects them, the event loop.
 
-#include "clipboardtext.h"
-#include "commandline.h"
-#include "desktopidentity.h"
+#include "app/clipboardtext.h"
+#include "app/commandline.h"
+#include "app/desktopidentity.h"
+#include "app/displaystart.h"
+#include "app/usage.h"
+#include "appicon/appicon.h"
 #include "dict/removalonsignal.h"
-#include "displaystart.h"
 #include "failure/failure.h"
 #include "folder/dictionaryfolder.h"
-#include "handover.h"
+#include "handover/handover.h"
 #include "platform/apptitle.h"
 #include "platform/inputlanguage.h"
 #include "platform/keyboardtranslator.h"
 #include "platform/qtnotifier.h"
 #include "platform/windowactivation.h"
 #include "ui/aboutwindow.h"
-#include "ui/appicon.h"
 #include "ui/mainwindow.h"
-#include "usage.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -64,7 +64,7 @@ void tellStartFailure(const Failure &failed, QtNotifier &notifier)
 
 // The program from its command line to the end of its event loop; raises Failure when it
 // cannot show its window.
-int runProgram(int argc, char *argv[])
+ExitCode runProgram(int argc, char *argv[])
 {
     // Help, version and usage errors need no display and start nothing.
     const CommandLine line(argc, argv);
@@ -73,10 +73,10 @@ int runProgram(int argc, char *argv[])
     switch (line.action()) {
     case CommandLine::Action::Help:
         Usage::print(CommandLine::helpText());
-        return Success;
+        return ExitCode::Success;
     case CommandLine::Action::Version:
         Usage::print(CommandLine::versionText());
-        return Success;
+        return ExitCode::Success;
     case CommandLine::Action::Run:
         break;
     }
@@ -99,7 +99,7 @@ int runProgram(int argc, char *argv[])
     // names are relative to the folder the program was started in.
     if (const std::optional<Failure> failed = enterDictionaryFolder(line)) {
         tellStartFailure(*failed, notifier);
-        return WindowNotShown;
+        return ExitCode::NotDone;
     }
 
     // A word to look up: handed to the window already open on this dictionary when there is
@@ -129,7 +129,7 @@ int runProgram(int argc, char *argv[])
     if (line.handsOver()) {
         switch (HandOver::send(QDBusConnection::sessionBus(), folder, *word, WindowActivation::launchToken())) {
         case HandOver::Delivery::Delivered:
-            return Success;
+            return ExitCode::Success;
         case HandOver::Delivery::NoWindow:
         case HandOver::Delivery::NoBus:
             break;
@@ -153,7 +153,7 @@ int runProgram(int argc, char *argv[])
     if (word)
         mainWindow.handOver(*word);
     QApplication::exec();
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 
@@ -176,7 +176,7 @@ int main(int argc, char *argv[])
     // dictionary waits for the write to end, and removes a new file not yet in place.
     RemovalOnSignal::install();
     try {
-        return runProgram(argc, argv);
+        return exitStatus(runProgram(argc, argv));
     } catch (const Failure &failure) {
         return failure.tell(Program);
     }

@@ -1,8 +1,8 @@
 #include "exchange/articleparts.h"
 
 #include "dict/dictentry.h"
-#include "text/articles.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "textcore/articles.h"
 
 #include <QString>
 
@@ -166,7 +166,7 @@ bool isFunctionWord(std::string_view word)
     static const std::vector<std::string> stored = [] {
         std::vector<std::string> out;
         for (const char *utf8 : words)
-            out.push_back(Cp1251::encode(QString::fromUtf8(utf8)).value());
+            out.push_back(Cp1251Text::encode(QString::fromUtf8(utf8)).value());
         return out;
     }();
     if (word.empty() || word.size() > 5)
@@ -343,7 +343,7 @@ bool beginsSense(std::string_view bytes, std::size_t at)
 // Whether the line at `at` begins the first item of a lettered list (а), a)).
 bool beginsList(std::string_view bytes, std::size_t at)
 {
-    static const std::string cyrillic = Cp1251::encode(QStringLiteral("а)")).value();
+    static const std::string cyrillic = Cp1251Text::encode(QStringLiteral("а)")).value();
     const std::string_view first = bytes.substr(at, 2);
     return first == "a)" || first == cyrillic;
 }

@@ -1,6 +1,6 @@
 #include "exchange/definitions.h"
 
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 
 #include <QList>
 
@@ -32,7 +32,7 @@ QString simplifiedLine(QStringView line)
 QString loose(QStringView text)
 {
     QString out;
-    for (const QChar c : CharFolding::fold(text.toString())) {
+    for (const QChar c : StorableText::fold(text.toString())) {
         if (c.isLetterOrNumber())
             out += c.toCaseFolded();
     }

@@ -3,7 +3,7 @@
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
 #include "exchange/inputfile.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 #include <utility>
 
@@ -33,7 +33,7 @@ void DicDatFormat::read(const QString &path, const ReadOptions &options, const E
                                        QStringLiteral("record %1").arg(first + static_cast<std::int64_t>(i) + 1));
                     continue;
                 }
-                SourceEntry entry{Cp1251::decode(run[i].word()), Cp1251::decode(run[i].translation())};
+                SourceEntry entry{Cp1251Text::decode(run[i].word()), Cp1251Text::decode(run[i].translation())};
                 entry.storedRecord = true;
                 sink(std::move(entry));
             }

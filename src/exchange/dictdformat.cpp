@@ -3,7 +3,7 @@
 #include "exchange/definitions.h"
 #include "exchange/inputfile.h"
 #include "exchange/readerexport.h"
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 #include "text/utf8input.h"
 
 #include <QSet>
@@ -134,10 +134,10 @@ void DictdFormat::read(const QString &indexPath, const ReadOptions &options, con
             continue;
         SourceEntry entry;
         const QString text =
-            CharFolding::lowerStressCapitals(dictdTextOf(data, offset, length, key, options), &entry.folding);
+            StorableText::lowerStressCapitals(dictdTextOf(data, offset, length, key, options), &entry.folding);
         Definitions::Entry cleaned = Definitions::dictdEntry(text, key, options.keepTranscriptions, entry.cleanup);
-        entry.word = CharFolding::fold(cleaned.word, &entry.folding);
-        entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+        entry.word = StorableText::fold(cleaned.word, &entry.folding);
+        entry.translation = StorableText::fold(cleaned.translation, &entry.folding);
         entry.article = true;
         sink(std::move(entry));
     }

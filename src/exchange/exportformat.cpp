@@ -1,15 +1,15 @@
 #include "exchange/exportformat.h"
 
-#include "text/cp1251table.h"
+#include "textcore/storedcp1251.h"
 
 void Export::appendUtf8(std::string_view stored, std::string &out)
 {
-    Cp1251Table::appendUtf8(stored, out);
+    StoredCp1251::appendUtf8(stored, out);
 }
 
 void Export::appendCharacter(unsigned char byte, std::string &out)
 {
-    out.append(Cp1251Table::utf8(byte));
+    out.append(StoredCp1251::utf8(byte));
 }
 
 void Export::nothingBefore(const ExportOptions &, std::string &) {}

@@ -4,10 +4,11 @@
 #include "exchange/csvformat.h"
 #include "exchange/dicdatformat.h"
 #include "exchange/dictdformat.h"
+#include "exchange/inputfile.h"
 #include "exchange/jsonformat.h"
 #include "exchange/stardictformat.h"
 #include "exchange/tsvformat.h"
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
 #include <QFileInfo>
 
@@ -88,7 +89,7 @@ QString Formats::names(Use use)
         if (serves(format, use))
             list.append(QLatin1String(format.name));
     }
-    return ShownText::eitherOf(std::move(list));
+    return MessageText::eitherOf(std::move(list));
 }
 
 QString Formats::described(Use use)

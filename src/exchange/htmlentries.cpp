@@ -1,7 +1,7 @@
 #include "exchange/htmlentries.h"
 
 #include "exchange/definitions.h"
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 
 namespace {
 bool isCyrillicLetter(QChar c)
@@ -58,7 +58,7 @@ SourceEntry HtmlEntries::definitionEntry(const QString &text, const QString &wor
     qsizetype start = 0;
     while (start < text.size() && text[start].isSpace())
         ++start;
-    const QString lowered = CharFolding::lowerStressCapitals(text.sliced(start), &entry.folding);
+    const QString lowered = StorableText::lowerStressCapitals(text.sliced(start), &entry.folding);
     Definitions::Counts counts;
     Definitions::Entry cleaned = Definitions::dictdEntry(lowered, word, options.keepTranscriptions, counts);
     if (Definitions::sameWord(cleaned.word, word)) {
@@ -67,8 +67,8 @@ SourceEntry HtmlEntries::definitionEntry(const QString &text, const QString &wor
         cleaned.translation = Definitions::translationOf(lowered, word, options.keepTranscriptions, entry.cleanup);
         cleaned.word = word.simplified();
     }
-    entry.word = CharFolding::fold(cleaned.word, &entry.folding);
-    entry.translation = CharFolding::fold(cleaned.translation, &entry.folding);
+    entry.word = StorableText::fold(cleaned.word, &entry.folding);
+    entry.translation = StorableText::fold(cleaned.translation, &entry.folding);
     entry.article = true;
     return entry;
 }

@@ -3,6 +3,9 @@
 #include "exchange/articleparts.h"
 #include "exchange/phrases.h"
 #include "exchange/storedtext.h"
+#include "text/cp1251text.h"
+#include "text/messagetext.h"
+#include "textcore/articles.h"
 
 #include <algorithm>
 #include <string_view>
@@ -33,15 +36,15 @@ void Importer::take(SourceEntry &&entry)
     // Folded before anything is dropped: what folding mends is no reason to skip an entry.
     // What the code page holds is kept as it is: the readers of other dictionaries fold their
     // no-break spaces and soft hyphens themselves, and the tool's own export reads back whole.
-    CharFolding::Counts folded = entry.folding;
+    StorableText::Counts folded = entry.folding;
     StoredText::Encoded word = StoredText::encode(entry.word);
     if (word.unencodable > 0) {
-        entry.word = CharFolding::fold(entry.word, &folded, CharFolding::Untypeable::Kept);
+        entry.word = StorableText::fold(entry.word, &folded, StorableText::Untypeable::Kept);
         word = StoredText::encode(entry.word);
     }
     StoredText::Encoded translation = StoredText::encode(entry.translation);
     if (translation.unencodable > 0) {
-        entry.translation = CharFolding::fold(entry.translation, &folded, CharFolding::Untypeable::Kept);
+        entry.translation = StorableText::fold(entry.translation, &folded, StorableText::Untypeable::Kept);
         translation = StoredText::encode(entry.translation);
     }
     m_summary.folding += folded;

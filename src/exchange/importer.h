@@ -14,7 +14,7 @@
 #include "dict/dictionary.h"
 #include "exchange/importsource.h"
 #include "exchange/recordspool.h"
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 
 #include <QStringList>
 #include <QStringView>
@@ -55,7 +55,7 @@ struct ImportSummary
     qint64 charactersReplaced = 0;
     InputFindings input; // what the reader left out
     Definitions::Counts cleanup;
-    CharFolding::Counts folding;
+    StorableText::Counts folding;
     // The first words skipped as too long or for a character the file cannot hold, in input
     // order, as shown(): up to Listed of each kind.
     static constexpr qsizetype Listed = 20;

@@ -1,8 +1,8 @@
 #include "exchange/importer.h"
 
 #include "dict/dictsearch.h"
-#include "text/articles.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
+#include "textcore/articles.h"
 
 #include <functional>
 #include <map>
@@ -167,13 +167,13 @@ DictRewrite Importer::merge(DictFile *current)
     m_summary.added = spooled - droppedRecords;
     if (m_report && m_duplicates == DuplicatePolicy::Replace) {
         for (const std::string &word : both)
-            report("article replaced", Cp1251::decode(word));
+            report("article replaced", Cp1251Text::decode(word));
     } else if (m_report && droppedRecords > 0) {
         std::int64_t index = 0;
         m_spool.readAll([&](const DictEntry *records, std::size_t count) {
             for (std::size_t i = 0; i < count; ++i, ++index) {
                 if (dropped[static_cast<std::size_t>(index)])
-                    report("skipped as a duplicate", Cp1251::decode(records[i].word()));
+                    report("skipped as a duplicate", Cp1251Text::decode(records[i].word()));
             }
         });
     }

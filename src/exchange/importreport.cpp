@@ -1,7 +1,7 @@
 #include "exchange/importreport.h"
 
 #include "failure/failure.h"
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +50,7 @@ ImportReport::ImportReport(const QString &path, bool force, const std::string &d
 
 void ImportReport::add(const char *reason, QStringView what)
 {
-    const QString line = QLatin1String(reason) + QLatin1String(": ") + ShownText::onOneLine(what) + u'\n';
+    const QString line = QLatin1String(reason) + QLatin1String(": ") + MessageText::onOneLine(what) + u'\n';
     m_buffer += line.toUtf8();
     if (m_buffer.size() >= (1 << 20))
         flush();

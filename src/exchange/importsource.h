@@ -7,7 +7,7 @@
 #include "failure/failure.h"
 
 #include "exchange/definitions.h"
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 
 #include <QString>
 
@@ -25,8 +25,8 @@ struct SourceEntry
 
     QString word;
     QString translation;
-    Definitions::Counts cleanup; // what the clean-up of a dictd or StarDict definition changed
-    CharFolding::Counts folding; // what the reader folded already (a stress written as a capital)
+    Definitions::Counts cleanup;  // what the clean-up of a dictd or StarDict definition changed
+    StorableText::Counts folding; // what the reader folded already (a stress written as a capital)
     // A translation far longer than a record holds is held only in part: `translation` is
     // its beginning, and of the rest only the characters the code page cannot hold, after
     // folding, are counted, as they still decide whether the entry can be stored.

@@ -1,6 +1,6 @@
 #include "exchange/importer.h"
 
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
 #include <algorithm>
 
@@ -10,7 +10,7 @@ QString ImportSummary::shown(QStringView word)
     QStringView kept = word.first(std::min(word.size(), Shown));
     if (kept.size() == Shown && kept.back().isHighSurrogate())
         kept.chop(1);
-    QString out = ShownText::onOneLine(kept);
+    QString out = MessageText::onOneLine(kept);
     if (word.size() > out.size())
         out += u'…';
     return out;

@@ -2,9 +2,9 @@
 
 #include "exchange/exportformat.h"
 #include "exchange/textentries.h"
-#include "text/cp1251table.h"
-#include "text/jsontext.h"
 #include "text/utf8input.h"
+#include "textcore/jsontext.h"
+#include "textcore/storedcp1251.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -326,7 +326,7 @@ void readJsonEntries(JsonReader &reader, qsizetype total, const QString &name, c
 void appendJson(std::string_view text, std::string &out)
 {
     std::string utf8;
-    Cp1251Table::appendUtf8(text, utf8);
+    StoredCp1251::appendUtf8(text, utf8);
     JsonText::appendString(utf8, out);
 }
 

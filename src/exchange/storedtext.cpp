@@ -1,6 +1,6 @@
 #include "exchange/storedtext.h"
 
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@ StoredText::Encoded StoredText::encode(QStringView text)
     out.bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
-        if (const std::optional<unsigned char> byte = Cp1251::byteOf(ch)) {
+        if (const std::optional<unsigned char> byte = Cp1251Text::byteOf(ch)) {
             out.bytes.push_back(static_cast<char>(*byte));
             continue;
         }

@@ -2,7 +2,7 @@
 
 #include "exchange/htmlentries.h"
 #include "exchange/storedtext.h"
-#include "text/charfolding.h"
+#include "text/storabletext.h"
 
 #include <algorithm>
 #include <utility>
@@ -39,7 +39,7 @@ qint64 unencodableIn(QByteArrayView utf8)
     qint64 count = 0;
     while (!utf8.isEmpty()) {
         const qsizetype piece = TextEntries::wholeCharacters(utf8, TextEntries::HeldBytes);
-        count += StoredText::encode(CharFolding::fold(QString::fromUtf8(utf8.first(piece)))).unencodable;
+        count += StoredText::encode(StorableText::fold(QString::fromUtf8(utf8.first(piece)))).unencodable;
         utf8 = utf8.sliced(piece);
     }
     return count;

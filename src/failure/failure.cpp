@@ -12,5 +12,5 @@ Failure::Failure(std::string message, ExitCode exitCode)
 int Failure::tell(const char *program) const
 {
     std::fprintf(stderr, "%s: %s\n", program, m_message.c_str());
-    return m_exitCode;
+    return exitStatus(m_exitCode);
 }

@@ -1,6 +1,6 @@
 #include "folder/dictionaryfolder.h"
 
-#include "folder/folderpaths.h"
+#include "foldercore/folderpaths.h"
 
 #include <QString>
 

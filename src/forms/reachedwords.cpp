@@ -1,7 +1,7 @@
 #include "forms/reachedwords.h"
 
 #include "dict/scanrule.h"
-#include "text/casefolding.h"
+#include "textcore/storedcasefolding.h"
 
 #include <algorithm>
 #include <bitset>
@@ -25,7 +25,7 @@ public:
     // The place of `word`'s folded key, added when new.
     std::size_t add(std::string_view word)
     {
-        std::string folded = CaseFolding::folded(word);
+        std::string folded = StoredCaseFolding::folded(word);
         if (const auto found = m_places.find(folded); found != m_places.end())
             return found->second;
         m_lengths.set(std::min(folded.size(), m_lengths.size() - 1));
@@ -56,7 +56,7 @@ public:
 private:
     std::unordered_map<std::string, std::size_t> m_places;
     std::vector<std::vector<Stored>> m_stored; // the stored words of each key, in file order
-    const CaseFolding::Table &m_fold = CaseFolding::table();
+    const StoredCaseFolding::Table &m_fold = StoredCaseFolding::table();
     std::bitset<256> m_firstBytes;                      // of the keys
     std::bitset<DictEntry::WordCapacity + 2> m_lengths; // of the keys, the last for any longer
 };
@@ -72,7 +72,7 @@ public:
     Match test(const DictEntry &entry) const override
     {
         const std::string_view word = entry.word();
-        return m_keys.mayBe(word) && m_keys.placeOf(CaseFolding::folded(word)) ? Match::Record : Match::None;
+        return m_keys.mayBe(word) && m_keys.placeOf(StoredCaseFolding::folded(word)) ? Match::Record : Match::None;
     }
 
 private:
@@ -91,7 +91,7 @@ public:
         if (!find.record)
             return;
         const DictEntry &entry = *find.record;
-        const std::size_t *place = m_keys.placeOf(CaseFolding::folded(entry.word()));
+        const std::size_t *place = m_keys.placeOf(StoredCaseFolding::folded(entry.word()));
         if (!place)
             return;
         std::vector<Stored> &stored = m_keys.stored(*place);
@@ -189,9 +189,9 @@ std::vector<std::optional<Reached>> ReachedWords::find(const Dictionary &diction
         for (const std::string &source : WordForms::sources(texts[i])) {
             bool decided = false;
             for (const std::string &stem : stemmer.stems(WordForms::lowered(source))) {
-                const std::string folded = CaseFolding::folded(stem);
+                const std::string folded = StoredCaseFolding::folded(stem);
                 for (const std::size_t c : reachedBases) {
-                    if (CaseFolding::folded(text.candidates[c].word) == folded) {
+                    if (StoredCaseFolding::folded(text.candidates[c].word) == folded) {
                         reached[i] = reachedBy(*pick(text.candidates[c], keys.stored(text.keys[c])), Step::Inflection);
                         decided = true;
                         break;

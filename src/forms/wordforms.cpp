@@ -1,6 +1,6 @@
 #include "forms/wordforms.h"
 
-#include "text/casefolding.h"
+#include "textcore/storedcasefolding.h"
 
 #include <algorithm>
 #include <array>
@@ -220,9 +220,9 @@ void clitics(std::string_view text, std::vector<std::string> &found)
 
 void add(std::vector<Candidate> &list, std::string word, Step step)
 {
-    const std::string folded = CaseFolding::folded(word);
+    const std::string folded = StoredCaseFolding::folded(word);
     for (const Candidate &c : list) {
-        if (c.step != Step::Word && CaseFolding::folded(c.word) == folded)
+        if (c.step != Step::Word && StoredCaseFolding::folded(c.word) == folded)
             return;
     }
     list.push_back({std::move(word), step});

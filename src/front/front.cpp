@@ -6,11 +6,11 @@
 #include "failure/failure.h"
 #include "front/frontinvocation.h"
 #include "front/fulltool.h"
-#include "tool/filefailure.h"
-#include "tool/onecommand.h"
-#include "tool/optiontable.h"
-#include "tool/readingcommands.h"
-#include "tool/standardstreams.h"
+#include "toolcore/filefailure.h"
+#include "toolcore/onecommand.h"
+#include "toolcore/optiontable.h"
+#include "toolcore/readingcommands.h"
+#include "toolcore/standardstreams.h"
 
 #include <cerrno>
 #include <clocale>
@@ -69,7 +69,7 @@ FrontLookup lookupOf(const ReadingRequest &reading)
 
 // The exit code of a reading command the front ran itself, or nothing when the full tool is to
 // run it.
-std::optional<int> runItself(const ReadingRequest &reading)
+std::optional<ExitCode> runItself(const ReadingRequest &reading)
 {
     Dictionary dictionary(reading.dictionaryPath);
     dictionary.setPoolFrom(OneCommand::PoolFrom);
@@ -110,7 +110,7 @@ int main(int argc, char *argv[])
     StandardStreams::holdClosed();
     std::setlocale(LC_ALL, "");
     if (const std::optional<ReadingRequest> reading = FrontInvocation::parse(argc, argv)) {
-        if (const std::optional<int> code = runItself(*reading)) {
+        if (const std::optional<ExitCode> code = runItself(*reading)) {
             // A listing cut short (standard output on a full disk) is a failure, whatever the
             // command found.
             errno = 0;
@@ -118,7 +118,7 @@ int main(int argc, char *argv[])
                 const int err = outputFailure != 0 ? outputFailure : (errno != 0 ? errno : EIO);
                 return FileFailure::ofStandardOutput(err).tell("tarlodict");
             }
-            return *code;
+            return exitStatus(*code);
         }
     }
     try {

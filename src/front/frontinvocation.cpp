@@ -1,10 +1,10 @@
 #include "front/frontinvocation.h"
 
 #include "dict/dictionary.h"
-#include "folder/folderpaths.h"
-#include "text/cp1251table.h"
-#include "text/utf8codepoints.h"
-#include "tool/optiontable.h"
+#include "foldercore/folderpaths.h"
+#include "textcore/storedcp1251.h"
+#include "textcore/utf8codepoints.h"
+#include "toolcore/optiontable.h"
 
 #include <cstdlib>
 #include <span>
@@ -239,6 +239,6 @@ std::optional<std::string> FrontInvocation::plainStored(std::string_view utf8)
     const std::u32string points = *Utf8CodePoints::decode(utf8);
     std::string stored;
     for (const char32_t cp : points)
-        stored += static_cast<char>(*Cp1251Table::byteOf(static_cast<char16_t>(cp)));
+        stored += static_cast<char>(*StoredCp1251::byteOf(static_cast<char16_t>(cp)));
     return stored;
 }

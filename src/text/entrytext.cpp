@@ -1,15 +1,15 @@
 #include "text/entrytext.h"
 
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 QString EntryText::word(const DictEntry &entry)
 {
-    return Cp1251::decode(entry.word());
+    return Cp1251Text::decode(entry.word());
 }
 
 QString EntryText::translation(const DictEntry &entry)
 {
-    QString text = Cp1251::decode(entry.translation());
+    QString text = Cp1251Text::decode(entry.translation());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return text;
 }
@@ -23,14 +23,14 @@ QString EntryText::withLineFeeds(QString text)
 
 std::optional<std::string> EntryText::wordBytes(const QString &searchText)
 {
-    return Cp1251::encode(searchText);
+    return Cp1251Text::encode(searchText);
 }
 
 std::optional<std::string> EntryText::translationBytes(const QString &boxText)
 {
     QString text = boxText;
     text.replace(u'\n', QLatin1String("\r\n"));
-    return Cp1251::encode(text);
+    return Cp1251Text::encode(text);
 }
 
 qsizetype EntryText::storedLength(const QString &boxText)

@@ -1,6 +1,6 @@
 #include "text/utf8input.h"
 
-#include "text/utf8codepoints.h"
+#include "textcore/utf8codepoints.h"
 
 namespace {
 // Windows-1252's characters for the bytes 0x80 to 0x9F; above them it is Latin-1.

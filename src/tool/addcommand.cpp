@@ -3,9 +3,9 @@
 
 #include "dict/dictionary.h"
 #include "exchange/importer.h"
-#include "text/showntext.h"
+#include "failure/failure.h"
+#include "text/messagetext.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tooloutput.h"
@@ -14,7 +14,7 @@
 namespace {
 const QString DuplicatesOption = QStringLiteral("duplicates");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const QString policyName = invocation.value(DuplicatesOption);
@@ -25,41 +25,40 @@ int run(const Invocation &invocation)
     DictEntry entry;
     entry.setWord(NewEntry::word(positional[0], "add"));
     entry.setTranslation(NewEntry::translation(NewEntry::translationArgument(positional[1], "add"), "add"));
-    const QString shown = ShownText::word(entry.word());
+    const QString shown = MessageText::word(entry.word());
 
     Dictionary dictionary = invocation.dictionary(true);
     const bool existed = ToolOutput::exists(dictionary.path());
-    const bool added = onDictionaryFile(dictionary.path(), [&] {
+    bool added = true;
+    {
+        // Closed before a replacement below rewrites the file.
         DictFile file = dictionary.createIfMissing();
-        if (*policy == DuplicatePolicy::Add) {
+        if (*policy == DuplicatePolicy::Add)
             dictionary.append(file, entry);
-            return true;
-        }
-        return dictionary.appendUnlessStored(file, entry);
-    });
+        else
+            added = dictionary.appendUnlessStored(file, entry);
+    }
     const QString created = ToolOutput::createdLine(existed, dictionary.path());
     if (added) {
         ToolOutput::note(created + QStringLiteral("\"%1\" added\n").arg(shown));
-        return Success;
+        return ExitCode::Success;
     }
     if (*policy == DuplicatePolicy::Skip)
-        throw Failure(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("add: \"%1\" is stored already; nothing added").arg(shown), ExitCode::NotDone);
 
     // Every record with the word gets the translation, all at once; should they all be
     // gone by now, the entry is stored after all.
     std::size_t replaced = 0;
-    onDictionaryFile(dictionary.path(), [&] {
-        return dictionary.rewrite([&](DictFile *current) {
-            DictRewrite content;
-            if (current) {
-                for (const std::int64_t place : WordRecords::placesOf(*current, entry.word()))
-                    content.translations.emplace_back(place, std::string(entry.translation()));
-            }
-            replaced = content.translations.size();
-            if (replaced == 0)
-                content.appended.push_back(entry);
-            return std::optional<DictRewrite>(std::move(content));
-        });
+    dictionary.rewrite([&](DictFile *current) {
+        DictRewrite content;
+        if (current) {
+            for (const std::int64_t place : WordRecords::placesOf(*current, entry.word()))
+                content.translations.emplace_back(place, std::string(entry.translation()));
+        }
+        replaced = content.translations.size();
+        if (replaced == 0)
+            content.appended.push_back(entry);
+        return std::optional<DictRewrite>(std::move(content));
     });
     if (replaced == 0)
         ToolOutput::note(ToolOutput::createdLine(existed, dictionary.path())
@@ -67,7 +66,7 @@ int run(const Invocation &invocation)
     else
         ToolOutput::note(
             QStringLiteral("\"%1\": translation replaced in %2\n").arg(shown, WordRecords::records(replaced)));
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

@@ -4,23 +4,20 @@
 #include "dict/filereplacement.h"
 #include "tool/commands.h"
 #include "tool/dictcheck.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
+#include "toolcore/filefailure.h"
 
 namespace {
 const QString VerboseOption = QStringLiteral("verbose");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const Dictionary dictionary = invocation.dictionary(false);
-    const DictCheck::Report report = onDictionaryFile(dictionary.path(), [&] {
-        DictFile file = dictionary.openForReading();
-        DictCheck::Report found = DictCheck::analyse(file);
-        file.close();
-        return found;
-    });
+    DictFile file = dictionary.openForReading();
+    const DictCheck::Report report = DictCheck::analyse(file);
+    file.close();
     // The new files of writers that were stopped before they could remove them.
     const std::vector<FileReplacement::Leftover> leftovers = FileReplacement::leftovers(dictionary.path());
     QString out = QStringLiteral("%1: %2\n")
@@ -43,7 +40,7 @@ int run(const Invocation &invocation)
     if (clean)
         out += QStringLiteral("nothing to report\n");
     ToolOutput::print(out);
-    return clean ? Success : NothingFound;
+    return clean ? ExitCode::Success : ExitCode::NotDone;
 }
 } // namespace
 

@@ -2,10 +2,10 @@
 
 #include "text/utf8input.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/optiontable.h"
 #include "tool/tooloutput.h"
+#include "toolcore/filefailure.h"
+#include "toolcore/optiontable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -28,7 +28,7 @@ QStringList argumentsOf(int argc, char **argv)
     return arguments;
 }
 
-int runTool(int argc, char **argv)
+ExitCode runTool(int argc, char **argv)
 {
     const QStringList arguments = argumentsOf(argc, argv);
     // The options before the command are the tool's; the first other argument is the command.
@@ -54,11 +54,11 @@ int runTool(int argc, char **argv)
         throw Failure(Invocation::parseFailure(parser, QString()));
     if (parser.isSet(QStringLiteral("help"))) {
         ToolOutput::print(Cli::help());
-        return Success;
+        return ExitCode::Success;
     }
     if (parser.isSet(version)) {
         ToolOutput::print(QStringLiteral("tarlodict %1\n").arg(QCoreApplication::applicationVersion()));
-        return Success;
+        return ExitCode::Success;
     }
     if (at < arguments.size() && arguments[at] == u"--")
         ++at;
@@ -74,10 +74,10 @@ int runTool(int argc, char **argv)
     ToolOutput::setQuiet(parser.isSet(QStringLiteral("quiet")) || invocation.isSet(QStringLiteral("quiet")));
     if (invocation.wantsHelp()) {
         ToolOutput::print(invocation.help());
-        return Success;
+        return ExitCode::Success;
     }
     invocation.requireArgumentCount();
-    return command->run(invocation);
+    return invocation.run();
 }
 
 // One line, whatever the text holds.
@@ -87,7 +87,7 @@ QString oneLine(QString text)
     return text;
 }
 
-int runToolGuarded(int argc, char **argv)
+ExitCode runToolGuarded(int argc, char **argv)
 {
     try {
         return runTool(argc, argv);
@@ -98,15 +98,15 @@ int runToolGuarded(int argc, char **argv)
     } catch (const std::bad_alloc &) {
         std::fflush(stdout);
         ToolOutput::tell(QStringLiteral("out of memory"));
-        return Failed;
+        return ExitCode::Failed;
     } catch (const std::exception &failure) {
         std::fflush(stdout);
         ToolOutput::tell(oneLine(QString::fromLocal8Bit(failure.what())));
-        return Failed;
+        return ExitCode::Failed;
     } catch (...) {
         std::fflush(stdout);
         ToolOutput::tell(QStringLiteral("an unexpected failure"));
-        return Failed;
+        return ExitCode::Failed;
     }
 }
 
@@ -139,12 +139,12 @@ QString Cli::help()
 
 int Cli::run(int argc, char **argv)
 {
-    const int code = runToolGuarded(argc, argv);
+    const ExitCode code = runToolGuarded(argc, argv);
     // A listing or a summary cut short (standard output sent to a file on a full disk) is a
     // failure, whatever the command found.
-    if (const int err = ToolOutput::finishPrinting(); err != 0 && code != Failed) {
+    if (const int err = ToolOutput::finishPrinting(); err != 0 && code != ExitCode::Failed) {
         ToolOutput::tell(QString::fromStdString(FileFailure::ofStandardOutput(err).message()));
-        return Failed;
+        return exitStatus(ExitCode::Failed);
     }
-    return code;
+    return exitStatus(code);
 }

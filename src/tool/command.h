@@ -5,7 +5,8 @@
 // besides the dictionary's, its positional arguments with how many of each it takes, and the
 // function that does it. Each command is a file of its own that gives its row.
 
-#include "tool/optiontable.h"
+#include "failure/failure.h"
+#include "toolcore/optiontable.h"
 
 #include <QCommandLineOption>
 #include <QList>
@@ -38,5 +39,5 @@ struct Command
     QList<Argument> arguments = {};
     // Runs the command on its parsed command line, its arguments counted already; returns the
     // exit code, or raises Failure.
-    int (*run)(const Invocation &invocation);
+    ExitCode (*run)(const Invocation &invocation);
 };

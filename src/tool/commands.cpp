@@ -1,6 +1,6 @@
 #include "tool/commands.h"
 
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
 #include <utility>
 
@@ -26,5 +26,5 @@ QString Commands::names()
     QStringList names;
     for (const Command &command : all())
         names.append(QLatin1String(command.name));
-    return ShownText::eitherOf(std::move(names));
+    return MessageText::eitherOf(std::move(names));
 }

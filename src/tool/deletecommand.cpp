@@ -2,9 +2,9 @@
 // deletes; the file rewritten all at once.
 
 #include "dict/dictionary.h"
-#include "text/showntext.h"
+#include "failure/failure.h"
+#include "text/messagetext.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/newentry.h"
 #include "tool/tooloutput.h"
@@ -13,35 +13,33 @@
 namespace {
 const QString FirstOption = QStringLiteral("first");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const std::optional<std::string> word = NewEntry::wordToFind(positional[0]);
     if (!word)
-        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), NothingFound);
+        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(positional[0]), ExitCode::NotDone);
     const bool firstOnly = invocation.isSet(FirstOption);
 
     Dictionary dictionary = invocation.dictionary(false);
     std::size_t deleted = 0;
-    onDictionaryFile(dictionary.path(), [&] {
-        return dictionary.rewrite([&](DictFile *current) {
-            if (!current)
-                throw DictIoError(DictIoError::FileNotFound);
-            DictRewrite content;
-            const std::vector<std::int64_t> places = WordRecords::placesOf(*current, *word);
-            if (firstOnly && !places.empty())
-                content.removed.push_back(places.front());
-            else
-                content.removed = places;
-            deleted = content.removed.size();
-            return std::optional<DictRewrite>(std::move(content));
-        });
+    dictionary.rewrite([&](DictFile *current) {
+        if (!current)
+            throw DictIoError(DictIoError::FileNotFound);
+        DictRewrite content;
+        const std::vector<std::int64_t> places = WordRecords::placesOf(*current, *word);
+        if (firstOnly && !places.empty())
+            content.removed.push_back(places.front());
+        else
+            content.removed = places;
+        deleted = content.removed.size();
+        return std::optional<DictRewrite>(std::move(content));
     });
-    const QString shown = ShownText::word(*word);
+    const QString shown = MessageText::word(*word);
     if (deleted == 0)
-        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), NothingFound);
+        throw Failure(QStringLiteral("delete: \"%1\" is not stored").arg(shown), ExitCode::NotDone);
     ToolOutput::note(QStringLiteral("\"%1\": %2 deleted\n").arg(shown, WordRecords::records(deleted)));
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

@@ -2,9 +2,9 @@
 
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
-#include "text/showntext.h"
+#include "text/messagetext.h"
 
 #include <QStringList>
 
@@ -114,7 +114,7 @@ std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std:
     // A damaged record's word cannot be told, so it is not judged.
     if (entry.isDamaged())
         return findings;
-    const QString word = Cp1251::decode(entry.word());
+    const QString word = Cp1251Text::decode(entry.word());
     if (std::any_of(word.cbegin(), word.cend(), EntryText::isControl))
         findings.push_back({Kind::ControlInWord, number, 0, std::string(entry.word()), {}});
     if (word.startsWith(u' '))
@@ -161,11 +161,11 @@ QString DictCheck::describe(const Finding &finding)
     case Finding::Kind::ControlInWord:
         return QStringLiteral("record %1: word \"%2\" holds a control character")
             .arg(finding.record)
-            .arg(ShownText::word(finding.word));
+            .arg(MessageText::word(finding.word));
     case Finding::Kind::LeadingSpace:
         return QStringLiteral("record %1: word \"%2\" begins with a space")
             .arg(finding.record)
-            .arg(ShownText::word(finding.word));
+            .arg(MessageText::word(finding.word));
     case Finding::Kind::TornRecord:
         return QStringLiteral("record %1: torn at its byte %2: the start of record %3 with the end of record %4")
             .arg(finding.record)
@@ -181,7 +181,7 @@ QString DictCheck::describe(const Finding &finding)
         const auto times = std::max(finding.count, static_cast<std::int64_t>(finding.records.size()));
         const auto more = times - static_cast<std::int64_t>(finding.records.size());
         return QStringLiteral("\"%1\" is stored %2 times%3: records %4%5")
-            .arg(ShownText::word(finding.word))
+            .arg(MessageText::word(finding.word))
             .arg(times)
             .arg(same ? QStringLiteral(" with one translation") : QString())
             .arg(list.join(QLatin1String(", ")))

@@ -13,11 +13,11 @@
 #include "exchange/importer.h"
 #include "exchange/outputfile.h"
 #include "exchange/storedtext.h"
-#include "text/articles.h"
+#include "textcore/articles.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
+#include "toolcore/filefailure.h"
 
 #include <QDir>
 #include <QFile>
@@ -166,7 +166,7 @@ private:
 void refuseDictionary(const Dictionary &dictionary, const DictFile &file, const QString &outputName)
 {
     const std::string output = QFile::encodeName(outputName).toStdString();
-    if (onDictionaryFile(dictionary.path(), [&] { return file.isAt(output); }))
+    if (file.isAt(output))
         throw Failure(QStringLiteral("export: %1 is the dictionary being exported, %2; choose another file")
                           .arg(outputName, QString::fromStdString(dictionary.path())));
 }
@@ -182,28 +182,26 @@ struct LeftOut
 // Hands `visit` each record of `file` that is not damaged, in file order, and counts what it
 // leaves out; `afterRun` follows each run of records.
 template <typename Visit, typename AfterRun>
-LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&visit, AfterRun &&afterRun)
+LeftOut eachSoundRecord(DictFile &file, Visit &&visit, AfterRun &&afterRun)
 {
     LeftOut left;
-    onDictionaryFile(dictionary.path(), [&] {
-        left.strayBytes = file.readStrayBytes().size();
-        DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
-            for (std::size_t i = 0; i < read; ++i) {
-                if (run[i].isDamaged())
-                    ++left.damaged;
-                else
-                    visit(run[i]);
-            }
-            afterRun();
-        });
-        file.close();
+    left.strayBytes = file.readStrayBytes().size();
+    DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
+        for (std::size_t i = 0; i < read; ++i) {
+            if (run[i].isDamaged())
+                ++left.damaged;
+            else
+                visit(run[i]);
+        }
+        afterRun();
     });
+    file.close();
     return left;
 }
 
 // Tells what was left out, once the rest is written; exit 1, as check's findings, when
 // anything was.
-int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
+ExitCode toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
 {
     const QString path = QString::fromStdString(dictionary.path());
     if (left.damaged > 0)
@@ -216,7 +214,7 @@ int toldLeftOut(const Dictionary &dictionary, const LeftOut &left)
         ToolOutput::tell(QStringLiteral("export: %1: a torn last record of %2, left out")
                              .arg(path, left.strayBytes == 1 ? QStringLiteral("1 byte")
                                                              : QStringLiteral("%1 bytes").arg(left.strayBytes)));
-    return left.damaged > 0 || left.strayBytes > 0 ? NothingFound : Success;
+    return left.damaged > 0 || left.strayBytes > 0 ? ExitCode::NotDone : ExitCode::Success;
 }
 
 // A format for other readers is several files, named after the one -o names: NAME.ifo gives
@@ -247,7 +245,7 @@ LeftOut exportFileSet(const Format &format, const Dictionary &dictionary, DictFi
         [&](const RecordVisitor &visit) {
             EntryWriter entries(format, leftOut, visit);
             left = eachSoundRecord(
-                dictionary, file, [&](const DictEntry &entry) { entries.add(entry); }, [] {});
+                file, [&](const DictEntry &entry) { entries.add(entry); }, [] {});
             entries.finish();
         },
         QFileInfo(names.front()).completeBaseName());
@@ -263,7 +261,7 @@ LeftOut exportFileSet(const Format &format, const Dictionary &dictionary, DictFi
     return left;
 }
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const Format *format = Formats::named(invocation.value(FormatOption), Formats::Use::Export);
     if (!format)
@@ -281,7 +279,7 @@ int run(const Invocation &invocation)
     if (invocation.isSet(NotInOption))
         leftOut.emplace(invocation.values(NotInOption));
 
-    DictFile file = onDictionaryFile(dictionary.path(), [&] { return dictionary.openForReading(); });
+    DictFile file = dictionary.openForReading();
     if (format->writeFiles)
         return toldLeftOut(dictionary, exportFileSet(*format, dictionary, file, fileSet, invocation.isSet(ForceOption),
                                                      leftOut ? &*leftOut : nullptr));
@@ -309,7 +307,7 @@ int run(const Invocation &invocation)
                             first = false;
                         });
     const LeftOut left = eachSoundRecord(
-        dictionary, file, [&](const DictEntry &entry) { entries.add(entry); },
+        file, [&](const DictEntry &entry) { entries.add(entry); },
         [&] {
             if (chunk.size() >= (1 << 20))
                 flush(chunk);

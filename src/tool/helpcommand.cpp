@@ -1,24 +1,24 @@
 // help [COMMAND]: the tool's help, or a command's.
 
+#include "failure/failure.h"
 #include "tool/cli.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"
 
 namespace {
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     if (positional.isEmpty()) {
         ToolOutput::print(Cli::help());
-        return Success;
+        return ExitCode::Success;
     }
     const Command *asked = Commands::named(positional.front());
     if (!asked)
         throw Failure(QStringLiteral("unknown command '%1'").arg(positional.front()));
     ToolOutput::print(Invocation(*asked, {}).help());
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

@@ -5,8 +5,8 @@
 #include "exchange/formats.h"
 #include "exchange/importer.h"
 #include "exchange/importreport.h"
+#include "failure/failure.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/progress.h"
 #include "tool/tooloutput.h"
@@ -27,7 +27,7 @@ const QString ReportOption = QStringLiteral("report");
 const QString ForceOption = QStringLiteral("force");
 const QString VerboseOption = QStringLiteral("verbose");
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QString input = invocation.positional().front();
 
@@ -58,12 +58,8 @@ int run(const Invocation &invocation)
     Dictionary dictionary = invocation.dictionary(!dry);
     const bool existed = ToolOutput::exists(dictionary.path());
 
-    std::optional<Importer> made;
-    onDictionaryFile(dictionary.path(), [&] {
-        made.emplace(policy, invocation.isSet(ReplaceUnencodableOption),
-                     QFileInfo(QFile::decodeName(QByteArray::fromStdString(dictionary.path()))).absolutePath());
-    });
-    Importer &importer = *made;
+    Importer importer(policy, invocation.isSet(ReplaceUnencodableOption),
+                      QFileInfo(QFile::decodeName(QByteArray::fromStdString(dictionary.path()))).absolutePath());
     importer.setOneRecord(invocation.isSet(OneRecordOption));
     std::optional<ImportReport> report;
     // What the reader leaves out and what the import skips or changes, on the report.
@@ -81,27 +77,24 @@ int run(const Invocation &invocation)
         options.findings = importer.inputFindings();
         options.report = toReport;
         options.progress = [&progress](qint64 done, qint64 total) { progress.report(done, total); };
-        // The spool's failures (a full disk) are the dictionary's: its new records fill it.
-        onDictionaryFile(dictionary.path(), [&] {
-            format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
-        });
+        // The spool's failures (a full disk) are told as the dictionary's: its new records fill it.
+        format->read(input, options, [&importer](SourceEntry &&entry) { importer.take(std::move(entry)); });
     }
 
-    const bool written = onDictionaryFile(dictionary.path(), [&] {
-        if (dry) {
-            // A dry run only reads the dictionary, so a file or a folder the user may not
-            // write is no obstacle, and a missing file is not made.
-            std::optional<DictFile> current;
-            try {
-                current = dictionary.openForReading();
-            } catch (const DictIoError &failure) {
-                if (failure.code() != DictIoError::FileNotFound)
-                    throw;
-            }
-            importer.merge(current ? &*current : nullptr);
-            return false;
+    bool written = false;
+    if (dry) {
+        // A dry run only reads the dictionary, so a file or a folder the user may not write
+        // is no obstacle, and a missing file is not made.
+        std::optional<DictFile> current;
+        try {
+            current = dictionary.openForReading();
+        } catch (const DictIoError &failure) {
+            if (failure.code() != DictIoError::FileNotFound)
+                throw;
         }
-        return dictionary.rewrite([&](DictFile *current) {
+        importer.merge(current ? &*current : nullptr);
+    } else {
+        written = dictionary.rewrite([&](DictFile *current) {
             std::optional<DictRewrite> content = importer.merge(current);
             // The report's last lines (the duplicates) are known now, before the dictionary
             // is written: a report the disk cannot hold then leaves the dictionary as it was.
@@ -109,7 +102,7 @@ int run(const Invocation &invocation)
                 report->flush();
             return content;
         });
-    });
+    }
     if (report)
         report->commit();
     QString out = importer.summary().text(invocation.isSet(VerboseOption));
@@ -123,7 +116,7 @@ int run(const Invocation &invocation)
     else
         out += QStringLiteral("nothing to add: %1 not changed\n").arg(path);
     ToolOutput::note(out);
-    return Success;
+    return ExitCode::Success;
 }
 } // namespace
 

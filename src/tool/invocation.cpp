@@ -1,9 +1,9 @@
 #include "tool/invocation.h"
 
 #include "folder/dictionaryfolder.h"
-#include "folder/folderpaths.h"
-#include "tool/filefailure.h"
-#include "tool/onecommand.h"
+#include "foldercore/folderpaths.h"
+#include "toolcore/filefailure.h"
+#include "toolcore/onecommand.h"
 
 #include <QDir>
 #include <QFile>
@@ -139,10 +139,24 @@ QString Invocation::help() const
     return text;
 }
 
+ExitCode Invocation::run() const
+{
+    try {
+        return m_command.run(*this);
+    } catch (const DictIoError &failure) {
+        // Standard input and the files a command reads or writes besides the dictionary are
+        // told by the command itself; what reaches here came from the dictionary's file.
+        if (!m_dictionaryPath)
+            throw;
+        throw FileFailure::ofDictionary(*m_dictionaryPath, failure);
+    }
+}
+
 Dictionary Invocation::forOneCommand(Dictionary dictionary) const
 {
     dictionary.setPoolFrom(OneCommand::PoolFrom);
     m_waiting.emplace(dictionary.path());
+    m_dictionaryPath = dictionary.path();
     dictionary.setWriterWait(&*m_waiting);
     return dictionary;
 }

@@ -5,14 +5,15 @@
 
 #include "dict/dictionary.h"
 #include "tool/command.h"
-#include "tool/optiontable.h"
 #include "tool/tellwaiting.h"
+#include "toolcore/optiontable.h"
 
 #include <QCommandLineParser>
 #include <QStringList>
 
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 class Invocation
@@ -27,7 +28,7 @@ public:
 
     Invocation(const Command &command, LeadingFolderOptions leadingFolders);
 
-    // Parses the command's arguments, the first being the program's name, or raises Failed.
+    // Parses the command's arguments, the first being the program's name, or raises ExitCode::Failed.
     void parse(const QStringList &arguments);
     // Whether -h or --help was given; the command then only shows its help.
     bool wantsHelp() const;
@@ -36,6 +37,10 @@ public:
     void requireArgumentCount() const;
     // The command's help: its usage line, description, options and arguments.
     QString help() const;
+    // Runs the command; returns its exit code, or raises Failure. A failure of the dictionary
+    // file the command was given (DictIoError) is raised as the Failure that names the file,
+    // so that the commands use the dictionary without a word about its failures.
+    ExitCode run() const;
 
     bool isSet(const QString &option) const { return m_parser.isSet(option); }
     QString value(const QString &option) const { return m_parser.value(option); }
@@ -66,6 +71,8 @@ private:
     LeadingFolderOptions m_leadingFolders;
     QCommandLineParser m_parser;
     mutable std::optional<TellWaiting> m_waiting;
+    // The file of the dictionary the command was given, for its failures to name.
+    mutable std::optional<std::string> m_dictionaryPath;
 
     Dictionary forOneCommand(Dictionary dictionary) const;
 };

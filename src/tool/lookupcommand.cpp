@@ -2,15 +2,15 @@
 // translation of the word that equals it, as the window shows them (ReadingCommands); with -i,
 // case aside.
 
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "failure/failure.h"
+#include "text/cp1251text.h"
+#include "text/storabletext.h"
 #include "text/utf8input.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/optiontable.h"
-#include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
+#include "toolcore/optiontable.h"
+#include "toolcore/readingcommands.h"
 
 #include <utility>
 
@@ -23,10 +23,10 @@ const QString JsonOption = Invocation::textOf(OptionTable::Json);
 // A word as the look-up takes it: folded as add folds a word, and its stored bytes.
 ReadingCommands::Query queryOf(const QString &word)
 {
-    return {word.toStdString(), Cp1251::encode(CharFolding::fold(word))};
+    return {word.toStdString(), Cp1251Text::encode(StorableText::fold(word))};
 }
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QStringList positional = invocation.positional();
     const bool onlyTranslation = invocation.isSet(TranslationOption);
@@ -59,9 +59,8 @@ int run(const Invocation &invocation)
     const auto answer = [&] {
         if (request.queries.empty())
             return;
-        const int code =
-            onDictionaryFile(dictionary.path(), [&] { return ReadingCommands::lookup(dictionary, request, output); });
-        anyFound = anyFound || code == Success;
+        const ExitCode code = ReadingCommands::lookup(dictionary, request, output);
+        anyFound = anyFound || code == ExitCode::Success;
         // Before the next line is waited for: a program that asked for the words has them.
         ToolOutput::flush();
         request.after = true;
@@ -106,9 +105,9 @@ int run(const Invocation &invocation)
     }
     answer();
     if (badLine)
-        return Failed;
+        return ExitCode::Failed;
     // Several words from a file or a pipe that held none are nothing found.
-    return anyFound ? Success : NothingFound;
+    return anyFound ? ExitCode::Success : ExitCode::NotDone;
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 
 #include "dict/removalonsignal.h"
 #include "tool/cli.h"
-#include "tool/standardstreams.h"
+#include "toolcore/standardstreams.h"
 
 #include <QCoreApplication>
 

@@ -2,9 +2,9 @@
 
 #include "dict/dictentry.h"
 #include "failure/failure.h"
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
+#include "text/storabletext.h"
 #include "text/utf8input.h"
 
 #include <QByteArray>
@@ -22,13 +22,13 @@ QString refusal(const char *command, const QString &what)
 // The bytes of `text`, or a refusal that shows the first character the code page lacks.
 std::string encoded(const QString &text, const char *field, const char *command)
 {
-    const QString folded = CharFolding::fold(text);
-    if (std::optional<std::string> bytes = Cp1251::encode(folded))
+    const QString folded = StorableText::fold(text);
+    if (std::optional<std::string> bytes = Cp1251Text::encode(folded))
         return *std::move(bytes);
     for (qsizetype i = 0; i < folded.size(); ++i) {
         const bool pair = folded[i].isHighSurrogate() && i + 1 < folded.size() && folded[i + 1].isLowSurrogate();
         const QString character = folded.mid(i, pair ? 2 : 1);
-        if (!Cp1251::canEncode(character)) {
+        if (!Cp1251Text::canEncode(character)) {
             const QString code = QString::number(character.toUcs4().value(0), 16).toUpper().rightJustified(4, u'0');
             throw Failure(refusal(command, QStringLiteral("the %1 holds %2 (U+%3), which Windows-1251 cannot store")
                                                .arg(QLatin1String(field), character, code)));
@@ -107,7 +107,7 @@ QString NewEntry::translationArgument(const QString &argument, const char *comma
 
 std::optional<std::string> NewEntry::wordToFind(const QString &text)
 {
-    std::optional<std::string> bytes = Cp1251::encode(CharFolding::fold(text));
+    std::optional<std::string> bytes = Cp1251Text::encode(StorableText::fold(text));
     if (bytes && bytes->size() > DictEntry::WordCapacity)
         return std::nullopt;
     return bytes;

@@ -2,7 +2,7 @@
 
 // The texts that add and change store, and the words that add, change and delete look for,
 // made into a record's bytes as the window and the import make them: characters that
-// Windows-1251 lacks folded as the import folds them (CharFolding), a line break stored as
+// Windows-1251 lacks folded as the import folds them (StorableText), a line break stored as
 // 13 10, and the window's limits: a word of 1 to 50 bytes that does not begin with a space and
 // holds no control character, a translation of at most 250 bytes. What cannot be stored is
 // refused with a Failure (exit 2) that names the command.

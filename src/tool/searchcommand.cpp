@@ -2,21 +2,21 @@
 // list's order, each as its word, a tab and the line of its translation that holds TEXT
 // (ReadingCommands).
 
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "failure/failure.h"
+#include "text/cp1251text.h"
+#include "text/storabletext.h"
 #include "tool/commands.h"
-#include "tool/filefailure.h"
 #include "tool/invocation.h"
-#include "tool/optiontable.h"
-#include "tool/readingcommands.h"
 #include "tool/tooloutput.h"
+#include "toolcore/optiontable.h"
+#include "toolcore/readingcommands.h"
 
 namespace {
 const QString WordsOption = Invocation::textOf(OptionTable::Words);
 const QString LimitOption = Invocation::textOf(OptionTable::Limit);
 const QString JsonOption = Invocation::textOf(OptionTable::Json);
 
-int run(const Invocation &invocation)
+ExitCode run(const Invocation &invocation)
 {
     const QString text = invocation.positional().front();
     if (text.isEmpty())
@@ -34,10 +34,9 @@ int run(const Invocation &invocation)
     request.inWords = invocation.isSet(WordsOption);
     request.json = invocation.isSet(JsonOption);
     // Folded as add folds a word, so that what can be stored can be found.
-    request.text = {text.toStdString(), Cp1251::encode(CharFolding::fold(text))};
+    request.text = {text.toStdString(), Cp1251Text::encode(StorableText::fold(text))};
     const Dictionary dictionary = invocation.dictionary(false);
-    return onDictionaryFile(dictionary.path(),
-                            [&] { return ReadingCommands::search(dictionary, request, ToolOutput::reading()); });
+    return ReadingCommands::search(dictionary, request, ToolOutput::reading());
 }
 } // namespace
 

@@ -3,7 +3,7 @@
 // What the tool prints: text on standard output, and one line about a failure or a finding on
 // standard error.
 
-#include "tool/readingcommands.h"
+#include "toolcore/readingcommands.h"
 
 #include <QString>
 

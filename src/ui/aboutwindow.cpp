@@ -1,6 +1,6 @@
 #include "ui/aboutwindow.h"
 
-#include "ui/appicon.h"
+#include "appicon/appicon.h"
 #include "ui/firstplace.h"
 #include "ui/focusring.h"
 #include "ui/looks.h"

@@ -7,9 +7,9 @@
 #include "platform/inputlanguage.h"
 #include "platform/notifier.h"
 #include "platform/windowactivation.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
-#include "text/wordorder.h"
+#include "textcore/wordorder.h"
 #include "ui/firstplace.h"
 #include "ui/focusring.h"
 #include "ui/languagemark.h"
@@ -259,12 +259,12 @@ QString MainWindow::handedOverWord(const QString &text)
 
 QString MainWindow::storedWordReached(const QString &word) const
 {
-    const std::optional<std::string> stored = Cp1251::encode(word);
+    const std::optional<std::string> stored = Cp1251Text::encode(word);
     if (!stored || stored->empty())
         return word;
     try {
         const std::optional<Reached> reached = ReachedWords::find(m_dictionary, *stored, Stemmer::english());
-        return reached ? Cp1251::decode(reached->word) : word;
+        return reached ? Cp1251Text::decode(reached->word) : word;
     } catch (const DictIoError &) {
         // The look-up the word then runs tells what is wrong with the file.
         return word;

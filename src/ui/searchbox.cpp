@@ -1,8 +1,8 @@
 #include "ui/searchbox.h"
 
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
+#include "text/storabletext.h"
 #include "ui/boxclick.h"
 
 #include <QAction>
@@ -22,7 +22,7 @@ class StorableTextValidator : public QValidator
 {
 public:
     using QValidator::QValidator;
-    State validate(QString &input, int &) const override { return Cp1251::canEncode(input) ? Acceptable : Invalid; }
+    State validate(QString &input, int &) const override { return Cp1251Text::canEncode(input) ? Acceptable : Invalid; }
 };
 } // namespace
 
@@ -47,8 +47,8 @@ std::optional<QString> SearchBox::pasted(const QString &text)
 {
     QString line = firstLine(text);
     line.removeIf(EntryText::isControl);
-    line = CharFolding::fold(line);
-    if (!Cp1251::canEncode(line))
+    line = StorableText::fold(line);
+    if (!Cp1251Text::canEncode(line))
         return std::nullopt;
     return line;
 }
@@ -140,7 +140,7 @@ void SearchBox::keyPressEvent(QKeyEvent *event)
 
     const QString text = event->text();
     if (text.size() == 1) {
-        const std::optional<std::string> byte = Cp1251::encode(text);
+        const std::optional<std::string> byte = Cp1251Text::encode(text);
         if (!byte)
             return; // refused: the file has no byte for it
         char ch = byte->front();

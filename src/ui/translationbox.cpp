@@ -1,8 +1,8 @@
 #include "ui/translationbox.h"
 
-#include "text/charfolding.h"
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
+#include "text/storabletext.h"
 #include "ui/boxclick.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -146,15 +146,15 @@ void TranslationBox::keyPressEvent(QKeyEvent *event)
     const bool inserts = !typed.isEmpty() && (typed.front().isPrint() || typed == QLatin1String("\n"))
                          && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     // A text the file cannot hold is refused, printable or not: an emoji's first unit is not.
-    if (!Cp1251::canEncode(typed) || (inserts && EntryText::storedLength(typed) > roomFor()))
+    if (!Cp1251Text::canEncode(typed) || (inserts && EntryText::storedLength(typed) > roomFor()))
         return;
     QPlainTextEdit::keyPressEvent(event);
 }
 
 void TranslationBox::insertFromMimeData(const QMimeData *source)
 {
-    QString text = CharFolding::fold(EntryText::withLineFeeds(source->text()));
-    if (!Cp1251::canEncode(text))
+    QString text = StorableText::fold(EntryText::withLineFeeds(source->text()));
+    if (!Cp1251Text::canEncode(text))
         return;
     // Like the search box, a paste that does not fit is cut to what fits.
     qsizetype room = roomFor();
@@ -175,7 +175,7 @@ void TranslationBox::inputMethodEvent(QInputMethodEvent *event)
 {
     // An input method commits its text without a key press: it is held to the same rules.
     const QString commit = event->commitString();
-    if (!commit.isEmpty() && (!Cp1251::canEncode(commit) || EntryText::storedLength(commit) > roomFor())) {
+    if (!commit.isEmpty() && (!Cp1251Text::canEncode(commit) || EntryText::storedLength(commit) > roomFor())) {
         QInputMethodEvent refused(event->preeditString(), event->attributes());
         QPlainTextEdit::inputMethodEvent(&refused);
         return;

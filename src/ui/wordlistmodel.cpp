@@ -1,8 +1,8 @@
 #include "ui/wordlistmodel.h"
 
 #include "dict/scanpool.h"
-#include "text/cp1251.h"
-#include "text/wordorder.h"
+#include "text/cp1251text.h"
+#include "textcore/wordorder.h"
 
 #include <algorithm>
 #include <array>
@@ -169,7 +169,7 @@ int WordListModel::occurrenceOf(int row) const
 QString WordListModel::word(int row) const
 {
     const Row &r = m_rows.at(static_cast<std::size_t>(row));
-    return Cp1251::decode(std::string_view(m_bytes).substr(r.offset, r.length));
+    return Cp1251Text::decode(std::string_view(m_bytes).substr(r.offset, r.length));
 }
 
 std::int64_t WordListModel::place(int row) const

@@ -2,9 +2,9 @@
 // the test's own on PATH answers as the real one does, or fails, hangs or is missing; what
 // the program takes as the text, and the failure it tells otherwise.
 
-#include "clipboardtext.h"
-#include "dictfixture.h"
+#include "app/clipboardtext.h"
 #include "failure/failure.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +93,7 @@ void TestClipboardText::wlPasteAnswers()
         QCOMPARE(read, text);
     } catch (const Failure &told) {
         QCOMPARE(QString::fromStdString(told.message()), failure);
-        QCOMPARE(told.exitCode(), WindowNotShown);
+        QCOMPARE(told.exitCode(), ExitCode::NotDone);
     }
 }
 

@@ -1,7 +1,7 @@
 // The program's command line as it is read: what it asks for, where the dictionary is, what
 // goes on to Qt, and the one-line reason of each usage error.
 
-#include "commandline.h"
+#include "app/commandline.h"
 
 #include <QDir>
 #include <QTest>
@@ -161,7 +161,7 @@ void TestCommandLine::usageErrors()
     const CommandLine line(withProgram(arguments));
     QVERIFY(line.usageError());
     QCOMPARE(QString::fromStdString(line.usageError()->message()), error + "; try 'tarlodictionary --help'");
-    QCOMPARE(line.usageError()->exitCode(), Failed);
+    QCOMPARE(line.usageError()->exitCode(), ExitCode::Failed);
 }
 
 void TestCommandLine::wordsToLookUp_data()

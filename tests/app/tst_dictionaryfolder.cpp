@@ -1,8 +1,8 @@
 // The dictionary's folder: where the user's folder is, making it, and entering a folder.
 
-#include "dictfixture.h"
 #include "folder/dictionaryfolder.h"
-#include "otheruser.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +161,7 @@ void TestDictionaryFolder::makeTellsWhatFailed()
         QVERIFY(other.ok());
         const std::optional<Failure> made = DictionaryFolder::make(QFile::encodeName(path));
         QVERIFY(made);
-        QCOMPARE(made->exitCode(), Failed);
+        QCOMPARE(made->exitCode(), ExitCode::Failed);
         failure = QString::fromStdString(made->message());
     }
     QCOMPARE(failure, QStringLiteral("cannot create the dictionary folder '%1': %2").arg(path, reason));
@@ -206,7 +206,7 @@ void TestDictionaryFolder::enterTellsWhatFailed()
         QVERIFY(other.ok());
         const std::optional<Failure> entered = DictionaryFolder::enter(QFile::encodeName(folder));
         QVERIFY(entered);
-        QCOMPARE(entered->exitCode(), Failed);
+        QCOMPARE(entered->exitCode(), ExitCode::Failed);
         failure = QString::fromStdString(entered->message());
     }
     QCOMPARE(failure, QStringLiteral("cannot enter the dictionary folder '%1': %2").arg(folder, reason));

@@ -5,11 +5,11 @@
 // still reaches the window), and no bus at all. Runs on a bus of its own
 // (CTest starts it under dbus-run-session).
 
-#include "dictfixture.h"
 #include "failure/failure.h"
-#include "handover.h"
-#include "mainwindowfixture.h"
+#include "handover/handover.h"
+#include "support/dictfixture.h"
 #include "ui/searchbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -217,7 +217,7 @@ void TestHandOverBus::windowThatDoesNotAnswer()
         QFAIL("a window that does not answer was taken for one that did");
     } catch (const Failure &failure) {
         QCOMPARE(failure.message(), std::string("the window on this dictionary does not answer"));
-        QCOMPARE(failure.exitCode(), WindowNotShown);
+        QCOMPARE(failure.exitCode(), ExitCode::NotDone);
     }
     // Once it runs again, it takes the word that waited for it, and answers the next one.
     QTRY_COMPARE(w.form.searchBox()->text(), QStringLiteral("cat"));

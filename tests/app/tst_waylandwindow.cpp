@@ -3,13 +3,13 @@
 // ends by its exit button with exit code 0. Runs on the wayland platform under a session bus
 // (tests/e2e/wayland-session.sh starts it so, under weston); elsewhere it is skipped.
 
-#include "desktopidentity.h"
-#include "dictfixture.h"
-#include "handover.h"
-#include "mainwindowfixture.h"
+#include "app/desktopidentity.h"
+#include "handover/handover.h"
+#include "support/dictfixture.h"
 #include "ui/aboutwindow.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QProcess>

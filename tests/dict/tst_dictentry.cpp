@@ -3,8 +3,8 @@
 
 #include "dict/dictentry.h"
 #include "dict/dictfile.h"
-#include "dictfixture.h"
 #include "failure.h"
+#include "support/dictfixture.h"
 
 #include <QTest>
 

@@ -3,9 +3,9 @@
 // the run read.
 
 #include "dict/dictfile.h"
-#include "dictfixture.h"
 #include "failure.h"
-#include "otheruser.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,11 +4,11 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
-#include "dictfixture.h"
 #include "failure.h"
-#include "fourwords.h"
-#include "otheruser.h"
-#include "scopedlimit.h"
+#include "support/dictfixture.h"
+#include "support/fourwords.h"
+#include "support/otheruser.h"
+#include "support/scopedlimit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,10 +8,10 @@
 #include "dict/dictionary.h"
 #include "dict/filereplacement.h"
 #include "dict/removalonsignal.h"
-#include "dictfixture.h"
-#include "otheruser.h"
-#include "otherwriter.h"
-#include "scopedlimit.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
+#include "support/otherwriter.h"
+#include "support/scopedlimit.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 
 #include "dict/dictfile.h"
 #include "dict/dictsearch.h"
-#include "dictfixture.h"
 #include "failure.h"
+#include "support/dictfixture.h"
 
 #include <QTest>
 

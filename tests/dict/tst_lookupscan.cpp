@@ -10,8 +10,8 @@
 #include "dict/recordmapping.h"
 #include "dict/scanpool.h"
 #include "dict/scanrule.h"
-#include "dictfixture.h"
 #include "failure.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

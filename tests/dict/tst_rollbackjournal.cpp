@@ -8,8 +8,8 @@
 #include "dict/dictionary.h"
 #include "dict/removalonsignal.h"
 #include "dict/rollbackjournal.h"
-#include "dictfixture.h"
-#include "otheruser.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
 
 #include <QDir>
 #include <QTest>

@@ -5,9 +5,9 @@
 
 #include "dict/dictfile.h"
 #include "dict/dictsearch.h"
-#include "dictfixture.h"
 #include "failure.h"
-#include "scopedlimit.h"
+#include "support/dictfixture.h"
+#include "support/scopedlimit.h"
 
 #include <QTest>
 

@@ -5,10 +5,10 @@
 // test's own that holds the lock (OtherWriter).
 
 #include "dict/dictionary.h"
-#include "dictfixture.h"
 #include "failure.h"
-#include "fourwords.h"
-#include "otherwriter.h"
+#include "support/dictfixture.h"
+#include "support/fourwords.h"
+#include "support/otherwriter.h"
 
 #include <QTest>
 

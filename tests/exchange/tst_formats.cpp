@@ -3,7 +3,6 @@
 // imported text, strict UTF-8, the readers' refusals with their lines, and definitions from
 // other dictionaries made into translations.
 
-#include "dictfixture.h"
 #include "exchange/ankiformat.h"
 #include "exchange/articleparts.h"
 #include "exchange/csvformat.h"
@@ -16,7 +15,8 @@
 #include "exchange/textentries.h"
 #include "exchange/tsvformat.h"
 #include "failure/failure.h"
-#include "text/articles.h"
+#include "support/dictfixture.h"
+#include "textcore/articles.h"
 #include "text/utf8input.h"
 
 #include <QTest>

@@ -4,12 +4,12 @@
 // cut and replaced character counted.
 
 #include "dict/dictionary.h"
-#include "dictfixture.h"
 #include "exchange/dicdatformat.h"
 #include "exchange/dictdformat.h"
 #include "exchange/importer.h"
 #include "exchange/phrases.h"
 #include "exchange/stardictformat.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,10 +2,10 @@
 // process, with SIGXFSZ ignored as the program does), while the user adds, changes and
 // deletes. What the user is told, and every byte the file holds afterwards.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
-#include "scopedlimit.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
+#include "support/scopedlimit.h"
 
 #include <QFile>
 #include <QTest>

@@ -2,12 +2,12 @@
 // the search box and the translation box: the boxes refuse them, so what is stored is exactly
 // what the boxes show, and nothing is stored half-converted.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
-#include "typing.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
+#include "support/typing.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
-#include "windowuser.h"
 
 #include <QCoreApplication>
 #include <QInputMethodEvent>

@@ -3,10 +3,10 @@
 // a file of 100,000 records and a partial one. Nothing is read from beyond a field, and the
 // records a command does not touch keep every byte.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
-#include "windowuser.h"
 
 #include <QFile>
 #include <QTest>

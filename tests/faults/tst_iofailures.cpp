@@ -4,12 +4,12 @@
 // own message, and the program leaves what it found as it was. Only a name that leads to no
 // file at all gets the look-up's offer of a new dictionary.
 
-#include "dictfixture.h"
-#include "otheruser.h"
-#include "recordedevents.h"
-#include "scopedlimit.h"
-#include "toolrun.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
+#include "support/recordedevents.h"
+#include "support/scopedlimit.h"
+#include "support/toolrun.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -6,10 +6,10 @@
 // over it. The tool runs as a child process with the writer's ids, the window's Delete in this
 // process with them as its effective ids.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
-#include "toolrun.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

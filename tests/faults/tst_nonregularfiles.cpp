@@ -2,8 +2,8 @@
 // Every tool command answers at once (a pipe never holds an open), refuses it with one line
 // and exit status 2, and leaves it as it was: nothing written into it, nothing renamed over it.
 
-#include "dictfixture.h"
-#include "toolrun.h"
+#include "support/dictfixture.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>

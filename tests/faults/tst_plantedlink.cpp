@@ -5,9 +5,9 @@
 // owner may write, is followed as before. The tool runs as a child process with the writer's
 // ids; the window's Add in this process with them as its effective ids.
 
-#include "dictfixture.h"
-#include "toolrun.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

@@ -3,12 +3,12 @@
 // every command that would write it fails with "File access denied" and leaves it, and the
 // folder, as they were.
 
-#include "dictfixture.h"
-#include "otheruser.h"
-#include "readonlydictionary.h"
-#include "recordedevents.h"
-#include "toolrun.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/otheruser.h"
+#include "support/readonlydictionary.h"
+#include "support/recordedevents.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

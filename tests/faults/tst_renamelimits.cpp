@@ -5,8 +5,8 @@
 // to the copy. The tool runs as a child process, as the file's owner "nobody" where the test
 // runs as root, or as root.
 
-#include "dictfixture.h"
-#include "toolrun.h"
+#include "support/dictfixture.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

@@ -4,11 +4,11 @@
 // place, the room counts the journal of what the write overwrites. An add on a disk with no
 // room left for its record or its journal leaves the file at its old size and says so.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
-#include "smallfilesystem.h"
-#include "toolrun.h"
-#include "windowuser.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
+#include "support/smallfilesystem.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QTest>

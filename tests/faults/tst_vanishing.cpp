@@ -2,10 +2,10 @@
 // middle of one while a box is open. The user gets a clear message or none, never a crash, and
 // nothing is read beyond the file's new end.
 
-#include "dictfixture.h"
-#include "recordedevents.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/translationbox.h"
-#include "windowuser.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "windowuser.h"
+#include "faults/windowuser.h"
 
-#include "typing.h"
+#include "support/typing.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 

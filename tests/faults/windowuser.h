@@ -3,7 +3,7 @@
 // A person at the main window: clicks into the boxes and types, clicks the buttons and the
 // words of the list. Every box the program shows is answered by the recording notifier.
 
-#include "mainwindowfixture.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 // stems that are no plausible base of the form refused; an exact word always first. And the
 // stored words in the encodings of Hunspell's dictionaries, against glibc's iconv.
 
-#include "dictfixture.h"
 #include "forms/reachedwords.h"
 #include "forms/stemmer.h"
 #include "forms/storedcodes.h"
 #include "forms/wordforms.h"
+#include "support/dictfixture.h"
 
 #include <QTest>
 

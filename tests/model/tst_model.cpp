@@ -9,13 +9,13 @@
 // seed and action; TARLO_MODEL_SEED=N runs every start file with that seed only, and
 // TARLO_MODEL_ACTIONS=N sets the actions per run (CONTRIBUTING.md: "The stress and model tests").
 
-#include "dictfixture.h"
-#include "recordedevents.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/aboutwindow.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
-#include "windowuser.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

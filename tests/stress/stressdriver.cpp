@@ -17,10 +17,10 @@
 //
 // Usage: stressdriver ID MILLISECONDS SEED
 
-#include "mainwindowfixture.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QPushButton>

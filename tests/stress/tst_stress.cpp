@@ -10,9 +10,9 @@
 // TARLO_STRESS_SEED repeats a run; TARLO_STRESS_MS (per driver) and TARLO_STRESS_PROCESSES
 // lengthen or widen one.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
+#include "support/dictfixture.h"
 #include "ui/searchbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

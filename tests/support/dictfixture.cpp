@@ -1,4 +1,4 @@
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

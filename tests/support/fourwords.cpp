@@ -1,6 +1,6 @@
-#include "fourwords.h"
+#include "support/fourwords.h"
 
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 
 #include <string>
 

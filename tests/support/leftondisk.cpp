@@ -1,6 +1,6 @@
-#include "leftondisk.h"
+#include "support/leftondisk.h"
 
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "otheruser.h"
+#include "support/otheruser.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "otherwriter.h"
+#include "support/otherwriter.h"
 
 #include <QtGlobal>
 

@@ -1,6 +1,6 @@
-#include "readonlydictionary.h"
+#include "support/readonlydictionary.h"
 
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "recordingnotifier.h"
+#include "support/recordingnotifier.h"
 
 void RecordingNotifier::record(const QString &event)
 {

@@ -1,4 +1,4 @@
-#include "scopedlimit.h"
+#include "support/scopedlimit.h"
 
 #include <QtGlobal>
 

@@ -1,4 +1,4 @@
-#include "smallfilesystem.h"
+#include "support/smallfilesystem.h"
 
 #include <QByteArray>
 #include <QDir>

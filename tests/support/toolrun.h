@@ -4,7 +4,7 @@
 // keeps what it printed and how it ended. For the tests that define TARLODICT, the built
 // program's path.
 
-#include "otheruser.h"
+#include "support/otheruser.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,8 +1,8 @@
 // The case-blind rules for the scan: the edit distance behind the suggestions, a swap
 // of neighbours as one edit and case as none; a text inside a translation or a word.
 
-#include "dictfixture.h"
-#include "text/caselessrules.h"
+#include "support/dictfixture.h"
+#include "textcore/caselessrules.h"
 
 #include <QTest>
 
@@ -65,8 +65,8 @@ void TestCaselessRules::editDistance()
     QFETCH(int, distance);
     const std::string x = cp1251(a.toUtf8().constData());
     const std::string y = cp1251(b.toUtf8().constData());
-    QCOMPARE(EditDistance::within(x, y, 2, CaseFolding::table()), distance);
-    QCOMPARE(EditDistance::within(y, x, 2, CaseFolding::table()), distance);
+    QCOMPARE(EditDistance::within(x, y, 2, StoredCaseFolding::table()), distance);
+    QCOMPARE(EditDistance::within(y, x, 2, StoredCaseFolding::table()), distance);
     QCOMPARE(NearWordRule(x).distance(y), distance);
 }
 
@@ -106,7 +106,7 @@ void TestCaselessRules::editDistanceAsTheWholeTable()
         const std::string b = word();
         for (const int limit : {1, 2}) {
             const int expected = std::min(wholeTable(a, b), limit + 1);
-            if (EditDistance::within(a, b, limit, CaseFolding::table()) != expected)
+            if (EditDistance::within(a, b, limit, StoredCaseFolding::table()) != expected)
                 QFAIL(qPrintable(QStringLiteral("%1, %2, limit %3: expected %4")
                                      .arg(QString::fromStdString(a), QString::fromStdString(b))
                                      .arg(limit)
@@ -131,8 +131,8 @@ void TestCaselessRules::nearWordsAsTheWholeTable()
     for (int n = 0; n < 50000; ++n) {
         const std::string a = word();
         const std::string b = word();
-        const int expected =
-            std::min(wholeTable(CaseFolding::folded(a), CaseFolding::folded(b)), NearWordRule::MaxDistance + 1);
+        const int expected = std::min(wholeTable(StoredCaseFolding::folded(a), StoredCaseFolding::folded(b)),
+                                      NearWordRule::MaxDistance + 1);
         if (NearWordRule(a).distance(b) != expected)
             QFAIL(qPrintable(QStringLiteral("%1, %2: expected %3")
                                  .arg(QString::fromLatin1(a.c_str()), QString::fromLatin1(b.c_str()))
@@ -178,9 +178,9 @@ void TestCaselessRules::findsTheFirstPlaceAsAComparisonAtEachPlace()
     std::mt19937 random(20270105);
     const std::string letters = cp1251("aAbдДеЕёЁ\r\n");
     const std::string bytes = letters + std::string(1, '\0');
-    const CaseFolding::Table &fold = CaseFolding::table();
+    const StoredCaseFolding::Table &fold = StoredCaseFolding::table();
     const auto firstPlace = [&](const std::string &field, const std::string &text) {
-        const std::string folded = CaseFolding::folded(text);
+        const std::string folded = StoredCaseFolding::folded(text);
         for (std::size_t place = 0; place + folded.size() <= field.size(); ++place) {
             std::size_t j = 0;
             while (j < folded.size()

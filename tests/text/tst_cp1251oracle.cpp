@@ -4,7 +4,7 @@
 // encodes at all. Byte 0x98 has no character in the code page: iconv refuses it, Qt decodes
 // it to U+0098, and the program keeps it as U+0098 both ways.
 
-#include "text/cp1251.h"
+#include "text/cp1251text.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -130,7 +130,7 @@ void TestCp1251Oracle::decodesEveryByteAsIconv()
     QStringList mismatches;
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        const char32_t program = Cp1251::decode(byte).unicode();
+        const char32_t program = Cp1251Text::decode(byte).unicode();
         int error = 0;
         const std::optional<std::string> converted = iconv.convert(std::string(1, static_cast<char>(byte)), &error);
         if (byte == NoCharacter) {
@@ -154,7 +154,7 @@ void TestCp1251Oracle::encodesEveryCharacterAsIconv()
 
     QStringList mismatches;
     forEveryBmpCharacter([&](QChar ch) {
-        const std::optional<unsigned char> program = Cp1251::byteOf(ch);
+        const std::optional<unsigned char> program = Cp1251Text::byteOf(ch);
         int error = 0;
         const std::optional<std::string> converted = iconv.convert(utf32le(ch.unicode()), &error);
         if (ch.unicode() == NoCharacter) {
@@ -172,8 +172,8 @@ void TestCp1251Oracle::encodesEveryCharacterAsIconv()
         if (program != expected)
             mismatches << hex(ch.unicode()) + ": iconv " + described(expected) + ", the program " + described(program);
         // Text, not only its characters: a refused character refuses the whole text.
-        const std::optional<std::string> text = Cp1251::encode(QString(ch));
-        if (text.has_value() != expected.has_value() || Cp1251::canEncode(ch) != expected.has_value())
+        const std::optional<std::string> text = Cp1251Text::encode(QString(ch));
+        if (text.has_value() != expected.has_value() || Cp1251Text::canEncode(ch) != expected.has_value())
             mismatches << hex(ch.unicode()) + ": encode or canEncode disagrees with byteOf";
     });
     QVERIFY2(mismatches.isEmpty(), listed(mismatches).constData());
@@ -194,14 +194,14 @@ void TestCp1251Oracle::decodesEveryByteAsQt()
     QStringList mismatches;
     for (int b = 0; b < 256; ++b) {
         const QString expected = qt.decode(all.mid(b, 1));
-        const QChar program = Cp1251::decode(static_cast<unsigned char>(b));
+        const QChar program = Cp1251Text::decode(static_cast<unsigned char>(b));
         if (qt.hasError() || expected != QString(program))
             mismatches << hexByte(b) + ": Qt " + (expected.size() == 1 ? hex(expected.at(0).unicode()) : expected)
                               + ", the program " + hex(program.unicode());
     }
     QVERIFY2(mismatches.isEmpty(), listed(mismatches).constData());
     // The whole code page at once, as a record's text is decoded.
-    QCOMPARE(Cp1251::decode(all.toStdString()), qt.decode(all));
+    QCOMPARE(Cp1251Text::decode(all.toStdString()), qt.decode(all));
 }
 
 void TestCp1251Oracle::encodesEveryCharacterAsQt()
@@ -217,7 +217,7 @@ void TestCp1251Oracle::encodesEveryCharacterAsQt()
         std::optional<unsigned char> expected;
         if (!qt.hasError() && converted.size() == 1)
             expected = static_cast<unsigned char>(converted.front());
-        const std::optional<unsigned char> program = Cp1251::byteOf(ch);
+        const std::optional<unsigned char> program = Cp1251Text::byteOf(ch);
         if (program != expected)
             mismatches << hex(ch.unicode()) + ": Qt " + described(expected) + ", the program " + described(program);
     });
@@ -263,11 +263,11 @@ void TestCp1251Oracle::refusesCharactersOutsideTheCodePage()
     const QByteArray substituted = qt.encode(QString(ch));
     QVERIFY2(qt.hasError(), substituted.toHex().constData());
 
-    QVERIFY(!Cp1251::byteOf(ch).has_value());
-    QVERIFY(!Cp1251::canEncode(ch));
+    QVERIFY(!Cp1251Text::byteOf(ch).has_value());
+    QVERIFY(!Cp1251Text::canEncode(ch));
     const QString text = QStringLiteral("кот ") + ch + QStringLiteral(" cat");
-    QVERIFY(!Cp1251::canEncode(text));
-    QVERIFY(!Cp1251::encode(text).has_value());
+    QVERIFY(!Cp1251Text::canEncode(text));
+    QVERIFY(!Cp1251Text::encode(text).has_value());
 }
 
 QTEST_GUILESS_MAIN(TestCp1251Oracle)

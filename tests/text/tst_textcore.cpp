@@ -2,16 +2,16 @@
 // its character, the case-blind comparison's folding and the word list's order, for all 256
 // bytes, so that the tables written out in the source cannot drift from Qt's.
 
-#include "text/articles.h"
-#include "text/casefolding.h"
-#include "text/cp1251.h"
-#include "text/cp1251table.h"
+#include "text/cp1251text.h"
 #include "text/entrytext.h"
-#include "text/jsontext.h"
-#include "text/storedutf8.h"
-#include "text/wordorder.h"
+#include "textcore/articles.h"
+#include "textcore/jsontext.h"
+#include "textcore/storedcasefolding.h"
+#include "textcore/storedcp1251.h"
+#include "textcore/storedutf8.h"
+#include "textcore/wordorder.h"
 
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 
 #include <QTest>
 
@@ -22,19 +22,19 @@ namespace {
 // Cyrillic letters lower-cased, ё as е.
 unsigned char foldedByQt(unsigned char byte)
 {
-    const QChar ch = Cp1251::decode(byte);
+    const QChar ch = Cp1251Text::decode(byte);
     QChar small = ch;
     if (ch.isLetter() && (ch.unicode() < 0x80 || ch.script() == QChar::Script_Cyrillic))
         small = ch.toLower();
     if (small == QChar(0x0451))
         small = QChar(0x0435);
-    return Cp1251::byteOf(small).value_or(byte);
+    return Cp1251Text::byteOf(small).value_or(byte);
 }
 
 // The word list's order as QString orders the decoded words: case folded, then as written.
 bool lessByQt(const std::string &a, const std::string &b)
 {
-    const QString textA = Cp1251::decode(a), textB = Cp1251::decode(b);
+    const QString textA = Cp1251Text::decode(a), textB = Cp1251Text::decode(b);
     const int folded = QString::compare(textA, textB, Qt::CaseInsensitive);
     return folded != 0 ? folded < 0 : QString::compare(textA, textB, Qt::CaseSensitive) < 0;
 }
@@ -67,22 +67,22 @@ void TestTextCore::characterAndUtf8OfEveryByte()
 {
     for (int b = 0; b < 256; ++b) {
         const auto byte = static_cast<unsigned char>(b);
-        const QString character(Cp1251::decode(byte));
-        QCOMPARE(Cp1251Table::character(byte), character.front().unicode());
-        QCOMPARE(QByteArray::fromStdString(std::string(Cp1251Table::utf8(byte))), character.toUtf8());
-        QCOMPARE(Cp1251Table::byteOf(character.front().unicode()), std::optional<unsigned char>(byte));
+        const QString character(Cp1251Text::decode(byte));
+        QCOMPARE(StoredCp1251::character(byte), character.front().unicode());
+        QCOMPARE(QByteArray::fromStdString(std::string(StoredCp1251::utf8(byte))), character.toUtf8());
+        QCOMPARE(StoredCp1251::byteOf(character.front().unicode()), std::optional<unsigned char>(byte));
     }
     std::string all;
     for (int b = 0; b < 256; ++b)
         all.push_back(static_cast<char>(b));
     std::string utf8;
-    Cp1251Table::appendUtf8(all, utf8);
-    QCOMPARE(QByteArray::fromStdString(utf8), Cp1251::decode(all).toUtf8());
+    StoredCp1251::appendUtf8(all, utf8);
+    QCOMPARE(QByteArray::fromStdString(utf8), Cp1251Text::decode(all).toUtf8());
 }
 
 void TestTextCore::foldingOfEveryByte()
 {
-    const CaseFolding::Table &table = CaseFolding::table();
+    const StoredCaseFolding::Table &table = StoredCaseFolding::table();
     for (int b = 0; b < 256; ++b)
         QCOMPARE(int(table[static_cast<std::size_t>(b)]), int(foldedByQt(static_cast<unsigned char>(b))));
 }
@@ -130,7 +130,7 @@ void TestTextCore::orderOfWords()
 {
     QFETCH(QString, before);
     QFETCH(QString, after);
-    const std::string a = *Cp1251::encode(before), b = *Cp1251::encode(after);
+    const std::string a = *Cp1251Text::encode(before), b = *Cp1251Text::encode(after);
     QVERIFY(lessByQt(a, b));
     QVERIFY(WordOrder::lessThan(a, b));
     QVERIFY(!WordOrder::lessThan(b, a));
@@ -151,7 +151,7 @@ void TestTextCore::shownWordAndTranslation()
 {
     QFETCH(QByteArray, stored);
     const std::string bytes = stored.toStdString();
-    QString word = Cp1251::decode(bytes);
+    QString word = Cp1251Text::decode(bytes);
     for (QChar &c : word)
         if (c.unicode() < 0x20)
             c = QChar(QChar::ReplacementCharacter);
@@ -161,7 +161,7 @@ void TestTextCore::shownWordAndTranslation()
 
     std::string translation;
     StoredUtf8::appendTranslation(bytes, translation);
-    QCOMPARE(QByteArray::fromStdString(translation), EntryText::withLineFeeds(Cp1251::decode(bytes)).toUtf8());
+    QCOMPARE(QByteArray::fromStdString(translation), EntryText::withLineFeeds(Cp1251Text::decode(bytes)).toUtf8());
 }
 
 void TestTextCore::jsonString_data()
@@ -232,7 +232,7 @@ void TestTextCore::runningHead()
     QFETCH(QString, before);
     QFETCH(QString, part);
     QFETCH(QString, head);
-    const std::string storedBefore = Cp1251::encode(before).value(), storedPart = Cp1251::encode(part).value();
+    const std::string storedBefore = Cp1251Text::encode(before).value(), storedPart = Cp1251Text::encode(part).value();
     const std::string found = Articles::runningHead(storedBefore, storedPart);
     QCOMPARE(QString::fromStdString(found), head);
     // A stored part that begins with the head is read without it, and one that does not, whole.

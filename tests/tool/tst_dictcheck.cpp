@@ -3,7 +3,7 @@
 // with its record numbers, in the order the command prints them, and the line it prints for
 // each.
 
-#include "dictfixture.h"
+#include "support/dictfixture.h"
 #include "tool/dictcheck.h"
 
 #include <QTest>

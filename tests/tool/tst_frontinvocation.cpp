@@ -4,7 +4,7 @@
 // folders that cannot be entered, and texts whose characters need Qt's folding.
 
 #include "front/frontinvocation.h"
-#include "tool/optiontable.h"
+#include "toolcore/optiontable.h"
 
 #include <QDir>
 #include <QFile>

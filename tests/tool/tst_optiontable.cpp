@@ -5,8 +5,8 @@
 // table gives the front are the front's to run, every other the full tool's. The front loads
 // no Qt, and says so in the tool's words when the full tool cannot be run.
 
-#include "dictfixture.h"
-#include "tool/optiontable.h"
+#include "support/dictfixture.h"
+#include "toolcore/optiontable.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 // removes; two imports started at once into a folder without Dic.dat both land. Standard
 // output that a full disk cuts short fails the command that printed it.
 
-#include "dictfixture.h"
-#include "smallfilesystem.h"
-#include "toolrun.h"
+#include "support/dictfixture.h"
+#include "support/smallfilesystem.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QElapsedTimer>

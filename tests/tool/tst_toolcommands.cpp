@@ -5,9 +5,9 @@
 // its line, the import summary, the dictionary folders, and check's findings.
 
 #include "dict/dictentry.h"
-#include "dictfixture.h"
-#include "otherwriter.h"
-#include "toolrun.h"
+#include "support/dictfixture.h"
+#include "support/otherwriter.h"
+#include "support/toolrun.h"
 
 #include <QDir>
 #include <QFile>

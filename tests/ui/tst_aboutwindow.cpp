@@ -1,14 +1,14 @@
 // The About window: its controls and looks, its places, and the swap with the main window,
 // which both windows survive with their content and focus.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
+#include "appicon/appicon.h"
 #include "platform/keyboardtranslator.h"
+#include "support/dictfixture.h"
 #include "ui/aboutwindow.h"
-#include "ui/appicon.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,15 +1,15 @@
 // What assistive technology hears of both windows, and the focus ring that shows which
 // control has the keyboard focus.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
 #include "platform/qtnotifier.h"
-#include "typing.h"
+#include "support/dictfixture.h"
+#include "support/typing.h"
 #include "ui/aboutwindow.h"
 #include "ui/focusring.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -2,13 +2,13 @@
 // messages it shows, the failures it reports, and the cleared window it leaves behind.
 // Every case is checked on the bytes of Dic.dat.
 
-#include "dictfixture.h"
-#include "leftondisk.h"
-#include "mainwindowfixture.h"
-#include "recordedevents.h"
+#include "support/dictfixture.h"
+#include "support/leftondisk.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QFile>

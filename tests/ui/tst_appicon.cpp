@@ -1,6 +1,6 @@
 // The application icon: one picture at 16 and 32 pixels, in a few plain colours.
 
-#include "ui/appicon.h"
+#include "appicon/appicon.h"
 
 #include <QImage>
 #include <QSet>

@@ -4,12 +4,12 @@
 // between a part's background and its text, by the relative luminance of the web's
 // accessibility guidelines, must be at least 4.5:1.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
+#include "support/dictfixture.h"
 #include "ui/aboutwindow.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -3,13 +3,13 @@
 // gap in Dic.dat, the message and title, the failures, and the cleared window it leaves.
 // Every case is checked on the bytes of Dic.dat.
 
-#include "dictfixture.h"
-#include "leftondisk.h"
-#include "mainwindowfixture.h"
-#include "recordedevents.h"
+#include "support/dictfixture.h"
+#include "support/leftondisk.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,12 +4,12 @@
 // front with the focus in the search box, waits for a message box that is open, and brings the
 // main window back from the About window.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "recordedevents.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/aboutwindow.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QPushButton>

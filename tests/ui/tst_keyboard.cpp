@@ -2,14 +2,14 @@
 // paths between the three boxes, Ctrl and the space in the search box, and the program's
 // own keyboard layout, which turns what is typed into the active layout's characters.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
 #include "platform/keyboardtranslator.h"
-#include "typing.h"
+#include "support/dictfixture.h"
+#include "support/typing.h"
 #include "ui/languagemark.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QClipboard>

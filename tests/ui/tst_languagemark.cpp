@@ -1,11 +1,11 @@
 // The mark of the program's input language: "EN" or "RU" inside the right end of the box that
 // has the focus, never over its text, and the language given to screen readers.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
+#include "support/dictfixture.h"
 #include "ui/languagemark.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QAccessible>
 #include <QPushButton>

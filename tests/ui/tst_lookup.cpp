@@ -1,12 +1,12 @@
 // Look-up as you type: what the window shows for each search text, the title, the warning
 // box for a missing dictionary and the change-notification rules the handlers rely on.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "recordedevents.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QDir>
 #include <QPushButton>

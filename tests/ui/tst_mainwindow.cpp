@@ -1,12 +1,12 @@
 // The main window as it starts: its controls, places, tab order, the keys that press its
 // buttons, typing limits, the error box around every handler.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "typing.h"
+#include "support/dictfixture.h"
+#include "support/typing.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QClipboard>

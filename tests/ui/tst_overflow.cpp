@@ -3,12 +3,12 @@
 // looked up or typed; the box keeps its place and size, scrolling shows every line, and the
 // language mark stays in sight beside the bar.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "typing.h"
+#include "support/dictfixture.h"
+#include "support/typing.h"
 #include "ui/languagemark.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QScrollBar>
 #include <QTest>

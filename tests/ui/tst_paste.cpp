@@ -3,10 +3,10 @@
 // its line breaks; both fold the characters the file lacks first, and refuse a text that
 // still holds one it cannot store. A paste into the search box runs the look-up as typing does.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
+#include "support/dictfixture.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -5,12 +5,12 @@
 // record whose translation typing showed, the last with the word.
 // Every change is checked on the bytes of Dic.dat.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "recordedevents.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QFile>
 #include <QPushButton>

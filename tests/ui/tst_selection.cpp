@@ -1,12 +1,12 @@
 // Selecting words in the list, double clicks, and the action button's caption as the user
 // reaches each one by typing, clicking and editing.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "recordedevents.h"
+#include "support/dictfixture.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
 #include "ui/translationbox.h"
 #include "ui/wordlist.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QFile>
 #include <QPushButton>

@@ -4,12 +4,12 @@
 // view, never an insertion per word. A word stored several times reads apart in what the list
 // draws: its second and later rows end with a raised number, and give the word alone.
 
-#include "dictfixture.h"
-#include "mainwindowfixture.h"
-#include "text/cp1251.h"
+#include "support/dictfixture.h"
+#include "text/cp1251text.h"
 #include "ui/searchbox.h"
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
+#include "windowsupport/mainwindowfixture.h"
 
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -55,7 +55,7 @@ WordListModel::Batch batchOf(const QStringList &words)
 {
     WordListModel::Batch batch;
     for (qsizetype place = 0; place < words.size(); ++place)
-        batch.append(*Cp1251::encode(words[place]), place);
+        batch.append(*Cp1251Text::encode(words[place]), place);
     return batch;
 }
 
@@ -263,7 +263,7 @@ void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()
 
     std::vector<QString> decoded;
     for (const std::string &w : words)
-        decoded.push_back(Cp1251::decode(w));
+        decoded.push_back(Cp1251Text::decode(w));
     std::vector<QString> expected = decoded;
     std::stable_sort(expected.begin(), expected.end(), textOrder);
 

@@ -4,12 +4,12 @@
 // was. Look-ups and clicks in the list take no turn. Another program is an open of the file
 // of the test's own that holds the lock (OtherWriter).
 
-#include "dictfixture.h"
-#include "otherwriter.h"
-#include "recordedevents.h"
+#include "faults/windowuser.h"
+#include "support/dictfixture.h"
+#include "support/otherwriter.h"
+#include "support/recordedevents.h"
 #include "ui/searchbox.h"
 #include "ui/waitcursor.h"
-#include "windowuser.h"
 
 #include <QCursor>
 #include <QFile>

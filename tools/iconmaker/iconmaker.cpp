@@ -7,7 +7,7 @@
 // FOLDER/scalable/apps/NAME.svg, FOLDER being laid out as a hicolor icon theme. It needs no
 // display: the pictures are plain images, never shown.
 
-#include "ui/appicon.h"
+#include "appicon/appicon.h"
 
 #include <QColor>
 #include <QDir>
