@@ -73,14 +73,14 @@ void mergeBetween(Rows &rows, std::vector<std::size_t> bounds, Less less)
     }
 }
 
-// Merges rows made of a few ascending runs, as a dictionary that holds its words in order
+// Merges rows made of ascending runs, as a dictionary that holds its words mostly in order
 // several times over (pieces appended one after another) gives them, with no row of equal
 // keys sorted again. False, with the rows as they were, when they fall into more than
-// MaxRuns runs, where sorting them by keys costs less.
+// MaxRuns runs: the merge then takes more passes over the rows than the sort by keys.
 template <typename Rows, typename Less>
 bool mergeRuns(Rows &rows, Less less)
 {
-    constexpr std::size_t MaxRuns = 32;
+    constexpr std::size_t MaxRuns = 256;
     std::vector<std::size_t> bounds{0};
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (less(rows[i], rows[i - 1])) {
@@ -159,10 +159,8 @@ void WordListModel::clear()
     endResetModel();
 }
 
-bool WordListModel::RowLess::operator()(const Row &a, const Row &b) const
+bool WordListModel::RowLess::byWords(const Row &a, const Row &b) const
 {
-    if (a.key != b.key)
-        return a.key < b.key;
     const std::string_view wordA(bytes + a.offset, a.length);
     const std::string_view wordB(bytes + b.offset, b.length);
     // The records of one word in file order, so that its n-th row is its n-th record.
