@@ -1,7 +1,8 @@
 // What a crash in the middle of a command leaves of Dic.dat. For a dictionary of 100,000
 // records (and 100 stray bytes after the last), each of Add, Change and Delete runs in a child
 // process, as the window runs it, and the child is killed with SIGKILL at moments spread evenly
-// over the command's duration, measured in the child beforehand. After each kill the file is compared with
+// over the command's duration, measured in the child beforehand; Add and Change also with
+// SIGTERM, as a logout stops the window. After each kill the file is compared with
 // the file before and after the command and sorted into what it holds: unchanged, done, or
 // which part of the command was done. Every outcome is also checked for a record the user did
 // not delete that is no longer in the file whole, and for a new file the command left beside
@@ -51,12 +52,16 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t Rec = DictEntry::RecordSize;
 constexpr std::size_t Stray = 100;
 
-const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N]\n"
+const char *const Usage = "usage: crashtable [--records N] [--kills N] [--seed N] [--only NAME]... [--on-time US]\n"
                           "\n"
-                          "Kills Add, Change and Delete (as root, also Deletes and an import in place, with SIGKILL\n"
-                          "and with SIGTERM) at moments spread over their duration, on a Dic.dat of N records\n"
-                          "(100000) made in a temporary folder, at least --kills times each (200), and prints what\n"
-                          "the file holds afterwards, and after the next writer's turn, as Markdown tables.\n";
+                          "Kills Add and Change (with SIGKILL and SIGTERM) and Delete (as root, also Deletes and\n"
+                          "an import in place, with SIGKILL and with SIGTERM) at moments spread over their\n"
+                          "duration, on a Dic.dat of N records (100000) made in a temporary folder, at least\n"
+                          "--kills times each (200), and prints what the file holds afterwards, and after the\n"
+                          "next writer's turn, as Markdown tables. --only runs the commands whose names begin\n"
+                          "with NAME (\"Add\", \"Change\", \"Delete in place\"...), each NAME given. A kill\n"
+                          "whose child began its command more than --on-time microseconds (50) late is done\n"
+                          "again; a machine busy with other work needs more.\n";
 
 [[noreturn]] void fail(const std::string &what)
 {
@@ -164,8 +169,8 @@ std::atomic<long long> *const Late = [] {
     return new (page) std::atomic<long long>(0);
 }();
 // A child that began its command later than this after the agreed moment was not killed at the
-// moment meant, and the kill is done again.
-constexpr long long OnTimeNs = 50000;
+// moment meant, and the kill is done again (--on-time, in microseconds, for a busy machine).
+long long OnTimeNs = 50000;
 
 // Runs the command in a child, which starts it at an agreed moment a little ahead, so that
 // the parent, spinning on the same clock on another processor, can kill it `killAfterMs` into
@@ -277,6 +282,7 @@ int main(int argc, char **argv)
     std::size_t records = 100000;
     int kills = 200;
     std::uint64_t seed = 46000;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -289,6 +295,10 @@ int main(int argc, char **argv)
             kills = std::max(2, std::atoi(argv[++i]));
         } else if (arg == "--seed" && hasValue) {
             seed = std::strtoull(argv[++i], nullptr, 10);
+        } else if (arg == "--on-time" && hasValue) {
+            OnTimeNs = std::max(1LL, std::atoll(argv[++i])) * 1000;
+        } else if (arg == "--only" && hasValue) {
+            only.emplace_back(argv[++i]);
         } else {
             std::fprintf(stderr, "crashtable: unknown option %s (see --help)\n", argv[i]);
             return 2;
@@ -332,27 +342,31 @@ int main(int argc, char **argv)
     const std::size_t changedPlace = count - 1;
     const std::size_t deletedPlace = 0;
 
+    const auto add = [&](const Dictionary &dictionary) {
+        DictFile file = dictionary.openExisting();
+        dictionary.append(file, added);
+        file.count(); // the title
+        file.close();
+    };
+    const auto change = [&](const Dictionary &dictionary) {
+        DictFile file = dictionary.openExisting();
+        std::optional<Dictionary::FoundRecord> found = dictionary.findForChange(file, made.lastWord);
+        if (!found)
+            throw std::runtime_error("the last word was not found");
+        // The search box shows the record's number, which looks it up.
+        DictFile nested = dictionary.openExisting();
+        NoSink sink;
+        dictionary.lookUp(nested, std::to_string(found->number()), sink);
+        nested.close();
+        found->rewriteTranslation(changedTranslation);
+        file.close();
+    };
     std::vector<Command> commands;
-    commands.push_back({"Add", [&](const Dictionary &dictionary) {
-                            DictFile file = dictionary.openExisting();
-                            dictionary.append(file, added);
-                            file.count(); // the title
-                            file.close();
-                        }});
-    commands.push_back({"Change", [&](const Dictionary &dictionary) {
-                            DictFile file = dictionary.openExisting();
-                            std::optional<Dictionary::FoundRecord> found =
-                                dictionary.findForChange(file, made.lastWord);
-                            if (!found)
-                                throw std::runtime_error("the last word was not found");
-                            // The search box shows the record's number, which looks it up.
-                            DictFile nested = dictionary.openExisting();
-                            NoSink sink;
-                            dictionary.lookUp(nested, std::to_string(found->number()), sink);
-                            nested.close();
-                            found->rewriteTranslation(changedTranslation);
-                            file.close();
-                        }});
+    commands.push_back({"Add", add});
+    commands.push_back({"Change", change});
+    // As a logout stops the window: with a second thread idle.
+    commands.push_back({"Add, SIGTERM", add, false, SIGTERM, true});
+    commands.push_back({"Change, SIGTERM", change, false, SIGTERM, true});
     commands.push_back({"Delete", [&](const Dictionary &dictionary) {
                             DictFile file = dictionary.openExisting();
                             if (!dictionary.deleteFirst(file, made.firstWord))
@@ -406,6 +420,14 @@ int main(int argc, char **argv)
         std::printf("Not root: the commands that write in place, as a member of the file's group, are left out.\n");
     }
 
+    if (!only.empty()) {
+        std::erase_if(commands, [&](const Command &command) {
+            return std::none_of(only.begin(), only.end(), [&](const std::string &name) {
+                return std::string_view(command.name).substr(0, name.size()) == name;
+            });
+        });
+    }
+
     const Dictionary dictionary;
     std::string late;
     std::string left;
@@ -426,18 +448,20 @@ int main(int argc, char **argv)
         const double duration = took[took.size() / 2];
 
         const std::string name = command.name;
+        const bool isAdd = name.rfind("Add", 0) == 0;
+        const bool isChange = name.rfind("Change", 0) == 0;
         const auto classify = [&](const std::string &file) -> std::string {
             if (file == before)
                 return "unchanged";
             if (file == after)
                 return "done";
-            if (name == "Add") {
+            if (isAdd) {
                 const std::size_t written =
                     sameStart(std::string_view(file).substr(count * Rec), std::string_view(after).substr(count * Rec));
                 if (file.substr(0, count * Rec) == before.substr(0, count * Rec))
                     return format("a torn record at the end: %zu of its 302 bytes written", written);
             }
-            if (name == "Change" && file.size() == before.size()) {
+            if (isChange && file.size() == before.size()) {
                 const std::string_view record = recordAt(file, changedPlace);
                 const std::size_t written = sameStart(record, recordAt(after, changedPlace));
                 return format("the changed record torn: %zu of its bytes rewritten", written);
@@ -492,9 +516,7 @@ int main(int argc, char **argv)
             ++outcome.kills;
             outcome.firstMoment = std::min(outcome.firstMoment, moment);
             outcome.lastMoment = std::max(outcome.lastMoment, moment);
-            const std::size_t skip = name.rfind("Delete", 0) == 0 ? deletedPlace
-                                     : name == "Change"           ? changedPlace
-                                                                  : count;
+            const std::size_t skip = name.rfind("Delete", 0) == 0 ? deletedPlace : isChange ? changedPlace : count;
             // The file as it was before or after the command loses no record but the deleted one.
             if (what != "unchanged" && what != "done")
                 outcome.lost = std::max(outcome.lost, lostRecords(before, file, skip));

@@ -36,6 +36,9 @@ public:
     // The length bytes as stored, which a file from another program may hold above capacity.
     unsigned wordLengthByte() const { return m_bytes[WordOffset]; }
     unsigned translationLengthByte() const { return m_bytes[TranslationOffset]; }
+    // Whether a length byte is above its field's capacity, so that the record's texts cannot
+    // be told: a damaged record, which a reader leaves out and never clamps.
+    bool isDamaged() const { return wordLengthByte() > WordCapacity || translationLengthByte() > TranslationCapacity; }
 
     const std::array<unsigned char, RecordSize> &bytes() const { return m_bytes; }
     std::array<unsigned char, RecordSize> &bytes() { return m_bytes; }

@@ -2,6 +2,7 @@
 
 #include "dict/checkedpath.h"
 #include "dict/fullio.h"
+#include "dict/removalonsignal.h"
 #include "dict/rollbackjournal.h"
 
 #include <algorithm>
@@ -222,6 +223,34 @@ void DictFile::writeEntries(const DictEntry *entries, std::size_t count)
         throw;
     }
     m_offset += static_cast<std::int64_t>(count) * RecordSize;
+}
+
+void DictFile::writeEntryJournalled(const std::string &name, const DictEntry &entry)
+{
+    if (!isWritable())
+        throw DictIoError(DictIoError::AccessDenied);
+    struct stat st;
+    if (::fstat(m_fd, &st) != 0)
+        throw DictIoError::fromErrno(errno);
+    const auto oldSize = static_cast<std::int64_t>(st.st_size);
+    const std::string target = CheckedPath::target(name);
+    const RemovalOnSignal::Deferral held;
+    RollbackJournal journal(target, m_fd, RollbackJournal::Range{m_offset, RecordSize}, oldSize,
+                            m_offset + RecordSize - oldSize);
+    try {
+        writeEntry(entry);
+        if (::fsync(m_fd) != 0)
+            throw DictIoError::fromErrno(errno);
+    } catch (const DictIoError &) {
+        // The write's own failure is the one told; a rollback that fails too is left to the
+        // next writer.
+        try {
+            RollbackJournal::rollBack(target, m_fd);
+        } catch (const DictIoError &) {
+        }
+        throw;
+    }
+    journal.finish();
 }
 
 void DictFile::truncateHere()

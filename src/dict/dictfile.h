@@ -84,6 +84,14 @@ public:
     // them. A failure part-way leaves the records before it written and the position past
     // the last one written whole.
     void writeEntries(const DictEntry *entries, std::size_t count);
+    // Writes `entry` at the position as writeEntry does, as one change that nothing stopping
+    // the writer can tear: what it overwrites (a record, or the stray bytes after the last) and
+    // the file's size go into a rollback journal for the file `name` leads to first
+    // (RollbackJournal), which is removed once the record is flushed; a failure part-way puts
+    // them back at once, and the next writer does where the writer was killed. The journal's
+    // room is checked first. SIGINT, SIGTERM and SIGHUP wait until it is done. For a writer
+    // holding the writers' lock.
+    void writeEntryJournalled(const std::string &name, const DictEntry &entry);
 
     bool isOpen() const { return m_fd >= 0; }
     // Whether the handle is open for writing too.

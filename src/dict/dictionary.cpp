@@ -56,13 +56,6 @@ DictFile Dictionary::openForReading() const
     return file;
 }
 
-ScanRule::~ScanRule() = default;
-
-std::int64_t ScanRule::partRecords() const
-{
-    return LookupScan::MinPartRecords;
-}
-
 void Dictionary::lookUp(DictFile &file, std::string_view prefix, LookupSink &sink) const
 {
     scan(file, PrefixRule(std::string(prefix)), sink);
@@ -209,23 +202,13 @@ Dictionary::WriteTurn Dictionary::takeTurn(DictFile &file) const
 }
 
 namespace {
-// Writes `entry` after the last whole record. A write that fails part-way (a full disk) is cut
-// off again, so that the file ends with its last whole record as before, and no torn one.
-void appendRecord(DictFile &file, const DictEntry &entry)
+// Writes `entry` after the last whole record, journalled (DictFile::writeEntryJournalled), so
+// that whatever stops it, a full disk or SIGKILL, the file ends with its last whole record and
+// the bytes after it as before, or with the new record, never with part of it.
+void appendRecord(DictFile &file, const std::string &path, const DictEntry &entry)
 {
-    const std::int64_t end = file.count();
-    file.seek(end);
-    try {
-        file.writeEntry(entry);
-    } catch (const DictIoError &) {
-        // The write's own failure is the one told; a cut that fails too leaves what it left.
-        try {
-            file.seek(end);
-            file.truncateHere();
-        } catch (const DictIoError &) {
-        }
-        throw;
-    }
+    file.seek(file.count());
+    file.writeEntryJournalled(path, entry);
 }
 } // namespace
 
@@ -233,7 +216,7 @@ void Dictionary::append(DictFile &file, const DictEntry &entry) const
 {
     // From the count to the write: another writer's record at the same place would be lost.
     const WriteTurn turn = takeTurn(file);
-    appendRecord(file, entry);
+    appendRecord(file, m_path, entry);
 }
 
 namespace {
@@ -335,12 +318,14 @@ bool Dictionary::appendUnlessStored(DictFile &file, const DictEntry &entry) cons
     scan(file, WordRule(std::string(entry.word())), stored);
     if (stored.any)
         return false;
-    appendRecord(file, entry);
+    appendRecord(file, m_path, entry);
     return true;
 }
 
-Dictionary::FoundRecord::FoundRecord(DictFile &file, WriteTurn turn, std::int64_t place, const DictEntry &entry)
+Dictionary::FoundRecord::FoundRecord(DictFile &file, std::string path, WriteTurn turn, std::int64_t place,
+                                     const DictEntry &entry)
     : m_file(file)
+    , m_path(std::move(path))
     , m_turn(std::move(turn))
     , m_place(place)
     , m_entry(entry)
@@ -351,7 +336,7 @@ void Dictionary::FoundRecord::rewriteTranslation(std::string_view translation)
 {
     m_entry.setTranslation(translation);
     m_file.seek(m_place);
-    m_file.writeEntry(m_entry);
+    m_file.writeEntryJournalled(m_path, m_entry);
     m_turn.release();
 }
 
@@ -362,7 +347,7 @@ std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file,
     const std::optional<DictEntry> found = findFirst(file, word);
     if (!found)
         return std::nullopt;
-    return FoundRecord(file, std::move(turn), file.position() - 1, *found);
+    return FoundRecord(file, m_path, std::move(turn), file.position() - 1, *found);
 }
 
 std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file, const SeenRecord &seen) const
@@ -372,7 +357,7 @@ std::optional<Dictionary::FoundRecord> Dictionary::findForChange(DictFile &file,
     const std::optional<SeenRecord> found = findAgain(file, seen);
     if (!found)
         return std::nullopt;
-    return FoundRecord(file, std::move(turn), found->place, found->entry);
+    return FoundRecord(file, m_path, std::move(turn), found->place, found->entry);
 }
 
 bool Dictionary::deleteFirst(DictFile &file, std::string_view word) const

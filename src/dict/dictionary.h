@@ -175,8 +175,9 @@ public:
     WriteTurn takeTurn(DictFile &file) const;
 
     // Writes `entry` after the last whole record, over any stray bytes that follow it, in a
-    // turn of its own. A write that fails part-way (a full disk) is cut off again: the file
-    // then ends with its last whole record, as before the append.
+    // turn of its own. The write is journalled (DictFile::writeEntryJournalled): one that fails
+    // part-way (a full disk) is undone at once, one that a kill stops by the next writer, so
+    // the file then ends as before the append, its stray bytes too.
     void append(DictFile &file, const DictEntry &entry) const;
 
     // The record that a change rewrites, found and not yet written.
@@ -187,14 +188,16 @@ public:
         std::int64_t number() const { return m_place + 1; }
         const DictEntry &entry() const { return m_entry; }
         // Writes the record back in its place with `translation`; every other byte of it, the
-        // word included, stays as it was read. Ends the turn.
+        // word included, stays as it was read. Journalled, as append is: the record holds the
+        // old translation or the new one whatever stops the write. Ends the turn.
         void rewriteTranslation(std::string_view translation);
 
     private:
         friend class Dictionary;
-        FoundRecord(DictFile &file, WriteTurn turn, std::int64_t place, const DictEntry &entry);
+        FoundRecord(DictFile &file, std::string path, WriteTurn turn, std::int64_t place, const DictEntry &entry);
 
         DictFile &m_file;
+        std::string m_path;
         WriteTurn m_turn;
         std::int64_t m_place;
         DictEntry m_entry;

@@ -18,7 +18,7 @@ constexpr std::size_t RunLength = 256;
 
 // Whether `word` begins with `prefix`, byte for byte. Most words of a scan differ from the
 // prefix in their first byte, which is tested before anything is called.
-inline bool beginsWith(std::string_view word, std::string_view prefix)
+inline bool beginsWith(std::string_view word, std::string_view prefix) noexcept
 {
     return prefix.empty() || (word.size() >= prefix.size() && word[0] == prefix[0] && word.starts_with(prefix));
 }

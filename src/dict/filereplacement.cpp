@@ -19,11 +19,13 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <linux/fs.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
+#include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -136,13 +138,6 @@ struct CopyFailure
     }
 };
 
-constexpr std::int64_t Megabyte = 1000 * 1000;
-
-std::int64_t megabytesUp(std::int64_t bytes)
-{
-    return (bytes + Megabyte - 1) / Megabyte;
-}
-
 void fsyncFolder(const std::string &folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -160,6 +155,20 @@ namespace {
 bool hasOtherNames(const struct stat &old)
 {
     return old.st_nlink > 1;
+}
+
+// Whether the writer is shown every extended attribute the file at `target` may have. The
+// system shows trusted.* attributes only to a process with CAP_SYS_ADMIN; to any other they
+// look absent, so a new file would go without them and nobody would know. A file system
+// without extended attributes has none to lose.
+bool seesEveryAttribute(const std::string &target)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct capabilities[_LINUX_CAPABILITY_U32S_3]{};
+    const bool admin = ::syscall(SYS_capget, &header, capabilities) == 0
+                           ? (capabilities[CAP_TO_INDEX(CAP_SYS_ADMIN)].effective & CAP_TO_MASK(CAP_SYS_ADMIN)) != 0
+                           : ::geteuid() == 0;
+    return admin || (::llistxattr(target.c_str(), nullptr, 0) < 0 && errno == ENOTSUP);
 }
 
 // The inode flags of `from` that a user may set, given to `to`; false where they cannot be.
@@ -183,15 +192,19 @@ bool copyFlags(int from, int to)
 
 FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::int64_t size)
     : m_target(resolvedTarget(path))
+    , m_newSize(size)
 {
     struct stat old;
     const bool hasOld = ::stat(m_target.c_str(), &old) == 0;
     const bool wherePossible = hasOld && S_ISREG(old.st_mode) && inPlace == InPlace::WhereNeeded;
     // The destructor does not run for a constructor that fails.
     try {
-        if (wherePossible && ((::geteuid() != 0 && old.st_uid != ::geteuid()) || hasOtherNames(old))) {
+        if (wherePossible
+            && ((::geteuid() != 0 && old.st_uid != ::geteuid()) || hasOtherNames(old)
+                || !seesEveryAttribute(m_target))) {
             // Only root may give a file to another owner: a new file would be the writer's. A
-            // new file would not be the other names' of the file either.
+            // new file would not be the other names' of the file either, nor carry attributes
+            // that the writer is not shown.
             openInPlace(old);
         } else {
             removeLeftovers(m_target);
@@ -310,20 +323,8 @@ void FileReplacement::checkRoom(std::int64_t size, std::int64_t oldSize) const
 {
     if (size == UnknownSize)
         return;
-    struct statvfs room;
-    if (::fstatvfs(m_fd, &room) != 0 || room.f_frsize == 0)
-        return;
-    // A file takes whole blocks; in place only what it grows by is new. The free room is what
-    // an ordinary user's write gets, without the blocks kept for root.
-    const auto block = static_cast<std::int64_t>(room.f_frsize);
-    const std::int64_t blocks = (size + block - 1) / block - (oldSize + block - 1) / block;
-    if (blocks <= 0 || static_cast<std::uint64_t>(blocks) <= room.f_bavail)
-        return;
-    const std::int64_t needed = blocks * block;
-    const auto free = static_cast<std::int64_t>(room.f_bavail) * block;
-    throw DictIoError(DictIoError::DiskFull, "this needs " + std::to_string(megabytesUp(needed))
-                                                 + " MB free beside the dictionary, " + std::to_string(free / Megabyte)
-                                                 + " MB are free");
+    // In place only what the file grows by is new; its journal is checked as it is made.
+    FullIo::requireRoom(m_fd, {{oldSize, size - oldSize}}, "beside the dictionary");
 }
 
 void FileReplacement::abandon()
@@ -369,7 +370,7 @@ void FileReplacement::keep(std::int64_t bytes)
 void FileReplacement::journal()
 {
     if (m_inPlace && !m_journal)
-        m_journal.emplace(m_target, m_fd, m_offset, m_oldSize);
+        m_journal.emplace(m_target, m_fd, m_offset, m_oldSize, m_newSize == UnknownSize ? 0 : m_newSize - m_oldSize);
 }
 
 void FileReplacement::write(const void *bytes, std::size_t size)

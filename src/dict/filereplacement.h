@@ -13,9 +13,12 @@
 // the writer is root, its mode, its ACL (perm_copy_fd) and its extended attributes
 // (attr_copy_fd) and its inode flags (chattr: no dump, no atime, synchronous, no copy on write,
 // compressed). Where the new file cannot carry them (the old one has another owner and the
-// writer is not root, or the group, the ACL, an attribute or a flag is refused with EPERM),
-// where the old file has other names (hard links, which would keep the old content), or where
-// the writer may not make a file in the folder, a replacement that allows it writes in place
+// writer is not root, or the group, the ACL, an attribute or a flag is refused with EPERM, or
+// the writer is not shown every attribute: trusted.* ones only a process with CAP_SYS_ADMIN
+// sees, so an owner who is not root always writes in place where the file system has
+// extended attributes), where the old file has other names (hard links, which would keep the
+// old content), or where the writer may not make a file in the folder, a replacement that
+// allows it writes in place
 // instead, as careful editors do: the new content goes into the old file itself from its
 // start, in increasing order, and the file is cut to its end and flushed. Before the first
 // byte of it changes, what the write will overwrite is kept in a rollback journal
@@ -25,8 +28,8 @@
 //
 // The room is checked first: a replacement told the size of the new content fails with
 // DiskFull, before it writes anything, where the file system has less free room for an
-// ordinary user than the new file needs (the growth alone, in place), and says how much in
-// the failure's detail.
+// ordinary user than the new file needs (in place, the growth and the journal of what the
+// write overwrites), and says how much in the failure's detail.
 //
 // The new file is hidden beside the target, named ".NAME.new-PID-N", and its writer holds an
 // exclusive advisory lock (flock) on it from just after it is made to the end. So a new file
@@ -117,8 +120,10 @@ private:
     // Journals the old file from the offset on, once, before the first change in place.
     void journal();
 
-    // In place: the old file's size, and its journal once a change is due.
+    // In place: the old file's size, the new content's where it is known, and the old file's
+    // journal once a change is due.
     std::int64_t m_oldSize = 0;
+    std::int64_t m_newSize = UnknownSize;
     std::optional<RollbackJournal> m_journal;
     std::optional<RemovalOnSignal::Entry> m_removal;
     std::optional<RemovalOnSignal::Deferral> m_signalsHeld;

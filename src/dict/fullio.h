@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 namespace FullIo {
 // Reads as many of `size` bytes at `offset` as the file holds; stops early only at its end.
@@ -15,4 +17,16 @@ std::size_t readFully(int fd, void *buffer, std::size_t size, std::int64_t offse
 
 // Writes all `size` bytes at `offset`. On a failure `written` tells how many bytes made it.
 void writeFully(int fd, const void *buffer, std::size_t size, std::int64_t offset, std::size_t &written);
+
+// Fails with DiskFull, saying how much is needed and how much is free `where` ("beside the
+// dictionary"), when the file system that `fd` is on has fewer blocks free for an ordinary
+// user's write (without the blocks kept for root) than writing `grown` bytes more into files
+// of `held` bytes needs: files take whole blocks. `held` and `grown` pair up, one file each.
+// A file system that cannot tell its room passes.
+struct Growth
+{
+    std::int64_t held;
+    std::int64_t grown;
+};
+void requireRoom(int fd, std::initializer_list<Growth> files, const std::string &where);
 } // namespace FullIo

@@ -54,7 +54,8 @@ template <typename Rule>
 bool testMappedBy(const RecordMapping &mapping, const Rule &rule, std::int64_t first, std::size_t count,
                   MappedFinds &finds)
 {
-    return mapping.guarded([&] {
+    static_assert(noexcept(rule.testWord(std::string_view())), "a rule's test of words runs inside the guard");
+    return mapping.guarded([&]() noexcept {
         finds.matches = 0;
         finds.exacts = 0;
         finds.wordBytes = 0;

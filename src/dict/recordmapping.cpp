@@ -22,7 +22,7 @@ thread_local Guard *activeGuard = nullptr;
 struct sigaction previousAction;
 std::once_flag handlerInstalled;
 
-void onBusError(int signal, siginfo_t *info, void *context)
+void onBusError(int signal, siginfo_t *info, void *context) noexcept
 {
     const Guard *guard = activeGuard;
     const auto *address = static_cast<const unsigned char *>(info->si_addr);
@@ -111,7 +111,7 @@ void RecordMapping::release(std::int64_t first, std::int64_t count) const
         ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
 }
 
-bool RecordMapping::guarded(void (*work)(void *context), void *context) const
+bool RecordMapping::guarded(void (*work)(void *context) noexcept, void *context) const
 {
     std::call_once(handlerInstalled, installHandler);
     Guard guard{m_bytes, m_bytes + m_length, {}};

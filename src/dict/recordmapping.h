@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 class RecordMapping
@@ -34,9 +35,9 @@ public:
     static std::shared_ptr<const RecordMapping> keptFor(const DictFile &file, std::int64_t records);
 
     // How many records it maps.
-    std::int64_t records() const { return static_cast<std::int64_t>(m_length / DictEntry::RecordSize); }
+    std::int64_t records() const noexcept { return static_cast<std::int64_t>(m_length / DictEntry::RecordSize); }
     // The record at `place`'s bytes: touched only inside `guarded`.
-    const unsigned char *record(std::int64_t place) const
+    const unsigned char *record(std::int64_t place) const noexcept
     {
         return m_bytes + static_cast<std::size_t>(place) * DictEntry::RecordSize;
     }
@@ -54,14 +55,17 @@ public:
     // Runs work(context) on this thread, and returns true when it returns, false when a touch
     // of this mapping inside it raised SIGBUS; work stops at that touch. It must hold nothing
     // that an end at any moment would leave unfreed or half-changed (no allocation, no lock,
-    // no exception), and call nothing that could block: a plain loop over the bytes.
-    bool guarded(void (*work)(void *context), void *context) const;
+    // no exception), and call nothing that could block: a plain loop over the bytes. This is
+    // the one statement of that rule: whatever runs inside names it (ScanRule::testWord), and
+    // is noexcept, which the compiler checks of the work itself and of what a scan calls in it.
+    bool guarded(void (*work)(void *context) noexcept, void *context) const;
 
     // Runs `work` as the function above does.
     template <typename Work>
     bool guarded(Work &&work) const
     {
-        return guarded([](void *context) { (*static_cast<Work *>(context))(); }, &work);
+        static_assert(std::is_nothrow_invocable_v<Work &>, "what runs inside the guard is noexcept");
+        return guarded([](void *context) noexcept { (*static_cast<Work *>(context))(); }, &work);
     }
 
 private:

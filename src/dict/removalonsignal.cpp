@@ -18,8 +18,10 @@ std::array<std::atomic<const char *>, 16> slots{};
 // it back in a program with other threads (the window's).
 std::atomic<int> holders{0};
 std::atomic<int> pending{0};
+// The handler takes no lock: what it reads and writes is atomic without one.
+static_assert(std::atomic<const char *>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
 
-void removeAndEnd(int signal)
+void removeAndEnd(int signal) noexcept
 {
     for (const std::atomic<const char *> &slot : slots) {
         if (const char *path = slot.load(std::memory_order_acquire))
@@ -35,7 +37,7 @@ void removeAndEnd(int signal)
     ::raise(signal);
 }
 
-void handle(int signal)
+void handle(int signal) noexcept
 {
     pending.store(signal);
     // A Deferral that ends after this finds the signal pending and ends the program then.

@@ -6,6 +6,7 @@
 #include "dict/dictioerror.h"
 #include "dict/fullio.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -190,8 +191,10 @@ bool rollBackFrom(const std::string &path, int fd, const struct stat &file)
 }
 } // namespace
 
-RollbackJournal::RollbackJournal(const std::string &target, int fd, std::int64_t from, std::int64_t oldSize)
+RollbackJournal::RollbackJournal(const std::string &target, int fd, Range range, std::int64_t oldSize,
+                                 std::int64_t growth)
 {
+    const std::int64_t from = range.from;
     struct stat file;
     if (::fstat(fd, &file) != 0)
         throw DictIoError::fromErrno(errno);
@@ -213,17 +216,25 @@ RollbackJournal::RollbackJournal(const std::string &target, int fd, std::int64_t
             throw DictIoError::fromErrno(errno);
     }
     try {
-        // Readable by whoever may read the file, so that another member's writer can roll it
-        // back; written by its maker only.
-        if (::fchmod(journal, file.st_mode & 0644) != 0)
-            throw DictIoError::fromErrno(errno);
         Header header{};
         std::memcpy(header.mark, Mark, sizeof Mark);
         header.device = file.st_dev;
         header.inode = file.st_ino;
         header.oldSize = oldSize;
         header.from = from;
-        header.length = std::max<std::int64_t>(0, oldSize - from);
+        header.length = std::clamp<std::int64_t>(range.length, 0, std::max<std::int64_t>(0, oldSize - from));
+        // Beside the file, the journal and what the write adds to the file share the room.
+        struct stat made;
+        if (::fstat(journal, &made) != 0)
+            throw DictIoError::fromErrno(errno);
+        const bool beside = made.st_dev == file.st_dev;
+        const auto journalSize = static_cast<std::int64_t>(sizeof header) + header.length;
+        FullIo::requireRoom(journal, {{0, journalSize}, {oldSize, beside ? growth : 0}},
+                            beside ? "beside the dictionary" : "for its journal in " + folderOf(m_path));
+        // Readable by whoever may read the file, so that another member's writer can roll it
+        // back; written by its maker only.
+        if (::fchmod(journal, file.st_mode & 0644) != 0)
+            throw DictIoError::fromErrno(errno);
         std::uint64_t hash = fnv(FnvStart, &header, sizeof header);
         std::vector<unsigned char> buffer(Chunk);
         for (std::int64_t done = 0; done < header.length;) {

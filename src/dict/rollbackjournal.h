@@ -16,15 +16,30 @@
 // was made by someone who may write that file: one that anybody else put there is left alone.
 // Plain POSIX; failures raise DictIoError.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 class RollbackJournal
 {
 public:
-    // Journals the bytes of the file `target` (open on `fd` for reading and writing) from
-    // `from` to its end, and its size `oldSize`, and flushes the journal and its folder.
-    RollbackJournal(const std::string &target, int fd, std::int64_t from, std::int64_t oldSize);
+    // The bytes of the file that a write will overwrite.
+    struct Range
+    {
+        std::int64_t from;
+        std::int64_t length;
+    };
+    // Journals the bytes of the file `target` (open on `fd` for reading and writing) in
+    // `range`, or from `from` to its end, and its size `oldSize`, and flushes the journal and
+    // its folder. The room is checked first: where the journal's file system has less free
+    // room than the journal needs, and where it is the file's own, than the journal and the
+    // file's `growth` together, it fails with DiskFull and says how much, before anything is
+    // written.
+    RollbackJournal(const std::string &target, int fd, Range range, std::int64_t oldSize, std::int64_t growth = 0);
+    RollbackJournal(const std::string &target, int fd, std::int64_t from, std::int64_t oldSize, std::int64_t growth = 0)
+        : RollbackJournal(target, fd, Range{from, std::max<std::int64_t>(0, oldSize - from)}, oldSize, growth)
+    {
+    }
     // Leaves the journal unless finish() ran: a write that failed part-way is rolled back by
     // the next writer, or by rollBack.
     ~RollbackJournal() = default;

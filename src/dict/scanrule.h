@@ -30,9 +30,9 @@ public:
     // A rule that looks at nothing of a record but its word says so, and tests the word in
     // testWord: a scan from a mapping of the file (RecordMapping) then touches the words alone.
     // testWord runs inside RecordMapping::guarded, where it may be stopped at any byte of the
-    // word, so it only compares bytes: it allocates nothing, takes no lock and throws nothing.
+    // word, and so keeps the rules written there.
     virtual bool testsWordOnly() const { return false; }
-    virtual Match testWord(std::string_view) const { return Match::None; }
+    virtual Match testWord(std::string_view) const noexcept { return Match::None; }
 };
 
 // The look-up's rule: every word that begins with the prefix, byte for byte, and whole the
@@ -47,7 +47,7 @@ public:
 
     Match test(const DictEntry &entry) const override { return testWord(entry.word()); }
     bool testsWordOnly() const override { return true; }
-    Match testWord(std::string_view word) const override
+    Match testWord(std::string_view word) const noexcept override
     {
         if (!DictSearch::beginsWith(word, m_prefix))
             return Match::None;
@@ -69,7 +69,10 @@ public:
 
     Match test(const DictEntry &entry) const override { return testWord(entry.word()); }
     bool testsWordOnly() const override { return true; }
-    Match testWord(std::string_view word) const override { return word == m_word ? Match::Record : Match::None; }
+    Match testWord(std::string_view word) const noexcept override
+    {
+        return word == m_word ? Match::Record : Match::None;
+    }
 
 private:
     std::string m_word;

@@ -1,19 +1,15 @@
 #pragma once
 
-// The text forms a dictionary is exported in, record by record, as UTF-8:
-//   tsv   word TAB translation LF; the bytes 9, 10, 13, 0 and the backslash written as
-//         \t \n \r \0 and \\, so every line is one record (a stored line break is \r\n)
-//   csv   RFC 4180: two fields, no header line, CRLF after each record; a field is quoted
-//         when it holds a comma, a quote, a CR, an LF or a NUL, quotes doubled inside
-//   json  one array of {"word": ..., "translation": ...} objects, one object a line
-//   anki  a text file for Anki's importer: file headers naming the tab separator, HTML
-//         fields, the note type and deck the cards go to, the tags they get and the columns
-//         Front and Back; <, >, &, " as entities, line breaks as <br>, tabs as spaces, NUL
-//         left out, a # that begins a word as &#35;
-// tsv, csv and json give back byte for byte what they were given, read by the import.
+// What the export's writers share: the frame the user chose, how a format writes records one
+// by one (tsv, csv, json, anki) or a dictionary as a set of files for other readers (dictd,
+// StarDict), and stored bytes written as UTF-8.
 
+#include <QString>
+
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the user chose of an export's frame: the note type and deck of Anki's cards.
 struct ExportOptions
@@ -34,12 +30,22 @@ struct FormatWriter
     void (*end)(bool empty, std::string &out);
 };
 
-namespace Export {
-extern const FormatWriter Tsv;
-extern const FormatWriter Csv;
-extern const FormatWriter Json;
-extern const FormatWriter Anki;
+// Hands each record, in file order, to the function it is given: its word and translation as
+// stored bytes.
+using RecordVisitor = std::function<void(std::string_view word, std::string_view translation)>;
+using RecordSource = std::function<void(const RecordVisitor &visit)>;
+// Writes a dictionary as a set of files for other readers: the whole content of each, in the
+// order of the format's `fileSet` suffixes. `name` is the dictionary's name for its readers.
+using FileSetWriter = std::vector<std::string> (*)(const RecordSource &records, const QString &name);
 
+namespace Export {
 // The UTF-8 of stored bytes, character for character.
 void appendUtf8(std::string_view stored, std::string &out);
+// The UTF-8 of one stored byte.
+void appendCharacter(unsigned char byte, std::string &out);
+
+// A writer's begin and end for a format that writes nothing before its first record or after
+// its last.
+void nothingBefore(const ExportOptions &options, std::string &out);
+void nothingAfter(bool empty, std::string &out);
 } // namespace Export

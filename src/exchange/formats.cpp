@@ -1,9 +1,12 @@
 #include "exchange/formats.h"
 
-#include "exchange/inputfile.h"
-#include "exchange/otherdictionaries.h"
-#include "exchange/readerfiles.h"
-#include "exchange/textformats.h"
+#include "exchange/ankiformat.h"
+#include "exchange/csvformat.h"
+#include "exchange/dicdatformat.h"
+#include "exchange/dictdformat.h"
+#include "exchange/jsonformat.h"
+#include "exchange/stardictformat.h"
+#include "exchange/tsvformat.h"
 #include "text/showntext.h"
 
 #include <QFileInfo>
@@ -11,37 +14,22 @@
 #include <utility>
 
 namespace {
-void readTsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
-{
-    TextFormats::readTsvFile(path, options, sink);
-}
-
-void readCsv(const QString &path, const ReadOptions &options, const EntrySink &sink)
-{
-    TextFormats::readCsvFile(path, options, sink);
-}
-
-void readJson(const QString &path, const ReadOptions &options, const EntrySink &sink)
-{
-    TextFormats::readJsonFile(path, options, sink);
-}
-
 // name, suffixes, description, reader, writer, what the progress counts, the files read beside,
 // whether it is read from standard input too, the files an export writes and their writer,
 // whether the export writes articles
 constexpr Format Table[] = {
-    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", readTsv, &Export::Tsv, "lines", "",
+    {"tsv", "tsv txt", "word TAB translation, with \\t \\n \\r \\0 \\\\ escapes", TsvFormat::readFile,
+     &TsvFormat::Writer, "lines", "", true, "", nullptr},
+    {"csv", "csv", "RFC 4180, two fields a record, no header", CsvFormat::readFile, &CsvFormat::Writer, "lines", "",
      true, "", nullptr},
-    {"csv", "csv", "RFC 4180, two fields a record, no header", readCsv, &Export::Csv, "lines", "", true, "", nullptr},
-    {"json", "json", "an array of {\"word\", \"translation\"} objects", readJson, &Export::Json, "lines", "", true, "",
-     nullptr},
-    {"anki", "", "a text file for Anki's importer", nullptr, &Export::Anki, "", "", false, "", nullptr, true},
-    {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", OtherDictionaries::readDictd,
-     nullptr, "entries", "dict dict.dz", false, "index dict.dz", ReaderFiles::dictd, true},
-    {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz",
-     OtherDictionaries::readStarDict, nullptr, "entries", "idx idx.gz dict dict.dz", false, "ifo idx dict.dz",
-     ReaderFiles::starDict, true},
-    {"dicdat", "dat", "another Dic.dat", OtherDictionaries::readDicDat, nullptr, "entries", "", false, "", nullptr},
+    {"json", "json", "an array of {\"word\", \"translation\"} objects", JsonFormat::readFile, &JsonFormat::Writer,
+     "lines", "", true, "", nullptr},
+    {"anki", "", "a text file for Anki's importer", nullptr, &AnkiFormat::Writer, "", "", false, "", nullptr, true},
+    {"dictd", "index", "a dictd database: its .index, with its .dict or .dict.dz", DictdFormat::read, nullptr,
+     "entries", "dict dict.dz", false, "index dict.dz", DictdFormat::writeFiles, true},
+    {"stardict", "ifo", "a StarDict dictionary: its .ifo, with its .idx and .dict or .dict.dz", StarDictFormat::read,
+     nullptr, "entries", "idx idx.gz dict dict.dz", false, "ifo idx dict.dz", StarDictFormat::writeFiles, true},
+    {"dicdat", "dat", "another Dic.dat", DicDatFormat::read, nullptr, "entries", "", false, "", nullptr},
 };
 
 bool serves(const Format &format, Formats::Use use)

@@ -2,8 +2,8 @@
 
 // The table of the formats the tool reads and writes. Import and export find a format here
 // by its name or, for the import, by its file's suffix; their help and their errors list the
-// names from here. A new format is a file of its own with its reader or its writer, and one
-// row of the table in formats.cpp.
+// names from here. A new format is a file of its own, <name>format.h and .cpp, with its reader
+// or its writer or both, and one row of the table in formats.cpp.
 
 #include "exchange/exportformat.h"
 #include "exchange/importsource.h"
@@ -12,22 +12,9 @@
 #include <QStringList>
 #include <QStringView>
 
-#include <functional>
-#include <string>
-#include <string_view>
-#include <vector>
-
 // Reads the file named on the command line whole, each entry to `sink`; raises Failure on
 // what it cannot read.
 using FormatReader = void (*)(const QString &path, const ReadOptions &options, const EntrySink &sink);
-
-// Hands each record, in file order, to the function it is given: its word and translation as
-// stored bytes.
-using RecordVisitor = std::function<void(std::string_view word, std::string_view translation)>;
-using RecordSource = std::function<void(const RecordVisitor &visit)>;
-// Writes a dictionary as a set of files for other readers: the whole content of each, in the
-// order of the format's `fileSet` suffixes. `name` is the dictionary's name for its readers.
-using FileSetWriter = std::vector<std::string> (*)(const RecordSource &records, const QString &name);
 
 struct Format
 {

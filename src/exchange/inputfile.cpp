@@ -13,11 +13,13 @@
 #include <cstring>
 #include <zlib.h>
 
-namespace {
-[[noreturn]] void refuse(const QString &path, const QString &cause)
+void InputFile::refuse(const QString &path, const QString &cause)
 {
-    throw Failure(QStringLiteral("%1: %2").arg(InputFile::shownName(path), cause));
+    throw Failure(QStringLiteral("%1: %2").arg(shownName(path), cause));
 }
+
+namespace {
+using InputFile::refuse;
 
 // gzip streams, one after another as gzip allows, inflated into one buffer, of at most `limit`
 // bytes: what comes after them is not inflated.
@@ -155,4 +157,32 @@ QByteArray InputFile::readUtf8(const QString &path)
     if (text.size() != bytes.size())
         bytes.remove(0, bytes.size() - text.size());
     return bytes;
+}
+
+QList<QByteArrayView> InputFile::fields(QByteArrayView bytes, char separator)
+{
+    QList<QByteArrayView> parts;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = bytes.indexOf(separator, start);
+        if (end < 0) {
+            parts.append(bytes.sliced(start));
+            return parts;
+        }
+        parts.append(bytes.sliced(start, end - start));
+        start = end + 1;
+    }
+}
+
+QString InputFile::stem(const QString &path, QLatin1String suffix)
+{
+    return path.endsWith(suffix) ? path.chopped(suffix.size()) : path;
+}
+
+QString InputFile::dictBeside(const QString &base, const QString &indexPath)
+{
+    const QString found = withCompressedForm(base + QLatin1String(".dict"), ".dz");
+    if (found.isEmpty())
+        refuse(indexPath, QStringLiteral("no %1.dict or %1.dict.dz beside it").arg(QFileInfo(base).fileName()));
+    return found;
 }

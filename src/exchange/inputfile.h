@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QLatin1String>
+#include <QList>
 #include <QString>
 
 #include <limits>
@@ -14,6 +16,8 @@ class QFile;
 namespace InputFile {
 // The name a message gives the file at `path`: "standard input" for "-".
 QString shownName(const QString &path);
+// Refuses the file at `path` with a Failure: its shown name, a colon and `cause`.
+[[noreturn]] void refuse(const QString &path, const QString &cause);
 // Opens `file`, named `path`, for reading, standard input for "-"; a folder or a file that
 // cannot be opened is refused.
 void open(QFile &file, const QString &path);
@@ -40,4 +44,12 @@ QByteArray readMaybeCompressed(const QString &path, qint64 limit = NoLimit);
 // A UTF-8 text file, without its byte order mark; refused with the line where it stops being
 // valid UTF-8.
 QByteArray readUtf8(const QString &path);
+
+// The parts of `bytes` between the separators, empty ones too: the fields of an index's line.
+QList<QByteArrayView> fields(QByteArrayView bytes, char separator);
+// The path with `suffix` taken off its end, or the path as it is.
+QString stem(const QString &path, QLatin1String suffix);
+// The data file beside a dictionary's index, whose name without its suffix is `base`:
+// base.dict, else base.dict.dz; refused as the index at `indexPath` when neither is there.
+QString dictBeside(const QString &base, const QString &indexPath);
 } // namespace InputFile

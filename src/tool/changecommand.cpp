@@ -2,11 +2,11 @@
 // rewritten all at once.
 
 #include "dict/dictionary.h"
-#include "exchange/newentry.h"
 #include "text/showntext.h"
 #include "tool/commands.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
+#include "tool/newentry.h"
 #include "tool/tooloutput.h"
 #include "tool/wordrecords.h"
 

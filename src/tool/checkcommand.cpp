@@ -2,8 +2,8 @@
 
 #include "dict/dictionary.h"
 #include "dict/filereplacement.h"
-#include "exchange/dictcheck.h"
 #include "tool/commands.h"
+#include "tool/dictcheck.h"
 #include "tool/filefailure.h"
 #include "tool/invocation.h"
 #include "tool/tooloutput.h"

@@ -8,7 +8,6 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
-#include "exchange/dictcheck.h"
 #include "exchange/formats.h"
 #include "exchange/importer.h"
 #include "exchange/outputfile.h"
@@ -189,7 +188,7 @@ LeftOut eachSoundRecord(const Dictionary &dictionary, DictFile &file, Visit &&vi
         left.strayBytes = file.readStrayBytes().size();
         DictSearch::forEachRun(file, [&](std::int64_t, const DictEntry *run, std::size_t read) {
             for (std::size_t i = 0; i < read; ++i) {
-                if (DictCheck::isDamaged(run[i]))
+                if (run[i].isDamaged())
                     ++left.damaged;
                 else
                     visit(run[i]);

@@ -103,8 +103,14 @@ std::string oneLine(std::string_view utf8);
 
 // The line of `text` around the byte `at` (its lines end at CR LF, LF or CR).
 std::string_view lineAround(std::string_view text, std::size_t at);
-// One entry search found, as a JSON Lines object of its word and translation, to `out`.
-void appendSearchJson(std::string_view word, std::string_view translation, std::string &out);
+// Standard output is handed on in pieces of about this size, so that a batch of words or a
+// search of most records is never held whole. A pipe holds as much; a bigger piece would only
+// be more memory to touch, each page of which costs the system a fault the first time.
+constexpr std::size_t OutputPiece = 1 << 16;
+// A search that most records match holds each whole until it is handed over: at most this
+// many records' worth (about 20 MB) at a time (Dictionary::setScanWindow). It costs a search
+// nothing measurable, where a look-up, whose matches are words, would wait for each hand-over.
+constexpr std::int64_t SearchScanWindow = 65536;
 // Hands `out` on to standard output once it holds a piece's worth, so that a long answer is
 // never held whole.
 void flushFull(std::string &out, const Output &output);

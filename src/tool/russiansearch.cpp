@@ -7,6 +7,7 @@
 #include "text/caselessrules.h"
 #include "text/storedutf8.h"
 #include "text/wordorder.h"
+#include "tool/readingjson.h"
 
 #include <algorithm>
 #include <deque>
@@ -17,7 +18,6 @@ namespace {
 // The fewest letters a form's start shared with the text that is worth a scan: shorter, it
 // would match most of the Russian words of the dictionary.
 constexpr std::size_t ShortestStart = 3;
-constexpr std::int64_t ScanWindow = 65536;
 // The most letters a Russian form's ending changes of its word (кошк-ами), for the start
 // looked for before Hunspell's stems are known.
 constexpr std::size_t LongestEnding = 3;
@@ -199,7 +199,7 @@ int ReadingCommands::russianSearch(Dictionary dictionary, const SearchRequest &r
     // text alone gives; a stem that begins otherwise is looked for in a second scan.
     std::vector<std::string> stems;
     std::jthread loading([&] { stems = stemmer.stems(folded); });
-    dictionary.setScanWindow(ScanWindow);
+    dictionary.setScanWindow(SearchScanWindow);
     HitsSink sink;
     // The start of the text: every translation that holds the text holds it.
     std::vector<std::string> looked = {

@@ -510,7 +510,9 @@ void MainWindow::addOrChange()
 
     const std::string search = storedBytes(EntryText::wordBytes(m_searchBox->text()));
     const std::string translation = storedBytes(EntryText::translationBytes(m_translationBox->text()));
-    const std::optional<SeenRecord> selected = selectedRecord();
+    // A change, as a delete, acts on the record whose translation the box shows: the selected
+    // row's, or with no row selected the one typing showed, the last with the word.
+    const std::optional<SeenRecord> selected = shownRecord();
 
     DictFile file = openOrCreate();
     if (m_action == Action::Add) {

@@ -185,7 +185,35 @@ QVariant WordListModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    return word(index.row());
+    // A word stored as several whole entries (homonyms, or the user's own record beside a
+    // dictionary's) reads apart in the list: its second row and each later one end with a
+    // small raised number, its count among the word's rows. Worked out only for the rows the
+    // list draws; the word itself (what a row puts in the search box, what the file holds) is
+    // word(), unchanged.
+    const int row = index.row();
+    const int occurrence = occurrenceOf(row);
+    if (occurrence < 2)
+        return word(row);
+    static constexpr char16_t Raised[] = u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076\u2077\u2078\u2079";
+    QString number;
+    for (int rest = occurrence; rest > 0; rest /= 10)
+        number.prepend(QChar(Raised[rest % 10]));
+    return word(row) + number;
+}
+
+int WordListModel::occurrenceOf(int row) const
+{
+    // The rows of one word are next to each other, in file order.
+    const std::string_view bytes(m_bytes);
+    const auto wordOf = [&](const Row &r) { return bytes.substr(r.offset, r.length); };
+    const Row &of = m_rows.at(static_cast<std::size_t>(row));
+    int occurrence = 1;
+    for (auto before = static_cast<std::size_t>(row); before > 0; --before, ++occurrence) {
+        const Row &earlier = m_rows[before - 1];
+        if (earlier.key != of.key || wordOf(earlier) != wordOf(of))
+            break;
+    }
+    return occurrence;
 }
 
 QString WordListModel::word(int row) const

@@ -61,6 +61,9 @@ public:
     // empty list that stays so, a longer prefix of the same words); returns whether it was.
     bool setWords(Batch words);
     QString word(int row) const;
+    // Which row of its word the row is, counted from 1: the rows of a word stored several
+    // times are in file order.
+    int occurrenceOf(int row) const;
     // The place in the file of the row's record.
     std::int64_t place(int row) const;
 

@@ -831,25 +831,23 @@ void TestDictionary::diskFull_data()
     const QByteArray stray(50, '\x7f');
     const int full = DictIoError::DiskFull;
 
-    // An append that does not fit is cut off again, with the stray bytes it began to write
-    // over: the file ends with its last whole record. A change writes what fits and nothing is
-    // undone: every byte before the limit is the command's, every byte from it on is as it was.
+    // An append or a change that does not fit is undone from its journal: the file is as it
+    // was, the stray bytes the append began to write over too.
     QTest::newRow("append, no room at all") << "append" << four << QByteArray() << 4 * Rec << full << four;
     QTest::newRow("append, room for part of the record")
         << "append" << four << QByteArray() << 4 * Rec + 100 << full << four;
     QTest::newRow("append, room for all but the last byte")
         << "append" << four << QByteArray() << 5 * Rec - 1 << full << four;
     QTest::newRow("append over stray bytes, room for part of them")
-        << "append" << four + stray << QByteArray() << 4 * Rec + 20 << full << four;
+        << "append" << four + stray << QByteArray() << 4 * Rec + 20 << full << four + stray;
     QTest::newRow("append, room for exactly the record")
         << "append" << four + stray << QByteArray() << 5 * Rec << 0 << four + eel();
 
     const QByteArray birdWord("bird");
     QTest::newRow("change, limit before the record: nothing written")
         << "change" << four << birdWord << Rec << full << four;
-    QTest::newRow("change, limit inside the translation: its start rewritten")
-        << "change" << four << birdWord << Rec + 56 << full
-        << withRecordAt(four, 1, birdChanged().left(56) + bird().mid(56));
+    QTest::newRow("change, limit inside the translation: undone")
+        << "change" << four << birdWord << Rec + 56 << full << four;
     // A change rewrites its record in place: a file that may not grow is no obstacle.
     QTest::newRow("change, limit at the file's size")
         << "change" << four << birdWord << 4 * Rec << 0 << withRecordAt(four, 1, birdChanged());

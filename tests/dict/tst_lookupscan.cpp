@@ -199,7 +199,7 @@ public:
     }
     Match test(const DictEntry &entry) const override { return testWord(entry.word()); }
     bool testsWordOnly() const override { return true; }
-    Match testWord(std::string_view word) const override
+    Match testWord(std::string_view word) const noexcept override
     {
         if (word == m_marker && !m_cut.exchange(true))
             ::truncate("Dic.dat", m_keep * Record);
@@ -699,13 +699,13 @@ void TestLookupScan::aGuardTurnsAFailedTouchIntoFalse()
     const std::shared_ptr<const RecordMapping> mapping = RecordMapping::keptFor(handle, 100);
     QVERIFY(::truncate("Dic.dat", keep * Record) == 0);
     unsigned char seen = 0xff;
-    const bool returned = mapping->guarded([&] { seen = *mapping->record(touched); });
+    const bool returned = mapping->guarded([&]() noexcept { seen = *mapping->record(touched); });
     QCOMPARE(returned, works);
     // What lies past the end on the last page reads as zeros.
     if (works)
         QCOMPARE(seen, touched < keep ? static_cast<unsigned char>(catsEvery(touched, 3).size()) : 0);
     // The guard is gone once it returns, whichever way.
-    QVERIFY(mapping->guarded([&] { seen = *mapping->record(0); }) == (keep > 0));
+    QVERIFY(mapping->guarded([&]() noexcept { seen = *mapping->record(0); }) == (keep > 0));
 }
 
 QTEST_GUILESS_MAIN(TestLookupScan)

@@ -38,7 +38,7 @@ int main()
     DictFile file;
     file.openExisting(path);
     const std::shared_ptr<const RecordMapping> mapping = RecordMapping::keptFor(file, 100);
-    if (!mapping || !mapping->guarded([] {}))
+    if (!mapping || !mapping->guarded([]() noexcept {}))
         return fail("no mapping");
     if (::truncate(path.c_str(), 0) != 0)
         return fail("no truncate");

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -73,18 +74,31 @@ void TestRollbackJournal::theNextWriterPutsTheOldContentBack_data()
     QTest::addColumn<qint64>("from");
     QTest::addColumn<QByteArray>("written");
     QTest::addColumn<qint64>("newSize");
+    QTest::addColumn<qint64>("length"); // of the range journalled; -1: to the end
 
     const qint64 record = DictEntry::RecordSize;
+    // One record written in place (the window's Change, an Add over stray bytes): only that
+    // record's bytes, and the old length, are journalled.
+    const QByteArray changed = Fixture::record("w7", "novy");
+    QTest::addRow("one record rewritten, torn inside it")
+        << 7 * record << changed.left(120) << qint64(Old.size()) << record;
+    QTest::addRow("one record appended, torn inside it")
+        << qint64(Old.size()) << changed.left(150) << qint64(Old.size() + 150) << record;
+    QTest::addRow("the last record rewritten whole, the journal not yet removed")
+        << 39 * record << changed << qint64(Old.size()) << record;
     // A delete that moved records up a place, cut within a record at a page edge.
     QTest::addRow("records moved up, cut inside a record")
-        << 5 * record << Old.mid(6 * record, 8 * record + 57) << qint64(Old.size());
-    QTest::addRow("records moved up, cut to its new length") << 5 * record << Old.mid(6 * record) << 39 * record;
+        << 5 * record << Old.mid(6 * record, 8 * record + 57) << qint64(Old.size()) << qint64(-1);
+    QTest::addRow("records moved up, cut to its new length")
+        << 5 * record << Old.mid(6 * record) << 39 * record << qint64(-1);
     // An import in place: only past the old end.
     QTest::addRow("records appended, cut inside one")
-        << qint64(Old.size()) << Fixture::records(Fixture::numbered(3)).left(700) << qint64(Old.size() + 700);
+        << qint64(Old.size()) << Fixture::records(Fixture::numbered(3)).left(700) << qint64(Old.size() + 700)
+        << qint64(-1);
     // A rewrite from the first record, torn at once.
-    QTest::addRow("from the first record, one byte") << qint64(0) << QByteArray("x") << qint64(Old.size());
-    QTest::addRow("nothing written yet") << 5 * record << QByteArray() << qint64(Old.size());
+    QTest::addRow("from the first record, one byte")
+        << qint64(0) << QByteArray("x") << qint64(Old.size()) << qint64(-1);
+    QTest::addRow("nothing written yet") << 5 * record << QByteArray() << qint64(Old.size()) << qint64(-1);
 }
 
 void TestRollbackJournal::theNextWriterPutsTheOldContentBack()
@@ -92,11 +106,16 @@ void TestRollbackJournal::theNextWriterPutsTheOldContentBack()
     QFETCH(qint64, from);
     QFETCH(QByteArray, written);
     QFETCH(qint64, newSize);
+    QFETCH(qint64, length);
     ScratchDir dir;
     Fixture::writeFile(Old);
     const int fd = openDictionary();
     {
-        RollbackJournal journal(absolute("Dic.dat").toStdString(), fd, from, Old.size());
+        const std::string target = absolute("Dic.dat").toStdString();
+        const auto journal =
+            length < 0
+                ? std::make_unique<RollbackJournal>(target, fd, from, Old.size())
+                : std::make_unique<RollbackJournal>(target, fd, RollbackJournal::Range{from, length}, Old.size());
         QCOMPARE(hiddenFilesHere(), (QStringList{".Dic.dat.journal", "Dic.dat"}));
         writePartWay(fd, from, written, newSize);
         // Ends without finish(), as a writer that SIGKILL stopped.

@@ -4,12 +4,16 @@
 // other dictionaries made into translations.
 
 #include "dictfixture.h"
+#include "exchange/ankiformat.h"
+#include "exchange/csvformat.h"
 #include "exchange/definitions.h"
+#include "exchange/dictdformat.h"
 #include "exchange/exportformat.h"
 #include "exchange/formats.h"
-#include "exchange/otherdictionaries.h"
+#include "exchange/jsonformat.h"
 #include "exchange/storedtext.h"
-#include "exchange/textformats.h"
+#include "exchange/textentries.h"
+#include "exchange/tsvformat.h"
 #include "failure/failure.h"
 #include "text/utf8input.h"
 
@@ -43,12 +47,12 @@ std::string exported(const FormatWriter *format, const Entries &entries)
 // Reads `text`, in the format that `format` writes, as the file `name`, each entry to `sink`.
 void readText(const FormatWriter *format, QByteArrayView text, const QString &name, const EntrySink &sink)
 {
-    if (format == &Export::Tsv)
-        TextFormats::readTsv(text, name, {}, sink);
-    else if (format == &Export::Csv)
-        TextFormats::readCsv(text, name, {}, sink);
+    if (format == &TsvFormat::Writer)
+        TsvFormat::read(text, name, {}, sink);
+    else if (format == &CsvFormat::Writer)
+        CsvFormat::read(text, name, {}, sink);
     else
-        TextFormats::readJson(text, name, {}, sink);
+        JsonFormat::read(text, name, {}, sink);
 }
 
 // What the import reads from `text`, as stored bytes.
@@ -144,36 +148,38 @@ void TestFormats::exportEscapes_data()
 
     const auto row = [](const char *name, const FormatWriter *format, std::string word, std::string translation,
                         QByteArray expected) { QTest::newRow(name) << format << word << translation << expected; };
-    row("tsv plain", &Export::Tsv, "cat", cp1251("кот"), "cat\tкот\n");
-    row("tsv tab", &Export::Tsv, "a\tb", "c\td", "a\\tb\tc\\td\n");
-    row("tsv stored line break", &Export::Tsv, "w", "one\r\ntwo", "w\tone\\r\\ntwo\n");
-    row("tsv lone breaks", &Export::Tsv, "w", "a\nb\rc", "w\ta\\nb\\rc\n");
-    row("tsv backslash", &Export::Tsv, "a\\b", "\\n", "a\\\\b\t\\\\n\n");
-    row("tsv nul", &Export::Tsv, std::string("a\0b", 3), "", "a\\0b\t\n");
-    row("tsv empty translation", &Export::Tsv, "w", "", "w\t\n");
-    row("tsv 0x98", &Export::Tsv, "w", "\x98", "w\t\xC2\x98\n");
-    row("csv plain", &Export::Csv, "cat", cp1251("кот"), "cat,кот\r\n");
-    row("csv comma", &Export::Csv, "a,b", "c", "\"a,b\",c\r\n");
-    row("csv quotes", &Export::Csv, "say \"hi\"", "\"", "\"say \"\"hi\"\"\",\"\"\"\"\r\n");
-    row("csv line break", &Export::Csv, "w", "one\r\ntwo", "w,\"one\r\ntwo\"\r\n");
-    row("csv lone lf", &Export::Csv, "w", "a\nb", "w,\"a\nb\"\r\n");
-    row("csv tab and backslash unquoted", &Export::Csv, "a\tb", "c\\d", "a\tb,c\\d\r\n");
-    row("csv empty translation", &Export::Csv, "w", "", "w,\r\n");
-    row("csv nul quoted", &Export::Csv, std::string("a\0", 2), "", QByteArray("\"a\0\",\r\n", 7));
-    row("json plain", &Export::Json, "cat", cp1251("кот"), "[\n{\"word\": \"cat\", \"translation\": \"кот\"}\n]\n");
-    row("json escapes", &Export::Json, "\"q\"\\", "\t\r\n\b",
+    row("tsv plain", &TsvFormat::Writer, "cat", cp1251("кот"), "cat\tкот\n");
+    row("tsv tab", &TsvFormat::Writer, "a\tb", "c\td", "a\\tb\tc\\td\n");
+    row("tsv stored line break", &TsvFormat::Writer, "w", "one\r\ntwo", "w\tone\\r\\ntwo\n");
+    row("tsv lone breaks", &TsvFormat::Writer, "w", "a\nb\rc", "w\ta\\nb\\rc\n");
+    row("tsv backslash", &TsvFormat::Writer, "a\\b", "\\n", "a\\\\b\t\\\\n\n");
+    row("tsv nul", &TsvFormat::Writer, std::string("a\0b", 3), "", "a\\0b\t\n");
+    row("tsv empty translation", &TsvFormat::Writer, "w", "", "w\t\n");
+    row("tsv 0x98", &TsvFormat::Writer, "w", "\x98", "w\t\xC2\x98\n");
+    row("csv plain", &CsvFormat::Writer, "cat", cp1251("кот"), "cat,кот\r\n");
+    row("csv comma", &CsvFormat::Writer, "a,b", "c", "\"a,b\",c\r\n");
+    row("csv quotes", &CsvFormat::Writer, "say \"hi\"", "\"", "\"say \"\"hi\"\"\",\"\"\"\"\r\n");
+    row("csv line break", &CsvFormat::Writer, "w", "one\r\ntwo", "w,\"one\r\ntwo\"\r\n");
+    row("csv lone lf", &CsvFormat::Writer, "w", "a\nb", "w,\"a\nb\"\r\n");
+    row("csv tab and backslash unquoted", &CsvFormat::Writer, "a\tb", "c\\d", "a\tb,c\\d\r\n");
+    row("csv empty translation", &CsvFormat::Writer, "w", "", "w,\r\n");
+    row("csv nul quoted", &CsvFormat::Writer, std::string("a\0", 2), "", QByteArray("\"a\0\",\r\n", 7));
+    row("json plain", &JsonFormat::Writer, "cat", cp1251("кот"),
+        "[\n{\"word\": \"cat\", \"translation\": \"кот\"}\n]\n");
+    row("json escapes", &JsonFormat::Writer, "\"q\"\\", "\t\r\n\b",
         "[\n{\"word\": \"\\\"q\\\"\\\\\", \"translation\": \"\\t\\r\\n\\u0008\"}\n]\n");
-    row("json nul and 0x98", &Export::Json, std::string("\0", 1), "\x98\x7f",
+    row("json nul and 0x98", &JsonFormat::Writer, std::string("\0", 1), "\x98\x7f",
         "[\n{\"word\": \"\\u0000\", \"translation\": \"\\u0098\\u007f\"}\n]\n");
-    row("json <&> as they are", &Export::Json, "<&>", "", "[\n{\"word\": \"<&>\", \"translation\": \"\"}\n]\n");
+    row("json <&> as they are", &JsonFormat::Writer, "<&>", "", "[\n{\"word\": \"<&>\", \"translation\": \"\"}\n]\n");
     const QByteArray ankiHead =
         "#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:Front\tBack\n";
-    row("anki entities", &Export::Anki, "<b>&", "a > b \"c\"", ankiHead + "&lt;b&gt;&amp;\ta &gt; b &quot;c&quot;\n");
-    row("anki line breaks", &Export::Anki, "w", "one\r\ntwo\nthree\rfour",
+    row("anki entities", &AnkiFormat::Writer, "<b>&", "a > b \"c\"",
+        ankiHead + "&lt;b&gt;&amp;\ta &gt; b &quot;c&quot;\n");
+    row("anki line breaks", &AnkiFormat::Writer, "w", "one\r\ntwo\nthree\rfour",
         ankiHead + "w\tone<br>two<br>three<br>four\n");
-    row("anki tab", &Export::Anki, "a\tb", "c\td", ankiHead + "a b\tc d\n");
-    row("anki comment mark", &Export::Anki, "#tag", "#", ankiHead + "&#35;tag\t#\n");
-    row("anki empty translation", &Export::Anki, "w", "", ankiHead + "w\t\n");
+    row("anki tab", &AnkiFormat::Writer, "a\tb", "c\td", ankiHead + "a b\tc d\n");
+    row("anki comment mark", &AnkiFormat::Writer, "#tag", "#", ankiHead + "&#35;tag\t#\n");
+    row("anki empty translation", &AnkiFormat::Writer, "w", "", ankiHead + "w\t\n");
 }
 
 void TestFormats::exportEscapes()
@@ -190,13 +196,13 @@ void TestFormats::exportFrames_data()
     QTest::addColumn<const FormatWriter *>("format");
     QTest::addColumn<QByteArray>("empty");
     QTest::addColumn<QByteArray>("two");
-    QTest::newRow("tsv") << &Export::Tsv << QByteArray() << QByteArray("a\t1\nb\t2\n");
-    QTest::newRow("csv") << &Export::Csv << QByteArray() << QByteArray("a,1\r\nb,2\r\n");
-    QTest::newRow("json") << &Export::Json << QByteArray("[\n]\n")
+    QTest::newRow("tsv") << &TsvFormat::Writer << QByteArray() << QByteArray("a\t1\nb\t2\n");
+    QTest::newRow("csv") << &CsvFormat::Writer << QByteArray() << QByteArray("a,1\r\nb,2\r\n");
+    QTest::newRow("json") << &JsonFormat::Writer << QByteArray("[\n]\n")
                           << QByteArray("[\n{\"word\": \"a\", \"translation\": \"1\"},\n"
                                         "{\"word\": \"b\", \"translation\": \"2\"}\n]\n");
     QTest::newRow("anki")
-        << &Export::Anki
+        << &AnkiFormat::Writer
         << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:Front\tBack\n")
         << QByteArray("#separator:tab\n#html:true\n#notetype:Basic\n#deck:TarloDictionary\n#columns:"
                       "Front\tBack\na\t1\nb\t2\n");
@@ -214,9 +220,9 @@ void TestFormats::exportFrames()
 void TestFormats::importGivesBackWhatExportWrote_data()
 {
     QTest::addColumn<const FormatWriter *>("format");
-    QTest::newRow("tsv") << &Export::Tsv;
-    QTest::newRow("csv") << &Export::Csv;
-    QTest::newRow("json") << &Export::Json;
+    QTest::newRow("tsv") << &TsvFormat::Writer;
+    QTest::newRow("csv") << &CsvFormat::Writer;
+    QTest::newRow("json") << &JsonFormat::Writer;
 }
 
 void TestFormats::importGivesBackWhatExportWrote()
@@ -235,45 +241,45 @@ void TestFormats::importReadsOtherWriters_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<Entries>("expected");
     QTest::newRow("tsv crlf lines, empty lines")
-        << &Export::Tsv << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
+        << &TsvFormat::Writer << QByteArray("a\t1\r\n\r\n\nb\t2") << Entries{{"a", "1"}, {"b", "2"}};
     QTest::newRow("csv lf lines, no last line end")
-        << &Export::Csv << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
-    QTest::newRow("csv spaces kept") << &Export::Csv << QByteArray("a , 1 \r\n") << Entries{{"a ", " 1 "}};
+        << &CsvFormat::Writer << QByteArray("a,1\n\n\"b\"\"\",\"x\ny\"") << Entries{{"a", "1"}, {"b\"", "x\ny"}};
+    QTest::newRow("csv spaces kept") << &CsvFormat::Writer << QByteArray("a , 1 \r\n") << Entries{{"a ", " 1 "}};
     // add refuses a word that begins with a space, so the import skips it.
     QTest::newRow("tsv words of spaces or with a space first skipped")
-        << &Export::Tsv << QByteArray("  \tx\n a\ty\n\\t\tz\nb \tw\n") << Entries{{"b ", "w"}};
+        << &TsvFormat::Writer << QByteArray("  \tx\n a\ty\n\\t\tz\nb \tw\n") << Entries{{"b ", "w"}};
     QTest::newRow("csv words of spaces or with a space first skipped")
-        << &Export::Csv << QByteArray("\"  \",x\n a,y\nb ,w\n") << Entries{{"b ", "w"}};
+        << &CsvFormat::Writer << QByteArray("\"  \",x\n a,y\nb ,w\n") << Entries{{"b ", "w"}};
     QTest::newRow("json words of spaces or with a space first skipped")
-        << &Export::Json << QByteArray("[{\"word\": \" \"}, {\"word\": \"\\ta\"}, {\"word\": \"b \"}]")
+        << &JsonFormat::Writer << QByteArray("[{\"word\": \" \"}, {\"word\": \"\\ta\"}, {\"word\": \"b \"}]")
         << Entries{{"b ", ""}};
     // pyglossary's conversions of a dictd dictionary, which read as the dictd source does.
     QTest::newRow("tsv converted: ## lines left out, HTML, homonyms parted, \\n a line break")
-        << &Export::Tsv
+        << &TsvFormat::Writer
         << QByteArray("##name\tmueller7.index\n##author\tM\ncolt\tColt<br />   [k\xc9\x9c\xca\x8alt] _n. "
                       "\xd0\xba\xd0\xbe\xd0\xbb\xd1\x8c\xd1\x82<br /><br /><br /><hr><br /><br />colt<br />   "
                       "_n. foal &amp; colt<br />\n'd\t'd<br />   [-d] _abbr. had\\nand so on<br />\n")
         << Entries{{"Colt", cp1251("n. кольт")}, {"colt", "n. foal & colt"}, {"'d", "abbr. had\r\nand so on"}};
     QTest::newRow("tsv with ## later is not converted")
-        << &Export::Tsv << QByteArray("a\t<b>x</b>\n##b\tc\n") << Entries{{"a", "<b>x</b>"}, {"##b", "c"}};
+        << &TsvFormat::Writer << QByteArray("a\t<b>x</b>\n##b\tc\n") << Entries{{"a", "<b>x</b>"}, {"##b", "c"}};
     QTest::newRow("csv converted: # lines left out, HTML")
-        << &Export::Csv << QByteArray("\"#name\",\"m\"\n\"colt\",\"colt<br />   _n. foal<br />\"\n")
+        << &CsvFormat::Writer << QByteArray("\"#name\",\"m\"\n\"colt\",\"colt<br />   _n. foal<br />\"\n")
         << Entries{{"colt", "n. foal"}};
     QTest::newRow("json object converted: ## members left out, HTML")
-        << &Export::Json
+        << &JsonFormat::Writer
         << QByteArray("{\n\t\"##name\": \"m\",\n\t\"colt\": \"colt<br />   _n. foal<br />\",\n\t\"cat\": \"cat<br "
                       "/>_n. a&nbsp;cat\"\n}")
         << Entries{{"colt", "n. foal"}, {"cat", "n. a cat"}};
-    QTest::newRow("json empty object") << &Export::Json << QByteArray("{ }") << Entries{};
+    QTest::newRow("json empty object") << &JsonFormat::Writer << QByteArray("{ }") << Entries{};
     QTest::newRow("json other members, no translation, spacing")
-        << &Export::Json
+        << &JsonFormat::Writer
         << QByteArray(
                " [ {\"id\": 7, \"word\": \"a\", \"tags\": [\"x\", {\"y\": null}], \"translation\": \"\\u043a\"},\n"
                "  {\"word\": \"b\"} ] ")
         << Entries{{"a", cp1251("к")}, {"b", ""}};
-    QTest::newRow("json empty array") << &Export::Json << QByteArray("[]") << Entries{};
+    QTest::newRow("json empty array") << &JsonFormat::Writer << QByteArray("[]") << Entries{};
     QTest::newRow("json escaped slash and pair")
-        << &Export::Json << QByteArray("[{\"word\": \"a\\/b\", \"translation\": \"\\ud83d\\ude00\"}]")
+        << &JsonFormat::Writer << QByteArray("[{\"word\": \"a\\/b\", \"translation\": \"\\ud83d\\ude00\"}]")
         << Entries{{"a/b", "?"}};
 }
 
@@ -298,30 +304,33 @@ void TestFormats::importRefusesBadLines_data()
     const auto row = [](const char *name, const FormatWriter *format, QByteArray text, const char *message) {
         QTest::newRow(name) << format << text << QString::fromUtf8(message);
     };
-    row("tsv no tab", &Export::Tsv, "a\t1\nb\t2\nnotab\n", "in: line 3: no tab between the word and its translation");
-    row("tsv three fields", &Export::Tsv, "a\t1\t2\n",
+    row("tsv no tab", &TsvFormat::Writer, "a\t1\nb\t2\nnotab\n",
+        "in: line 3: no tab between the word and its translation");
+    row("tsv three fields", &TsvFormat::Writer, "a\t1\t2\n",
         "in: line 1: more than two fields (a tab in a text is written \\t)");
-    row("tsv unknown escape", &Export::Tsv, "a\t1\n\nb\t\\x\n", "in: line 3: unknown escape \\x");
-    row("tsv trailing backslash", &Export::Tsv, "a\t1\\\n", "in: line 1: a backslash at the end of a field");
-    row("csv unclosed quote", &Export::Csv, "a,1\r\nb,\"2\r\n3\r\n", "in: line 2: a quoted field that is never closed");
-    row("csv text after quote", &Export::Csv, "a,1\r\n\"b\"x,2\r\n",
+    row("tsv unknown escape", &TsvFormat::Writer, "a\t1\n\nb\t\\x\n", "in: line 3: unknown escape \\x");
+    row("tsv trailing backslash", &TsvFormat::Writer, "a\t1\\\n", "in: line 1: a backslash at the end of a field");
+    row("csv unclosed quote", &CsvFormat::Writer, "a,1\r\nb,\"2\r\n3\r\n",
+        "in: line 2: a quoted field that is never closed");
+    row("csv text after quote", &CsvFormat::Writer, "a,1\r\n\"b\"x,2\r\n",
         "in: line 2: text after the closing quote of a field");
-    row("csv one field", &Export::Csv, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
-    row("csv three fields", &Export::Csv, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
-    row("json neither an array nor an object", &Export::Json, "5",
+    row("csv one field", &CsvFormat::Writer, "a,1\r\nb\r\n", "in: line 2: 1 fields where a record has two");
+    row("csv three fields", &CsvFormat::Writer, "a,\"1\n2\",3\r\n", "in: line 1: 3 fields where a record has two");
+    row("json neither an array nor an object", &JsonFormat::Writer, "5",
         "in: line 1: expected an array of entries, or an object of words and definitions");
-    row("json object of other values", &Export::Json, "{\"a\": \"x\",\n\"b\": 1}",
+    row("json object of other values", &JsonFormat::Writer, "{\"a\": \"x\",\n\"b\": 1}",
         "in: line 2: the definition of \"b\" is not a string");
-    row("json no word", &Export::Json, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
+    row("json no word", &JsonFormat::Writer, "[\n{\"word\": \"a\"},\n{\"translation\": \"b\"}\n]",
         "in: line 3: an entry without \"word\"");
-    row("json word not a string", &Export::Json, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
-    row("json unclosed string", &Export::Json, "[{\"word\": \"a", "in: line 1: a string that is never closed");
-    row("json raw line break", &Export::Json, "[{\"word\": \"a\nb\"}]",
+    row("json word not a string", &JsonFormat::Writer, "[\n\n{\"word\": 5}]", "in: line 3: \"word\" is not a string");
+    row("json unclosed string", &JsonFormat::Writer, "[{\"word\": \"a", "in: line 1: a string that is never closed");
+    row("json raw line break", &JsonFormat::Writer, "[{\"word\": \"a\nb\"}]",
         "in: line 1: a control character inside a string (write it as an escape)");
-    row("json half a pair", &Export::Json, "[{\"word\": \"\\ud83d\"}]", "in: line 1: a \\u escape of half a character");
-    row("json missing comma", &Export::Json, "[{\"word\": \"a\"}\n{\"word\": \"b\"}]",
+    row("json half a pair", &JsonFormat::Writer, "[{\"word\": \"\\ud83d\"}]",
+        "in: line 1: a \\u escape of half a character");
+    row("json missing comma", &JsonFormat::Writer, "[{\"word\": \"a\"}\n{\"word\": \"b\"}]",
         "in: line 2: expected a comma or ]");
-    row("json trailing text", &Export::Json, "[]\nx", "in: line 2: text after the array");
+    row("json trailing text", &JsonFormat::Writer, "[]\nx", "in: line 2: text after the array");
 }
 
 void TestFormats::importRefusesBadLines()
@@ -394,7 +403,7 @@ void TestFormats::fileReadersReadInPieces_data()
         << QStringLiteral("in.txt: line 40003: not valid UTF-8");
 
     // The bounds that keep a hostile input from taking memory without end.
-    const QByteArray overLong(TextFormats::MaxEntryBytes + 1, 'x');
+    const QByteArray overLong(TextEntries::MaxEntryBytes + 1, 'x');
     QTest::newRow("tsv: a record that never ends")
         << QStringLiteral("tsv") << "a\t1\nb\t2\n" + overLong << 0 << QString()
         << QStringLiteral("in.txt: line 3: a record longer than 16 MB");
@@ -409,9 +418,9 @@ void TestFormats::fileReadersReadInPieces_data()
                + "}]";
     };
     QTest::newRow("json: values nested as deep as allowed")
-        << QStringLiteral("json") << nested(TextFormats::MaxNesting) << 1 << QStringLiteral("b") << QString();
+        << QStringLiteral("json") << nested(JsonFormat::MaxNesting) << 1 << QStringLiteral("b") << QString();
     QTest::newRow("json: values nested deeper")
-        << QStringLiteral("json") << nested(TextFormats::MaxNesting + 1) << 0 << QString()
+        << QStringLiteral("json") << nested(JsonFormat::MaxNesting + 1) << 0 << QString()
         << QStringLiteral("in.txt: line 1: values nested more than 1000 deep");
     QTest::newRow("json: values nested 100,000 deep")
         << QStringLiteral("json") << nested(100000) << 0 << QString()
@@ -452,7 +461,7 @@ void TestFormats::longTranslationHeldInPart()
     const QByteArray head = QByteArray(65535, 'a') + "\\n";
     Fixture::writeFile("long\t" + head + QByteArray(3 << 20, 'b') + "\\t😀é😀\n" + "short\tкот\n", "in.tsv");
     QList<SourceEntry> read;
-    TextFormats::readTsvFile(QStringLiteral("in.tsv"), {}, [&](SourceEntry &&entry) { read.append(entry); });
+    TsvFormat::readFile(QStringLiteral("in.tsv"), {}, [&](SourceEntry &&entry) { read.append(entry); });
     QCOMPARE(read.size(), 2);
     QVERIFY(read[0].heldInPart);
     // The held part would end between the backslash and the n: it ends before them.
@@ -849,7 +858,7 @@ void TestFormats::dictdNumbers()
 {
     QFETCH(QByteArray, digits);
     QFETCH(qint64, value);
-    QCOMPARE(OtherDictionaries::dictdNumber(digits), value);
+    QCOMPARE(DictdFormat::number(digits), value);
 }
 
 QTEST_GUILESS_MAIN(TestFormats)

@@ -5,9 +5,11 @@
 
 #include "dict/dictionary.h"
 #include "dictfixture.h"
+#include "exchange/dicdatformat.h"
+#include "exchange/dictdformat.h"
 #include "exchange/importer.h"
-#include "exchange/otherdictionaries.h"
 #include "exchange/phrases.h"
+#include "exchange/stardictformat.h"
 
 #include <QDir>
 #include <QFile>
@@ -204,14 +206,14 @@ void TestImport::dictdEntries()
         {QStringLiteral("house"), QStringLiteral("дом, здание"), true},
         {QStringLiteral("tea"), QStringLiteral("чай"), true},
     };
-    QCOMPARE(readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index")), expected);
+    QCOMPARE(readAll(DictdFormat::read, QStringLiteral("mini.index")), expected);
 }
 
 void TestImport::dictdKeepsTranscriptionsWhenAsked()
 {
     ScratchDir dir;
     writeDictd(MuellerLike, true);
-    const Reads reads = readAll(OtherDictionaries::readDictd, QStringLiteral("mini.index"), true);
+    const Reads reads = readAll(DictdFormat::read, QStringLiteral("mini.index"), true);
     QCOMPARE(reads.size(), 4);
     QCOMPARE(reads[0].translation,
              QStringLiteral("[ə↗bændən]\r\n1. v.\r\n1) покидать, оставлять\r\n2) отказываться от"));
@@ -260,7 +262,7 @@ void TestImport::dictdRefusals()
     writeBytes(QStringLiteral("mini.index"), index, false);
     if (!dataName.isEmpty())
         writeBytes(dataName, data, false);
-    QCOMPARE(refusalOf(OtherDictionaries::readDictd, QStringLiteral("mini.index")), message);
+    QCOMPARE(refusalOf(DictdFormat::read, QStringLiteral("mini.index")), message);
 }
 
 void TestImport::dictdFoldsAndCounts_data()
@@ -322,8 +324,8 @@ void TestImport::dictdFoldsAndCounts()
         lines.append(QLatin1String(reason) + QStringLiteral(": ") + what.toString());
     };
     QList<SourceEntry> entries;
-    OtherDictionaries::readDictd(QStringLiteral("mini.index"), options,
-                                 [&](SourceEntry &&entry) { entries.append(std::move(entry)); });
+    DictdFormat::read(QStringLiteral("mini.index"), options,
+                      [&](SourceEntry &&entry) { entries.append(std::move(entry)); });
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].word, word);
     QCOMPARE(entries[0].translation, translation);
@@ -391,7 +393,7 @@ void TestImport::starDictEntries()
     QFETCH(Reads, expected);
     ScratchDir dir;
     writeStarDict(entries, bits, types, gzip);
-    QCOMPARE(readAll(OtherDictionaries::readStarDict, QStringLiteral("star.ifo")), expected);
+    QCOMPARE(readAll(StarDictFormat::read, QStringLiteral("star.ifo")), expected);
 }
 
 void TestImport::starDictRefusals_data()
@@ -434,7 +436,7 @@ void TestImport::starDictRefusals()
     writeBytes(QStringLiteral("star.ifo"), ifo, false);
     writeBytes(QStringLiteral("star.idx"), idx, false);
     writeBytes(QStringLiteral("star.dict"), "abc", false);
-    QCOMPARE(refusalOf(OtherDictionaries::readStarDict, QStringLiteral("star.ifo")), message);
+    QCOMPARE(refusalOf(StarDictFormat::read, QStringLiteral("star.ifo")), message);
 }
 
 using Records = std::vector<Fixture::Record>;
@@ -520,10 +522,10 @@ void TestImport::realShapedEntries()
     const EntrySink sink = [&](SourceEntry &&entry) { importer.take(std::move(entry)); };
     if (starDict) {
         writeStarDict(entries, 32, "m", false);
-        OtherDictionaries::readStarDict(QStringLiteral("star.ifo"), {}, sink);
+        StarDictFormat::read(QStringLiteral("star.ifo"), {}, sink);
     } else {
         writeDictd(entries, false);
-        OtherDictionaries::readDictd(QStringLiteral("mini.index"), {}, sink);
+        DictdFormat::read(QStringLiteral("mini.index"), {}, sink);
     }
     const Dictionary dictionary;
     QVERIFY(
@@ -537,12 +539,12 @@ void TestImport::dicDatRecordsWithoutStrayBytes()
     ScratchDir dir;
     Fixture::writeFile(Fixture::records({{"cat", cp1251("кот")}, {"", "x"}, {"\x98\xff", "\r\n"}}) + "stray",
                        "Other.dat");
-    const Reads reads = readAll(OtherDictionaries::readDicDat, QStringLiteral("Other.dat"));
+    const Reads reads = readAll(DicDatFormat::read, QStringLiteral("Other.dat"));
     const Reads expected = {{QStringLiteral("cat"), QStringLiteral("кот"), false},
                             {QString(), QStringLiteral("x"), false},
                             {QString(QChar(0x98)) + QChar(0x44F), QStringLiteral("\r\n"), false}};
     QCOMPARE(reads, expected);
-    QCOMPARE(refusalOf(OtherDictionaries::readDicDat, QStringLiteral("Missing.dat")),
+    QCOMPARE(refusalOf(DicDatFormat::read, QStringLiteral("Missing.dat")),
              QStringLiteral("Missing.dat: File not found"));
 }
 

@@ -1,8 +1,10 @@
 // The files written for other readers, read back here as those readers read them: a .dz chunk
 // by chunk from its table, StarDict's index in its own order, dictd's index lines and bodies.
 
+#include "exchange/dictdformat.h"
 #include "exchange/dictzip.h"
 #include "exchange/readerexport.h"
+#include "exchange/stardictformat.h"
 
 #include <QTest>
 

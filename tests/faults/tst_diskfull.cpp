@@ -135,10 +135,10 @@ void TestDiskFull::change_data()
     QTest::newRow("limit at the file's size") << 4 * Rec << changed << Rec << QString();
     QTest::newRow("limit below the record: nothing written")
         << 1 * Rec << QStringList{"beep", Events::DiskFull} << 0 << QStringLiteral("2");
-    // The system writes what fits, and nothing is undone: the record's first bytes are new,
-    // the rest old, which garbles its translation.
-    QTest::newRow("limit inside the record: its start rewritten")
-        << 1 * Rec + 56 << QStringList{"beep", Events::DiskFull} << 56 << QStringLiteral("2");
+    // The system writes what fits, the record's first bytes, and the journal of the old
+    // record puts them back: the record is never left half new.
+    QTest::newRow("limit inside the record: undone, nothing written")
+        << 1 * Rec + 56 << QStringList{"beep", Events::DiskFull} << 0 << QStringLiteral("2");
 }
 
 void TestDiskFull::change()

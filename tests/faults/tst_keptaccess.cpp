@@ -135,8 +135,9 @@ void TestKeptAccess::everyWriterKeepsWhoMayUseTheFile_data()
     } writers[] = {
         // Root gives the new file any owner and group.
         {"root on nobody's file", Writer::Root, false},
-        // The owner may give its new file any group it is a member of.
-        {"its owner, in its group", Writer::OwnerInGroup, false},
+        // The owner may give its new file any group it is a member of, but is shown no
+        // trusted.* attributes, which the new file would go without.
+        {"its owner, in its group", Writer::OwnerInGroup, true},
         // Nobody but root may give a file to another owner.
         {"a member of its group", Writer::GroupMember, true},
     };

@@ -1,7 +1,9 @@
 // What a new copy renamed over Dic.dat could not carry makes the command write in place
-// instead: another name of the file (a hard link, which would keep the old content). An inode
-// flag the writer may set (chattr +d, as its owner) is given to the copy.
-// The tool runs as a child process, as "nobody" where the test runs as root.
+// instead: another name of the file (a hard link, which would keep the old content), or
+// attributes the writer is not shown (trusted.*, which only root sees: an owner who is not root
+// always writes in place). Root, who sees them all, gives them and an inode flag (chattr +d)
+// to the copy. The tool runs as a child process, as the file's owner "nobody" where the test
+// runs as root, or as root.
 
 #include "dictfixture.h"
 #include "toolrun.h"
@@ -9,16 +11,21 @@
 #include <QDir>
 #include <QTest>
 
+#include <functional>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
 const QByteArray Before = Fixture::records({{"cat", "kot"}, {"dog", "pes"}});
 const QByteArray WithoutCat = Fixture::records({{"dog", "pes"}});
 const QByteArray OwlImported = Fixture::records({{"cat", "kot"}, {"dog", "pes"}, {"owl", "sova"}});
+
+constexpr const char *TrustedName = "trusted.tarlo-test";
 
 ino_t inodeOf(const char *name)
 {
@@ -61,6 +68,7 @@ void TestRenameLimits::whatARenameCannotCarryGoesInPlace_data()
     QTest::addColumn<QString>("kept"); // what Dic.dat has that a copy could lose
     QTest::addColumn<QStringList>("command");
     QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("byRoot"); // else by the file's owner, who is not root
     QTest::addColumn<bool>("inPlace");
     const struct
     {
@@ -72,9 +80,15 @@ void TestRenameLimits::whatARenameCannotCarryGoesInPlace_data()
         {"import", {"import", "in.tsv"}, OwlImported},
     };
     for (const auto &command : commands) {
-        QTest::addRow("a hard link, %s", command.name) << "hard link" << command.command << command.after << true;
-        QTest::addRow("chattr +d, %s by its owner", command.name)
-            << "nodump" << command.command << command.after << false;
+        for (const bool byRoot : {false, true}) {
+            const auto row = [&](const char *kept) -> QTestData & {
+                return QTest::addRow("%s, %s by %s", kept, command.name, byRoot ? "root" : "its owner")
+                       << kept << command.command << command.after << byRoot;
+            };
+            row("hard link") << true;
+            row("nodump") << !byRoot;
+            row("trusted.*") << !byRoot;
+        }
     }
 }
 
@@ -83,7 +97,10 @@ void TestRenameLimits::whatARenameCannotCarryGoesInPlace()
     QFETCH(QString, kept);
     QFETCH(QStringList, command);
     QFETCH(QByteArray, after);
+    QFETCH(bool, byRoot);
     QFETCH(bool, inPlace);
+    if (byRoot && ::geteuid() != 0)
+        QSKIP("only root writes as root");
 
     ScratchDir dir;
     QCOMPARE(::chmod(".", 0777), 0);
@@ -93,22 +110,29 @@ void TestRenameLimits::whatARenameCannotCarryGoesInPlace()
         QCOMPARE(::chown("Dic.dat", OtherUser::Nobody, ::getegid()), 0);
     if (kept == "hard link") {
         QCOMPARE(::link("Dic.dat", "other name"), 0);
-    } else {
+    } else if (kept == "nodump") {
         const int flags = flagsOf("Dic.dat");
         if (flags < 0 || !setFlags("Dic.dat", flags | FS_NODUMP_FL))
             QSKIP("the file system keeps no inode flags");
+    } else if (::geteuid() != 0 || ::setxattr("Dic.dat", TrustedName, "kept", 4, 0) != 0) {
+        QSKIP("only root on a file system with trusted attributes sets one");
     }
     const ino_t inode = inodeOf("Dic.dat");
 
-    const ToolRun run = runTool(command, QProcessEnvironment::systemEnvironment(), asOtherUserWhenRoot);
+    const ToolRun run = runTool(command, QProcessEnvironment::systemEnvironment(),
+                                byRoot ? std::function<void()>() : asOtherUserWhenRoot);
     QCOMPARE(run.err, QByteArray());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(Fixture::readFile(), after);
     QCOMPARE(inodeOf("Dic.dat") == inode, inPlace);
     if (kept == "hard link") {
         QCOMPARE(Fixture::readFile("other name"), after);
-    } else {
+    } else if (kept == "nodump") {
         QVERIFY(flagsOf("Dic.dat") & FS_NODUMP_FL);
+    } else {
+        char value[8] = {};
+        QCOMPARE(::getxattr("Dic.dat", TrustedName, value, sizeof value), ssize_t(4));
+        QCOMPARE(QByteArray(value), QByteArray("kept"));
     }
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), kept == "hard link"
                                                                ? (QStringList{"Dic.dat", "in.tsv", "other name"})

@@ -217,8 +217,8 @@ struct Model
         setTranslation(boxText(translationOf(record(places[row]))));
     }
 
-    // The record Change and Delete act on: the selected row's, when it is the row shown and
-    // the search text is its word; otherwise the first whose word is the search text.
+    // The selected row's record, when it is the row shown and the search text is its word;
+    // otherwise the first whose word is the search text.
     qsizetype target() const
     {
         if (selected >= 0 && selected == shown && search == selectedText())
@@ -226,9 +226,9 @@ struct Model
         return firstWith(encode(search));
     }
 
-    // The record Delete acts on: the one whose translation the window shows, the selected
-    // row's as for Change, or with no row selected the one typing showed.
-    qsizetype deleted() const
+    // The record Change and Delete act on: the one whose translation the window shows, the
+    // selected row's (target), or with no row selected the one typing showed.
+    qsizetype actedOn() const
     {
         if (selected < 0 && typedPlace >= 0)
             return typedPlace;
@@ -256,7 +256,7 @@ struct Model
                 events << Events::ReadBeyondEnd;
                 return;
             }
-            const qsizetype place = target();
+            const qsizetype place = actedOn();
             if (place >= 0) {
                 events << QStringLiteral("beep");
                 setSearch(QString::number(place + 1));
@@ -274,7 +274,7 @@ struct Model
             events << Events::ReadBeyondEnd;
             return;
         }
-        const qsizetype place = deleted();
+        const qsizetype place = actedOn();
         if (place >= 0) {
             file = file.left(place * Rec) + file.mid((place + 1) * Rec, (count() - place - 1) * Rec);
             events << Events::Deleted;

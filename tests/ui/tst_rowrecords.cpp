@@ -1,8 +1,8 @@
 // A row of the word list stands for its record: selecting the n-th row of a word stored several
 // times shows that record's translation, and Change and Delete act on that record, while the
 // search box holds its word. When another program has moved or changed the record since it
-// was read, they act on the first record with the word. With no row selected, Delete acts on
-// the record whose translation typing showed, the last with the word, and Change on the first.
+// was read, they act on the first record with the word. With no row selected, both act on the
+// record whose translation typing showed, the last with the word.
 // Every change is checked on the bytes of Dic.dat.
 
 #include "dictfixture.h"
@@ -169,24 +169,20 @@ void TestRowRecords::commandsActOnTheSelectedRowsRecord_data()
         row("the word gone from the file: nothing")
             << "cat" << 1 << int(Other::WritesInPlace) << QByteArray(Apple + Dog + Apple + Dog) << -1;
     }
-    // Typing alone selects no row: Change rewrites the first record, with the translation that
-    // typing showed, the last record's; Delete removes the record typing showed, the last,
-    // here the user's own behind the dictionary's two.
-    QTest::newRow("change, no row selected: the first record")
-        << "change"
-        << "cat" << -1 << int(Other::Nothing) << QByteArray() << 1;
-    QTest::newRow("delete, no row selected: the record shown, the last")
-        << "delete"
-        << "cat" << -1 << int(Other::Nothing) << QByteArray() << 5;
-    QTest::newRow("delete, no row selected, moved up by another program's delete: the first with the word")
-        << "delete"
-        << "cat" << -1 << int(Other::WritesInPlace) << withoutRecordAt(ThreeCats, 0) << 0;
-    QTest::newRow("delete, no row selected, an import replaced the file, the record in its place")
-        << "delete"
-        << "cat" << -1 << int(Other::Replaces) << ThreeCats + Apple << 5;
-    QTest::newRow("delete, no row selected, the word gone from the file: nothing")
-        << "delete"
-        << "cat" << -1 << int(Other::WritesInPlace) << QByteArray(Apple + Dog + Apple + Dog) << -1;
+    // Typing alone selects no row: Change and Delete act on the record typing showed, the last
+    // with the word, here the user's own behind the dictionary's two (Change writes it back
+    // with the translation shown), and on the first with the word once it has moved.
+    for (const QString command : {"change", "delete"}) {
+        const auto typed = [&](const char *name) -> QTestData & {
+            return QTest::addRow("%s, no row selected, %s", qPrintable(command), name) << command << "cat" << -1;
+        };
+        typed("the record shown, the last") << int(Other::Nothing) << QByteArray() << 5;
+        typed("moved up by another program's delete: the first with the word")
+            << int(Other::WritesInPlace) << withoutRecordAt(ThreeCats, 0) << 0;
+        typed("an import replaced the file, the record in its place") << int(Other::Replaces) << ThreeCats + Apple << 5;
+        typed("the word gone from the file: nothing")
+            << int(Other::WritesInPlace) << QByteArray(Apple + Dog + Apple + Dog) << -1;
+    }
     // The search box must hold the row's word: with only its beginning in it, Delete removes
     // the first record of the search text, and the action button would add.
     QTest::newRow("delete, a row of a longer word than the search text: the search text's first record")

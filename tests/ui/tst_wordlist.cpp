@@ -1,7 +1,8 @@
 // The word list's order and its fill: words arrive as stored bytes in batches, each batch is
 // sorted once and merged in, case-insensitively, words equal but for case in the order of
 // their characters, every equal word kept; thousands of words come in with one reset of the
-// view, never an insertion per word.
+// view, never an insertion per word. A word stored several times reads apart in what the list
+// draws: its second and later rows end with a raised number, and give the word alone.
 
 #include "dictfixture.h"
 #include "mainwindowfixture.h"
@@ -10,6 +11,7 @@
 #include "ui/wordlist.h"
 #include "ui/wordlistmodel.h"
 
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -76,6 +78,8 @@ private slots:
     void batchesMergeIntoOneOrder();
     void rowsKeepTheirRecordsPlaces_data();
     void rowsKeepTheirRecordsPlaces();
+    void aWordsLaterRowsReadApart_data();
+    void aWordsLaterRowsReadApart();
     void byteOrderIsTheOrderOfTheDecodedWords();
     void thousandsOfWordsComeInWithOneReset();
     void lookupFillsTheListInOneBatch();
@@ -212,6 +216,50 @@ void TestWordList::rowsKeepTheirRecordsPlaces()
     for (int row = 0; row < list.count(); ++row)
         rows << list.item(row) + u'@' + QString::number(list.placeOf(row));
     QCOMPARE(rows, listed);
+}
+
+void TestWordList::aWordsLaterRowsReadApart_data()
+{
+    QTest::addColumn<QStringList>("inFileOrder");
+    QTest::addColumn<QStringList>("shown"); // each row as the list draws it
+
+    // Mueller's pronoun and letter, each a whole entry, the letter with a part of its own.
+    QTest::newRow("two homonyms, one with a part")
+        << QStringList{"I", "I (02)", "I", "I'd"} << QStringList{"I", QStringLiteral("I\u00b2"), "I (02)", "I'd"};
+    QTest::newRow("three records of one word among others")
+        << QStringList{"cat", "dog", "cat", "cat"}
+        << QStringList{"cat", QStringLiteral("cat\u00b2"), QStringLiteral("cat\u00b3"), "dog"};
+    QTest::newRow("equal but for case: words of their own") << QStringList{"cat", "Cat"} << QStringList{"Cat", "cat"};
+    QTest::newRow("one record each: nothing added") << QStringList{"dog", "cat"} << QStringList{"cat", "dog"};
+    QStringList twelve;
+    QStringList numbered{"go"};
+    for (int i = 0; i < 12; ++i)
+        twelve << "go";
+    for (const char *raised : {"\u00b2", "\u00b3", "\u2074", "\u2075", "\u2076", "\u2077", "\u2078", "\u2079",
+                               "\u00b9\u2070", "\u00b9\u00b9", "\u00b9\u00b2"})
+        numbered << "go" + QString::fromUtf8(raised);
+    QTest::newRow("twelve records of one word: numbers of two digits") << twelve << numbered;
+}
+
+void TestWordList::aWordsLaterRowsReadApart()
+{
+    QFETCH(QStringList, inFileOrder);
+    QFETCH(QStringList, shown);
+
+    WordListModel model;
+    model.setWords(batchOf(inFileOrder));
+    QStringList drawn;
+    QStringList words;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        drawn << model.data(model.index(row), Qt::DisplayRole).toString();
+        words << model.word(row);
+    }
+    QCOMPARE(drawn, shown);
+    // What a row gives the search box, and the file holds, is the word alone.
+    QStringList bare = shown;
+    for (QString &text : bare)
+        text.remove(QRegularExpression(QStringLiteral("[\u00b2\u00b3\u00b9\u2070-\u2079]+$")));
+    QCOMPARE(words, bare);
 }
 
 void TestWordList::byteOrderIsTheOrderOfTheDecodedWords()

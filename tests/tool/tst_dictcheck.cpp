@@ -4,7 +4,7 @@
 // each.
 
 #include "dictfixture.h"
-#include "exchange/dictcheck.h"
+#include "tool/dictcheck.h"
 
 #include <QTest>
 

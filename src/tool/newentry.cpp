@@ -1,4 +1,4 @@
-#include "exchange/newentry.h"
+#include "tool/newentry.h"
 
 #include "dict/dictentry.h"
 #include "failure/failure.h"

@@ -1,4 +1,4 @@
-#include "exchange/dictcheck.h"
+#include "tool/dictcheck.h"
 
 #include "dict/dictentry.h"
 #include "dict/dictsearch.h"
@@ -112,7 +112,7 @@ std::vector<DictCheck::Finding> DictCheck::ofRecord(const DictEntry &entry, std:
     // character comes in only with a paste from before pastes were cleaned, or from another
     // program; the leading space is refused as it is typed. A trailing space can be typed.
     // A damaged record's word cannot be told, so it is not judged.
-    if (isDamaged(entry))
+    if (entry.isDamaged())
         return findings;
     const QString word = Cp1251::decode(entry.word());
     if (std::any_of(word.cbegin(), word.cend(), EntryText::isControl))
@@ -132,19 +132,13 @@ std::size_t DictCheck::pageEdgeIn(std::int64_t place)
 bool DictCheck::looksTorn(const DictEntry &before, const DictEntry &record, std::int64_t place, const DictEntry &after)
 {
     const auto edge = static_cast<std::ptrdiff_t>(pageEdgeIn(place));
-    if (edge == 0 || isDamaged(before))
+    if (edge == 0 || before.isDamaged())
         return false;
     const auto &torn = record.bytes();
     const auto &start = after.bytes();
     const auto &end = before.bytes();
     return std::equal(torn.begin(), torn.begin() + edge, start.begin())
            && std::equal(torn.begin() + edge, torn.end(), end.begin() + edge) && record != after && record != before;
-}
-
-bool DictCheck::isDamaged(const DictEntry &entry)
-{
-    return entry.wordLengthByte() > DictEntry::WordCapacity
-           || entry.translationLengthByte() > DictEntry::TranslationCapacity;
 }
 
 QString DictCheck::describe(const Finding &finding)

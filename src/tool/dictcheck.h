@@ -78,10 +78,6 @@ std::size_t pageEdgeIn(std::int64_t place);
 // same word with the same translation) is none.
 bool looksTorn(const DictEntry &before, const DictEntry &record, std::int64_t place, const DictEntry &after);
 
-// Whether a record is damaged: a length byte above its field's capacity, so that its texts
-// cannot be told.
-bool isDamaged(const DictEntry &entry);
-
 // The line `check` prints for `finding`, without its line break.
 QString describe(const Finding &finding);
 } // namespace DictCheck
