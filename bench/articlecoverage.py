@@ -9,6 +9,11 @@ them (every part but an article's last, and a translation cut short), how many e
 sense header, on an English example without its translation and on a Russian function word.
 
     bench/articlecoverage.py /usr/share/dictd/mueller7.index Dic.dat
+
+With --parts, it reads only the Dic.dat and prints the table of its articles' parts (see
+part_table()).
+
+    bench/articlecoverage.py --parts Dic.dat
 """
 
 import argparse
@@ -103,7 +108,136 @@ def ending(text):
     return None
 
 
+LINE_BREAK = re.compile(r"\r\n|\n")
+ROMAN = re.compile(r"^[IVX]{1,5}$")
+LABEL = re.compile(r"^[A-Za-zА-Яа-яЁё]+\.$")
+WORDNET_POS = {"n", "v", "adj", "adv"}
+# What begins a sense or an item on a line of its own: 2) 3. б) II, WordNet's n 1: and 2:.
+SENSE_START = re.compile(r"(?:\d+\)|\d+\.(?:\s|$)|[IVX]+\.?(?:\s|$)|[A-Za-zА-Яа-яЁё]\)|\d+:(?:\s|$)|(?:n|v|adj|adv) \d+:)")
+# A line that holds only a marker, a number or a bracket.
+ALONE = re.compile(r"^(?:\d+[.)]?|[A-Za-zА-Яа-яЁё]\)|[\d.,]+|[()\[\]=]+)$")
+
+
+def heading(line):
+    """What a line heads, as the import reads it: ('homonym', numeral, label), ('pos', None,
+    label) or None."""
+    words = line.split(" ")
+    first, second = words[0], (words[1] if len(words) > 1 else "")
+    if ROMAN.match(first) and (not second or LABEL.match(second)):
+        return ("homonym", first, second)
+    if re.match(r"^\d+\.$", first):
+        return ("pos", None, second if LABEL.match(second) else "")
+    if not second and LABEL.match(first):
+        return ("pos", None, first)
+    if first in WORDNET_POS and re.match(r"^\d+:$", second):
+        return ("pos", None, first)
+    return None
+
+
+def running_head(before, part):
+    """The running head the import gives a part that begins with `part` after `before`."""
+    homonym = pos = ""
+    for line in LINE_BREAK.split(before):
+        h = heading(line)
+        if h and h[0] == "homonym":
+            homonym = h[1]
+        if h:
+            pos = h[2]
+    begins = heading(LINE_BREAK.split(part)[0])
+    if begins and begins[0] == "homonym":
+        return ""
+    head = homonym
+    if not begins and pos:
+        head = (head + " " if head else "") + pos
+    return head
+
+
+def only_headers(text):
+    """Whether every line of `text` is a homonym's numeral, a marker, labels and forms in
+    brackets, with no sense of its own."""
+    for line in LINE_BREAK.split(text):
+        line = re.sub(r"\([^()]*\)", " ", line)
+        for token in re.split(r"[ ,;]+", line):
+            if token and not re.match(r"^(?:" + MARKER + r"|[A-Za-zА-Яа-яЁё]+\.|\()$", token) and not token.startswith("("):
+                return False
+    return True
+
+
+def articles_of(stored):
+    """The articles of a Dic.dat in file order, as lists of their records' translations."""
+    out, current = [], None
+    for word, translation in stored:
+        part = PART.match(word)
+        if part and current is not None and part.group(1) == current[0]:
+            current[1].append(translation)
+            continue
+        current = (word, [translation])
+        out.append(current)
+    return out
+
+
+def part_table(path):
+    """The parts of the articles in a Dic.dat. Each article is joined as the export joins it:
+    a part's running head (the line running_head() gives) left out, and a line break before a
+    part that begins with a sense or item marker, a space otherwise. A boundary is then "inside
+    a sense" where the part after it does not begin with a marker; there the sense is the text
+    from the last line before the cut that begins with a marker to the next such line after it,
+    and it "would have fitted" where it is no longer than a record less the running head a
+    part that began with it would get."""
+    counts = collections.Counter()
+    examples = collections.defaultdict(list)
+    for word, parts in articles_of(records(path)):
+        if len(parts) < 2:
+            continue
+        counts["articles in parts"] += 1
+        if only_headers(parts[0]):
+            counts["first records that hold only a header"] += 1
+            examples["header"].append(word)
+        text = parts[0]
+        for i, part in enumerate(parts[1:], 2):
+            counts["boundaries"] += 1
+            first, _, rest = part.partition("\r\n")
+            if rest and first and first == running_head(text, rest):
+                counts["parts with a running head"] += 1
+                part = rest
+            before_line = LINE_BREAK.split(text)[-1]
+            first_line = LINE_BREAK.split(part)[0]
+            lone = ALONE.match(before_line.strip()) or (ALONE.match(first_line.strip()) and not ROMAN.match(first_line))
+            opened = before_line.count("(") > before_line.count(")")
+            if lone or (opened and re.match(r"^[A-Za-zА-Яа-яЁё]\)", first_line)):
+                counts["cuts that leave a marker, number or bracket alone"] += 1
+                examples["alone"].append(f"{word} ({i:02d})")
+            at_sense = SENSE_START.match(part) is not None
+            cut = len(text)
+            text += ("\r\n" if at_sense else " ") + part
+            if at_sense:
+                continue
+            counts["cuts inside a sense"] += 1
+            starts = [m.end() for m in re.finditer(r"\n", text[:cut]) if SENSE_START.match(text, m.end())]
+            start = starts[-1] if starts else 0
+            if not starts and not SENSE_START.match(text):
+                continue
+            after = [m.start() for m in re.finditer(r"\r?\n", text[cut + 1:]) if SENSE_START.match(text, cut + 1 + m.end())]
+            end = cut + 1 + after[0] if after else len(text)
+            head = running_head(text[:start], text[start:])
+            room = TRANSLATION_CAP - (len(head) + 2 if head else 0)
+            if len(text[start:end].encode("cp1251", "replace")) <= room:
+                counts["cuts where the sense would have fitted"] += 1
+                examples["fitted"].append(f"{word} ({i:02d})")
+    boundaries = max(counts["boundaries"], 1)
+    for key in ("articles in parts", "first records that hold only a header", "boundaries",
+                "parts with a running head", "cuts inside a sense", "cuts where the sense would have fitted",
+                "cuts that leave a marker, number or bracket alone"):
+        share = f" ({100.0 * counts[key] / boundaries:.1f}% of boundaries)" if key not in ("articles in parts", "boundaries", "first records that hold only a header") else ""
+        print(f"{key}: {counts[key]}{share}")
+    for kind, words in examples.items():
+        print(f"  e.g. {kind}: {', '.join(words[:12])}")
+    return 0
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--parts":
+        return part_table(sys.argv[2])
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("index", help="the source's .index; its .dict or .dict.dz beside it")
     parser.add_argument("dicdat", help="the Dic.dat the import wrote")

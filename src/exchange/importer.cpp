@@ -1,5 +1,6 @@
 #include "exchange/importer.h"
 
+#include "exchange/articleparts.h"
 #include "exchange/phrases.h"
 #include "exchange/storedtext.h"
 
@@ -104,9 +105,10 @@ void Importer::keepParts(const std::string &word, const std::string &translation
         keep(word, {translation}, read);
         return;
     }
-    std::vector<std::string_view> parts;
+    std::vector<std::string> texts;
     if (!m_oneRecord)
-        parts = StoredText::parts(translation);
+        texts = StoredText::parts(translation);
+    const std::vector<std::string_view> parts(texts.begin(), texts.end());
     const auto found = m_lastPart.find(word);
     const int before = found == m_lastPart.end() ? 1 : found->second;
     const int last = before + static_cast<int>(parts.size()) - 1;

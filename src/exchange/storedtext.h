@@ -6,8 +6,6 @@
 #include <QStringView>
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace StoredText {
 struct Encoded
@@ -20,29 +18,4 @@ struct Encoded
 // the two bytes 13 10, a lone "\n" the one byte 10. A character the code page has no byte
 // for (a surrogate pair is one character) becomes '?' and is counted.
 Encoded encode(QStringView text);
-
-// Cuts a translation longer than the field at the end of the last sense that fits, where a
-// line break begins, when that keeps at least half of the field; else after the last whole
-// word that fits. The line breaks and spaces before the cut go too, and so does a sense,
-// item or homonym marker (3), 2., б), II) that would be left bare at the end. A cut ends
-// cleanly: never on a header without its senses (2. v., 1. n.), a Russian function word
-// (не, в, на) or, in a Russian text, an English example without its translation; the cut is
-// made before them. Only where nothing that fits ends cleanly is it made after the last whole
-// word; where the bytes that fit hold no space or line break, at the field's end, but never
-// between the 13 and 10 of a line break. Returns whether it cut.
-bool fitTranslation(std::string &bytes);
-
-// A translation as records' worth of it, in order, each at most the field's size and cut as
-// fitTranslation cuts, but at any line break that ends cleanly, however early: each part
-// holds the whole senses that fit, and never headers alone (I, 1. v. (struck, struck)): a
-// part that would hold only those goes on into the sense after them. The line breaks and
-// spaces between two parts are left out. A translation that fits is one part. The parts are
-// views of `bytes`.
-std::vector<std::string_view> parts(std::string_view bytes);
-
-// The translation that `pieces`, an article's parts in order, were cut from, as near as they
-// tell it: each two joined by a line break or a space, whichever parts() cuts between them
-// again, `preferred` gives first for each (a line break or a space before the piece), and
-// that where neither does. Its parts() are then the pieces again wherever the join decides.
-std::string joined(const std::vector<std::string_view> &pieces, std::string_view (*preferred)(std::string_view piece));
 } // namespace StoredText

@@ -76,8 +76,110 @@ std::string_view Articles::separatorBefore(std::string_view part)
     return beginsLine(part) ? "\r\n" : " ";
 }
 
+namespace {
+bool isRoman(std::string_view token)
+{
+    return !token.empty() && token.size() <= 5 && token.find_first_not_of("IVX") == std::string_view::npos;
+}
+
+// A label such as n. v. a. attr. разг.: letters and a full stop.
+bool isLabel(std::string_view token)
+{
+    if (token.size() < 2 || token.back() != '.')
+        return false;
+    for (const char c : token.substr(0, token.size() - 1)) {
+        if (!isLetter(c))
+            return false;
+    }
+    return true;
+}
+
+bool isWordNetPartOfSpeech(std::string_view token)
+{
+    return token == "n" || token == "v" || token == "adj" || token == "adv";
+}
+
+// The first two words of `line`.
+std::pair<std::string_view, std::string_view> firstTwo(std::string_view line)
+{
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos)
+        return {line, {}};
+    std::string_view rest = line.substr(space + 1);
+    const std::size_t next = rest.find(' ');
+    return {line.substr(0, space), next == std::string_view::npos ? rest : rest.substr(0, next)};
+}
+
+// What a line heads: a homonym (I, II n.), a part of speech (2. v., v 1:) or nothing.
+struct Heading
+{
+    enum Kind { None, Homonym, PartOfSpeech } kind = None;
+    std::string_view homonym;
+    std::string_view partOfSpeech;
+};
+
+Heading headingOf(std::string_view line)
+{
+    const auto [first, second] = firstTwo(line);
+    if (isRoman(first) && (second.empty() || isLabel(second)))
+        return {Heading::Homonym, first, second};
+    std::size_t digits = 0;
+    while (digits < first.size() && isDigit(first[digits]))
+        ++digits;
+    if (digits > 0 && digits + 1 == first.size() && first.back() == '.')
+        return {Heading::PartOfSpeech, {}, isLabel(second) ? second : std::string_view()};
+    if (second.empty() && isLabel(first)) // v. on a line of its own
+        return {Heading::PartOfSpeech, {}, first};
+    if (isWordNetPartOfSpeech(first) && second.size() >= 2 && second.back() == ':'
+        && second.substr(0, second.size() - 1).find_first_not_of("0123456789") == std::string_view::npos)
+        return {Heading::PartOfSpeech, {}, first};
+    return {};
+}
+
+std::string_view firstLine(std::string_view text)
+{
+    return text.substr(0, text.find_first_of("\r\n"));
+}
+} // namespace
+
+std::string Articles::runningHead(std::string_view before, std::string_view part)
+{
+    std::string_view homonym, partOfSpeech;
+    std::size_t at = 0;
+    while (at < before.size()) {
+        std::size_t end = before.find_first_of("\r\n", at);
+        if (end == std::string_view::npos)
+            end = before.size();
+        const Heading heading = headingOf(before.substr(at, end - at));
+        if (heading.kind == Heading::Homonym)
+            homonym = heading.homonym;
+        if (heading.kind != Heading::None)
+            partOfSpeech = heading.partOfSpeech;
+        at = end;
+        while (at < before.size() && (before[at] == '\r' || before[at] == '\n'))
+            ++at;
+    }
+    const Heading begins = headingOf(firstLine(part));
+    if (begins.kind == Heading::Homonym)
+        return {};
+    std::string head(homonym);
+    if (begins.kind == Heading::None && !partOfSpeech.empty())
+        head.append(head.empty() ? "" : " ").append(partOfSpeech);
+    return head;
+}
+
+std::string_view Articles::withoutRunningHead(std::string_view before, std::string_view piece)
+{
+    const std::size_t end = piece.find("\r\n");
+    if (end == 0 || end == std::string_view::npos)
+        return piece;
+    const std::string_view rest = piece.substr(end + 2);
+    return piece.substr(0, end) == runningHead(before, rest) ? rest : piece;
+}
+
 void Articles::appendPart(std::string &article, std::string_view part)
 {
+    part = withoutRunningHead(article, part);
     if (!article.empty() && !part.empty())
         article += separatorBefore(part);
     article += part;

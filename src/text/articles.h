@@ -17,13 +17,24 @@ namespace Articles {
 // space and the part's number in brackets ("go (02)").
 bool isPartOf(std::string_view candidate, std::string_view headword);
 
-// Appends the translation of a part to the text of its article so far, stored bytes both. The
+// Appends the translation of a part, without its running head, to the text of its article so
+// far, stored bytes both. The
 // import cuts a part where a line begins (the part then begins with a sense, item or homonym
 // marker: 2) 3. б) II n 2:) or, in a sense longer than a record, between two words; the two are
 // joined with a line break or a space accordingly.
 void appendPart(std::string &article, std::string_view part);
 // What appendPart puts before `part`: a line break ("\r\n") or a space.
 std::string_view separatorBefore(std::string_view part);
+
+// The running head of a part that begins with `part` after the article's text `before`: the
+// homonym's numeral and the part of speech the part belongs to ("II n.", "v.", "I"), taken
+// from the last of them `before` names, so that the part says on its own whose senses it
+// holds. None where the part begins with a homonym's numeral, or names its part of speech
+// and the article has no homonyms, or where `before` names neither.
+std::string runningHead(std::string_view before, std::string_view part);
+// `piece`, a stored part that follows the article's text `before`, without the line of its
+// running head, if it begins with one.
+std::string_view withoutRunningHead(std::string_view before, std::string_view piece);
 
 // An article as the records it is made of: its word, that of its first record, its text, the
 // translations joined (appendPart), and its records' words and translations in order.

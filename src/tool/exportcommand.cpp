@@ -8,6 +8,7 @@
 
 #include "dict/dictionary.h"
 #include "dict/dictsearch.h"
+#include "exchange/articleparts.h"
 #include "exchange/formats.h"
 #include "exchange/importer.h"
 #include "exchange/outputfile.h"

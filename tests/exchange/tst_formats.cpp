@@ -5,6 +5,7 @@
 
 #include "dictfixture.h"
 #include "exchange/ankiformat.h"
+#include "exchange/articleparts.h"
 #include "exchange/csvformat.h"
 #include "exchange/definitions.h"
 #include "exchange/dictdformat.h"
@@ -15,6 +16,7 @@
 #include "exchange/textentries.h"
 #include "exchange/tsvformat.h"
 #include "failure/failure.h"
+#include "text/articles.h"
 #include "text/utf8input.h"
 
 #include <QTest>
@@ -126,6 +128,8 @@ private slots:
     void cutsEndCleanly();
     void parts_data();
     void parts();
+    void partsOfRealArticles_data();
+    void partsOfRealArticles();
     void invalidUtf8Line_data();
     void invalidUtf8Line();
     void definitionBody_data();
@@ -605,6 +609,13 @@ void TestFormats::parts_data()
     QTest::newRow("a header goes with its senses")
         << a + "\r\n" + std::string(140, 'b') + "\r\nII\r\n" + c
         << std::vector<std::string>{a + "\r\n" + std::string(140, 'b'), "II\r\n" + c};
+    const std::string full = "1) " + std::string(150, 'a') + "; " + std::string(95, 'b');
+    QTest::newRow("a sense that fills a record to its last byte goes whole, not cut at its ;")
+        << full + "\r\n2) z" << std::vector<std::string>{full, "2) z"};
+    QTest::newRow("a number alone on its line stays with the reference it ends: --Ex. ix. / 23.")
+        << std::string(150, 'a') + "\r\n" + std::string(60, 'b') + " --Ex. ix.\r\n23.\r\n" + std::string(100, 'c')
+        << std::vector<std::string>{std::string(150, 'a'),
+                                    std::string(60, 'b') + " --Ex. ix.\r\n23.\r\n" + std::string(100, 'c')};
     QTest::newRow("no space nor line break: at the field's end")
         << std::string(600, 'x')
         << std::vector<std::string>{std::string(250, 'x'), std::string(250, 'x'), std::string(100, 'x')};
@@ -614,11 +625,96 @@ void TestFormats::parts()
 {
     QFETCH(std::string, text);
     QFETCH(std::vector<std::string>, expected);
-    const std::vector<std::string_view> views = StoredText::parts(text);
-    const std::vector<std::string> parts(views.begin(), views.end());
+    const std::vector<std::string> parts = StoredText::parts(text);
     QCOMPARE(parts, expected);
     for (const std::string &part : parts)
         QVERIFY(part.size() <= 250);
+}
+
+void TestFormats::partsOfRealArticles_data()
+{
+    QTest::addColumn<std::string>("text");
+    QTest::addColumn<std::vector<std::string>>("expected");
+    // Mueller's and WordNet's articles as the import stores them, each cut where a sense begins.
+    QTest::newRow("coin: at the senses after = coign and тем же, heads n. and v.")
+        << cp1251(
+               "1. n.\r\n1) монета; разг. деньги; false coin фальшивая монета; перен. подделка; small coin разменная "
+               "монета; to spin (или to toss up) a coin\r\nа) играть в орлянку;\r\nб) решать пари подбрасыванием "
+               "монеты\r\n2) тех. штемпель, чекан, пуансон\r\n3) = coign\r\n4) attr. coin slot отверстие для опускания "
+               "монет (напр. в телефоне-автомате); to pay a man back in his own coin отплачивать той же монетой, "
+               "отплачивать тем же\r\n2. v.\r\n1) чеканить; выбивать (медаль); штамповать; to coin money разг. делать "
+               "деньги\r\n2) фабриковать, измышлять\r\n3) создавать (новые слова, выражения)")
+        << std::vector<std::string>{
+               cp1251("1. n.\r\n1) монета; разг. деньги; false coin фальшивая монета; перен. подделка; small coin "
+                      "разменная монета; to spin (или to toss up) a coin\r\nа) играть в орлянку;\r\nб) решать пари "
+                      "подбрасыванием монеты\r\n2) тех. штемпель, чекан, пуансон\r\n3) = coign"),
+               cp1251("n.\r\n4) attr. coin slot отверстие для опускания монет (напр. в телефоне-автомате); to pay a "
+                      "man back in his own coin отплачивать той же монетой, отплачивать тем же\r\n2. v.\r\n1) "
+                      "чеканить; выбивать (медаль); штамповать; to coin money разг. делать деньги"),
+               cp1251("v.\r\n2) фабриковать, измышлять\r\n3) создавать (новые слова, выражения)")};
+    QTest::newRow("imperial: at 2. n., not between (= 4,54 and л)")
+        << cp1251("1. a.\r\n1) имперский; относящийся к Британской империи\r\n2) императорский\r\n3) верховный, "
+                  "высший\r\n4) величественный; великолепный\r\n5) установленный, стандартный (об английских мерах); "
+                  "imperial gallon английский галлон (= 4,54 л)\r\n2. n.\r\n1) эспаньолка (бородка)\r\n2) формат "
+                  "бумаги (23 д. Х 31 д.)\r\n3) империал, верх экипажа, дилижанса и т.п.\r\n4) империал (старинная "
+                  "русская золотая монета)")
+        << std::vector<std::string>{
+               cp1251("1. a.\r\n1) имперский; относящийся к Британской империи\r\n2) императорский\r\n3) верховный, "
+                      "высший\r\n4) величественный; великолепный\r\n5) установленный, стандартный (об английских "
+                      "мерах); imperial gallon английский галлон (= 4,54 л)"),
+               cp1251("2. n.\r\n1) эспаньолка (бородка)\r\n2) формат бумаги (23 д. Х 31 д.)\r\n3) империал, верх "
+                      "экипажа, дилижанса и т.п.\r\n4) империал (старинная русская золотая монета)")};
+    QTest::newRow("tear: the homonym and the part of speech, I and I v., ahead of senses")
+        << cp1251(
+               "I\r\n1. n.\r\n1) разрыв; дыра, прореха\r\n2) стремительное движение; спешка; full tear опрометью\r\n3) "
+               "неистовство\r\n4) ам. жарг. кутёж\r\n5) тех. задирание\r\n2. v. (tore - torn)\r\n1) рвать(ся), "
+               "срывать, отрывать(ся) (тж. tear off); to tear smth. to pieces изорвать что-л. в клочки; перен. разбить "
+               "в пух и прах; раскритиковать\r\n2) отнимать; выхватывать (тж. tear out)\r\n3) поранить, оцарапать; I "
+               "have torn my finger я поранил себе палец\r\n4) перен. раздирать; a heart torn by anxiety сердце, "
+               "разрывающееся от тревоги; to be torn between разрываться на части; колебаться между (двумя желаниями и "
+               "т.п.)\r\n5) рваться; изнашиваться\r\n6) мчаться (тж. tear along, tear down)")
+        << std::vector<std::string>{
+               cp1251("I\r\n1. n.\r\n1) разрыв; дыра, прореха\r\n2) стремительное движение; спешка; full tear "
+                      "опрометью\r\n3) неистовство\r\n4) ам. жарг. кутёж\r\n5) тех. задирание"),
+               cp1251("I\r\n2. v. (tore - torn)\r\n1) рвать(ся), срывать, отрывать(ся) (тж. tear off); to tear smth. "
+                      "to pieces изорвать что-л. в клочки; перен. разбить в пух и прах; раскритиковать\r\n2) отнимать; "
+                      "выхватывать (тж. tear out)"),
+               cp1251("I v.\r\n3) поранить, оцарапать; I have torn my finger я поранил себе палец\r\n4) перен. "
+                      "раздирать; a heart torn by anxiety сердце, разрывающееся от тревоги; to be torn between "
+                      "разрываться на части; колебаться между (двумя желаниями и т.п.)"),
+               cp1251("I v.\r\n5) рваться; изнашиваться\r\n6) мчаться (тж. tear along, tear down)")};
+    QTest::newRow("WordNet's abandon: heads n and v")
+        << cp1251("n 1: the trait of lacking restraint or control; reckless freedom from inhibition or worry; \"she "
+                  "danced with abandon\" [syn: abandon, wantonness, unconstraint]\r\n2: a feeling of extreme emotional "
+                  "intensity; \"the wildness of his anger\" [syn: wildness, abandon]\r\nv 1: forsake, leave behind; "
+                  "\"We abandoned the old car in the empty parking lot\"\r\n2: give up with the intent of never "
+                  "claiming again; \"Abandon your life to God\"; \"She gave up her children to her ex-husband when she "
+                  "moved to Tahiti\"; \"We gave the drowning victim up for dead\" [syn: abandon, give up]")
+        << std::vector<std::string>{
+               cp1251("n 1: the trait of lacking restraint or control; reckless freedom from inhibition or worry; "
+                      "\"she danced with abandon\" [syn: abandon, wantonness, unconstraint]"),
+               cp1251("n\r\n2: a feeling of extreme emotional intensity; \"the wildness of his anger\" [syn: wildness, "
+                      "abandon]\r\nv 1: forsake, leave behind; \"We abandoned the old car in the empty parking lot\""),
+               cp1251("v\r\n2: give up with the intent of never claiming again; \"Abandon your life to God\"; \"She "
+                      "gave up her children to her ex-husband when she moved to Tahiti\"; \"We gave the drowning "
+                      "victim up for dead\" [syn: abandon, give up]")};
+}
+
+void TestFormats::partsOfRealArticles()
+{
+    QFETCH(std::string, text);
+    QFETCH(std::vector<std::string>, expected);
+    const std::vector<std::string> parts = StoredText::parts(text);
+    QCOMPARE(parts, expected);
+    for (const std::string &part : parts)
+        QVERIFY(part.size() <= 250);
+    // The readers' exports join the parts back into the article, their running heads left out.
+    const std::vector<std::string_view> views(parts.begin(), parts.end());
+    QCOMPARE(StoredText::joined(views, Articles::separatorBefore), text);
+    std::string looked;
+    for (const std::string &part : parts)
+        Articles::appendPart(looked, part);
+    QCOMPARE(looked, text);
 }
 
 void TestFormats::invalidUtf8Line_data()

@@ -2,6 +2,7 @@
 // its character, the case-blind comparison's folding and the word list's order, for all 256
 // bytes, so that the tables written out in the source cannot drift from Qt's.
 
+#include "text/articles.h"
 #include "text/casefolding.h"
 #include "text/cp1251.h"
 #include "text/cp1251table.h"
@@ -58,6 +59,8 @@ private slots:
     void shownWordAndTranslation();
     void jsonString_data();
     void jsonString();
+    void runningHead_data();
+    void runningHead();
 };
 
 void TestTextCore::characterAndUtf8OfEveryByte()
@@ -183,6 +186,58 @@ void TestTextCore::jsonString()
     std::string out;
     JsonText::appendString(utf8.toStdString(), out);
     QCOMPARE(QByteArray::fromStdString(out), json);
+}
+
+void TestTextCore::runningHead_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("head");
+    // Mueller's headers as the import stores them, WordNet's labels, and text that only looks like them.
+    QTest::newRow("a homonym's sense: numeral and part of speech")
+        << "I\r\n1. n.\r\n1) разрыв\r\n2. v. (tore - torn)\r\n1) рвать(ся)"
+        << "3) поранить"
+        << "I v.";
+    QTest::newRow("a part of speech begins the part: the homonym alone") << "I\r\n1. n.\r\n1) разрыв"
+                                                                         << "2. v. (tore - torn)"
+                                                                         << "I";
+    QTest::newRow("a homonym begins the part: none") << "I\r\n1. n.\r\n1) разрыв"
+                                                     << "II n.\r\n1) слеза"
+                                                     << "";
+    QTest::newRow("the homonym's line names its part of speech") << "I\r\n1) a\r\nII n.\r\n1) слеза"
+                                                                 << "2) капля (росы)"
+                                                                 << "II n.";
+    QTest::newRow("no homonyms: the part of speech") << "1. n.\r\n1) монета\r\n3) = coign"
+                                                     << "4) attr. coin slot"
+                                                     << "n.";
+    QTest::newRow("a part of speech on a line of its own") << "v.\r\n1) прикреплять"
+                                                           << "2) присоединяться"
+                                                           << "v.";
+    QTest::newRow("a new homonym forgets the part of speech before it") << "I\r\n1. n.\r\n1) x\r\nII\r\n1) y"
+                                                                        << "2) z"
+                                                                        << "II";
+    QTest::newRow("WordNet's label") << "n 1: the trait\r\n2: a feeling\r\nv 1: forsake"
+                                     << "2: give up"
+                                     << "v";
+    QTest::newRow("the pronoun I on a wrapped line is no homonym") << "1) x\r\nI have torn my finger"
+                                                                   << "2) y"
+                                                                   << "";
+    QTest::newRow("plain text: none") << "The act of abdicating"
+                                      << "[1913 Webster]"
+                                      << "";
+}
+
+void TestTextCore::runningHead()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, part);
+    QFETCH(QString, head);
+    const std::string storedBefore = Cp1251::encode(before).value(), storedPart = Cp1251::encode(part).value();
+    const std::string found = Articles::runningHead(storedBefore, storedPart);
+    QCOMPARE(QString::fromStdString(found), head);
+    // A stored part that begins with the head is read without it, and one that does not, whole.
+    const std::string stored = found.empty() ? storedPart : found + "\r\n" + storedPart;
+    QCOMPARE(std::string(Articles::withoutRunningHead(storedBefore, stored)), storedPart);
 }
 
 QTEST_APPLESS_MAIN(TestTextCore)
