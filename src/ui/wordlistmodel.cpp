@@ -73,14 +73,64 @@ void mergeBetween(Rows &rows, std::vector<std::size_t> bounds, Less less)
     }
 }
 
-// Merges rows made of a few ascending runs, as a dictionary that holds its words in order
+// Merges the ascending runs that `bounds` gives pair by pair, as mergeBetween does, with each
+// pair's merge cut into `cuts` parts that run on the scan's threads: a part takes a share of
+// the first run's rows and those of the second that come before the next share's first row,
+// so that no part waits for another. `less` is a strict order of all rows (rows of one word
+// are told apart by their places), so the parts' rows are the merge's.
+template <typename Rows, typename Less>
+void mergeOnThreads(Rows &rows, std::vector<std::size_t> bounds, Less less, std::size_t cuts)
+{
+    struct Part
+    {
+        std::size_t first, last;             // of the first run's rows
+        std::size_t secondFirst, secondLast; // of the second run's rows
+        std::size_t out;                     // where the part's rows go
+    };
+    Rows scratch(rows.size());
+    while (bounds.size() > 2) {
+        std::vector<Part> parts;
+        std::vector<std::size_t> merged{0};
+        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
+            const std::size_t first = bounds[r];
+            const std::size_t middle = bounds[r + 1];
+            const std::size_t last = bounds[std::min(r + 2, bounds.size() - 1)];
+            std::size_t a = first;
+            std::size_t b = middle;
+            for (std::size_t c = 1; c <= cuts; ++c) {
+                const std::size_t aNext = c == cuts ? middle : first + (middle - first) * c / cuts;
+                const std::size_t bNext =
+                    aNext == middle
+                        ? last
+                        : static_cast<std::size_t>(std::lower_bound(rows.begin() + static_cast<std::ptrdiff_t>(b),
+                                                                    rows.begin() + static_cast<std::ptrdiff_t>(last),
+                                                                    rows[aNext], less)
+                                                   - rows.begin());
+                parts.push_back({a, aNext, b, bNext, first + (a - first) + (b - middle)});
+                a = aNext;
+                b = bNext;
+            }
+            merged.push_back(last);
+        }
+        ScanPool::shared().run(parts.size(), [&](std::size_t p) {
+            const Part &part = parts[p];
+            const auto at = [&](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
+            std::merge(at(part.first), at(part.last), at(part.secondFirst), at(part.secondLast),
+                       scratch.begin() + static_cast<std::ptrdiff_t>(part.out), less);
+        });
+        rows.swap(scratch);
+        bounds = std::move(merged);
+    }
+}
+
+// Merges rows made of ascending runs, as a dictionary that holds its words mostly in order
 // several times over (pieces appended one after another) gives them, with no row of equal
 // keys sorted again. False, with the rows as they were, when they fall into more than
-// MaxRuns runs, where sorting them by keys costs less.
+// MaxRuns runs: the merge then takes more passes over the rows than the sort by keys.
 template <typename Rows, typename Less>
 bool mergeRuns(Rows &rows, Less less)
 {
-    constexpr std::size_t MaxRuns = 32;
+    constexpr std::size_t MaxRuns = 256;
     std::vector<std::size_t> bounds{0};
     for (std::size_t i = 1; i < rows.size(); ++i) {
         if (less(rows[i], rows[i - 1])) {
@@ -187,10 +237,8 @@ void WordListModel::clear()
     endResetModel();
 }
 
-bool WordListModel::RowLess::operator()(const Row &a, const Row &b) const
+bool WordListModel::RowLess::byWords(const Row &a, const Row &b) const
 {
-    if (a.key != b.key)
-        return a.key < b.key;
     const std::string_view wordA(bytes + a.offset, a.length);
     const std::string_view wordB(bytes + b.offset, b.length);
     // The records of one word in file order, so that its n-th row is its n-th record.
@@ -231,7 +279,7 @@ void WordListModel::sortBatch(Batch &words)
         if (failure)
             std::rethrow_exception(failure);
     }
-    mergeBetween(rows, std::move(bounds), inBatch);
+    mergeOnThreads(rows, std::move(bounds), inBatch, pieceCount);
 }
 
 bool WordListModel::setWords(Batch words)

@@ -69,10 +69,13 @@ public:
 
 private:
     // The list's order of rows, their words in `bytes`.
+    // Most rows differ in their quick keys: that test is made where the rows are sorted and
+    // merged, and only rows of equal keys are compared by their words.
     struct RowLess
     {
         const char *bytes;
-        bool operator()(const Row &a, const Row &b) const;
+        bool operator()(const Row &a, const Row &b) const { return a.key != b.key ? a.key < b.key : byWords(a, b); }
+        bool byWords(const Row &a, const Row &b) const;
     };
     static void sortBatch(Batch &words);
 

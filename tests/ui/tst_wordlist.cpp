@@ -173,19 +173,35 @@ void TestWordList::rowsKeepTheirRecordsPlaces_data()
     // A dictionary held several times over, each copy in the list's order but for case: the
     // copies' runs are merged, and a word's records come in file order.
     // Held eleven times over, 2,000 words give more rows than the list sorts on one thread.
-    for (const auto &[copies, count] : {std::pair{3, 30}, std::pair{11, 30}, std::pair{40, 30}, std::pair{11, 2000}}) {
+    // A copy may itself be two runs (its words turned round by a few places, as a dictionary
+    // appended to out of order): 100 such copies are 200 runs, which are merged, and 150 are
+    // 300, which are sorted by keys.
+    struct Held
+    {
+        int copies;
+        int count;
+        int turn; // how far each copy's words are turned round, times the copy's number
+    };
+    for (const auto &[copies, count, turn] : {Held{3, 30, 0}, Held{11, 30, 0}, Held{40, 30, 0}, Held{11, 2000, 0},
+                                              Held{100, 30, 7}, Held{150, 30, 7}, Held{11, 2000, 389}}) {
         QStringList held;
         QStringList heldListed;
         QStringList words;
         for (int i = 0; i < count; ++i)
             words << QStringLiteral("%1ord%2").arg(i % 3 ? "w" : "W").arg(i, 4, 10, QLatin1Char('0'));
-        for (int c = 0; c < copies; ++c)
-            held << words;
-        for (int i = 0; i < words.size(); ++i) {
-            for (int c = 0; c < copies; ++c)
-                heldListed << words[i] + u'@' + QString::number(c * words.size() + i);
+        // The place of word i in copy c.
+        const auto placeOf = [&](int c, int i) { return c * count + (i + c * turn) % count; };
+        for (int c = 0; c < copies; ++c) {
+            QStringList copy(count);
+            for (int i = 0; i < count; ++i)
+                copy[placeOf(c, i) - c * count] = words[i];
+            held << copy;
         }
-        QTest::addRow("%d words held %d times over", count, copies) << held << heldListed;
+        for (int i = 0; i < count; ++i) {
+            for (int c = 0; c < copies; ++c)
+                heldListed << words[i] + u'@' + QString::number(placeOf(c, i));
+        }
+        QTest::addRow("%d words held %d times over, turned by %d", count, copies, turn) << held << heldListed;
     }
 }
 
