@@ -16,8 +16,8 @@
 #include "exchange/tsvformat.h"
 #include "failure/failure.h"
 #include "support/dictfixture.h"
-#include "textcore/articles.h"
 #include "text/utf8input.h"
+#include "textcore/articles.h"
 
 #include <QTest>
 
