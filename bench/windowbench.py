@@ -25,6 +25,8 @@ import sys
 import tempfile
 import time
 
+import goldendictconfig
+
 from Xlib import X, XK, display
 from Xlib.ext import damage, xtest
 
@@ -151,27 +153,6 @@ def type_word(screen, pid, word, settle_s, pace_s):
     return measured
 
 
-def goldendict_config(home, folder):
-    """GoldenDict's config: the one folder, and nothing running beside the look-up. Its
-    full-text indexing, on by default, would read every article in the background while the
-    keys are measured, and count in its CPU."""
-    os.makedirs(f"{home}/.goldendict", exist_ok=True)
-    with open(f"{home}/.goldendict/config", "w") as f:
-        f.write(f"""<config>
- <paths><path recursive="0">{folder}</path></paths>
- <sounddirs/><dictionaryOrder/><inactiveDictionaries/><groups/><hunspell/>
- <websites/><mediawikis/><dictservers/><programs/><voiceEngines/>
- <forvo><enabled>0</enabled></forvo>
- <preferences>
-  <enableTrayIcon>0</enableTrayIcon><startToTray>0</startToTray><checkForNewReleases>0</checkForNewReleases>
-  <enableScanPopup>0</enableScanPopup><trackClipboardChanges>0</trackClipboardChanges>
-  <disallowContentFromOtherSites>1</disallowContentFromOtherSites>
-  <fullTextSearch><enabled>0</enabled></fullTextSearch>
- </preferences>
-</config>
-""")
-
-
 def make_dictionaries(work, tarlodict):
     """Dic.dat of the Müller dictionary and of eleven copies of it, and dictd files of the
     same words for GoldenDict: the copies' index names each definition eleven times."""
@@ -266,7 +247,7 @@ def main():
                     else:
                         home = f"{work}/home"
                         shutil.rmtree(f"{home}/.goldendict", ignore_errors=True)
-                        goldendict_config(home, theirs[size])
+                        goldendictconfig.write(home, theirs[size])
                         command = ["taskset", "-c", cpus, "goldendict"]
                         title = "GoldenDict"
                     log = open(f"{work}/{program}.log", "a")

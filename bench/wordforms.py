@@ -40,6 +40,8 @@ import sys
 import tempfile
 import time
 
+import goldendictconfig
+
 MUELLER = "/usr/share/dictd/mueller7.index"
 WORDNET = "/usr/share/wordnet"
 LICENCE = "/usr/share/common-licenses/GPL-3"
@@ -405,26 +407,12 @@ def goldendict_lookup(forms, work, wait_s):
             sys.exit(f"{tool} is missing (bash scripts/setup.sh bench installs it)")
     home = os.path.join(work, "goldendict-home")
     dicts = os.path.join(work, "goldendict-dictionaries")
-    os.makedirs(os.path.join(home, ".goldendict"), exist_ok=True)
     os.makedirs(dicts, exist_ok=True)
     for name in ("mueller7.index", "mueller7.dict.dz"):
         if not os.path.exists(os.path.join(dicts, name)):
             os.symlink(os.path.join(os.path.dirname(MUELLER), name), os.path.join(dicts, name))
-    with open(os.path.join(home, ".goldendict", "config"), "w") as f:
-        f.write(f"""<config>
- <paths><path recursive="0">{dicts}</path></paths>
- <sounddirs/><dictionaryOrder/><inactiveDictionaries/><groups/>
- <hunspell dictionariesPath="/usr/share/hunspell"><enabled>en_US</enabled></hunspell>
- <websites/><mediawikis/><dictservers/><programs/><voiceEngines/>
- <forvo><enabled>0</enabled></forvo>
- <preferences>
-  <enableTrayIcon>0</enableTrayIcon><startToTray>0</startToTray><checkForNewReleases>0</checkForNewReleases>
-  <enableScanPopup>0</enableScanPopup><trackClipboardChanges>0</trackClipboardChanges>
-  <disallowContentFromOtherSites>1</disallowContentFromOtherSites>
-  <fullTextSearch><enabled>0</enabled></fullTextSearch>
- </preferences>
-</config>
-""")
+    goldendictconfig.write(
+        home, dicts, '<hunspell dictionariesPath="/usr/share/hunspell"><enabled>en_US</enabled></hunspell>')
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
                             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
