@@ -10,14 +10,6 @@
 #include <unistd.h>
 
 namespace {
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 // Whether the link `link` in the folder `folder` could have been put there by someone the user
 // need not trust: the folder lets others than its owner write it, and neither the user nor the
 // folder's owner made the link.
@@ -40,7 +32,7 @@ std::string CheckedPath::resolve(const std::string &name)
         struct stat link;
         if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
             return path;
-        const std::string folder = folderOf(path);
+        const std::string folder = CheckedPath::folderOf(path);
         struct stat dir;
         if (::stat(folder.c_str(), &dir) != 0)
             throw DictIoError::fromErrno(errno);
@@ -84,4 +76,12 @@ int CheckedPath::open(const std::string &name, int flags, unsigned mode)
         if (attempt == MaxRetries)
             throw DictIoError(DictIoError::PlantedLink);
     }
+}
+
+std::string CheckedPath::folderOf(const std::string &path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }

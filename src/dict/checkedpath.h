@@ -27,4 +27,7 @@ std::string target(const std::string &name);
 // where a link took its place since; -1 with errno set where the open fails, as open() does.
 // Raises PlantedLink for a link the rule refuses.
 int open(const std::string &name, int flags, unsigned mode = 0666);
+
+// The folder that holds `path`: "." for a bare name, "/" for a name at the root.
+std::string folderOf(const std::string &path);
 } // namespace CheckedPath

@@ -37,14 +37,6 @@ std::string resolvedTarget(const std::string &path)
     return CheckedPath::target(path);
 }
 
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string baseNameOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -88,7 +80,7 @@ int lockWaiting(int fd)
 template <typename Found>
 void forEachLeftover(const std::string &target, Found &&found)
 {
-    const std::string folder = folderOf(target);
+    const std::string folder = CheckedPath::folderOf(target);
     const std::string prefix = temporaryPrefix(target);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
@@ -232,7 +224,7 @@ FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::
 void FileReplacement::makeNewFile()
 {
     static std::atomic<unsigned> serial{0};
-    const std::string folder = folderOf(m_target);
+    const std::string folder = CheckedPath::folderOf(m_target);
     const std::string stem =
         (folder == "/" ? std::string() : folder) + "/" + temporaryPrefix(m_target) + std::to_string(::getpid()) + "-";
     // A name of its own with O_EXCL rather than mkstemp: the mode 0666 then meets the umask
@@ -416,7 +408,7 @@ void FileReplacement::commit()
     m_removal.reset();
     m_fd = -1;
     ::close(locked);
-    fsyncFolder(folderOf(m_target));
+    fsyncFolder(CheckedPath::folderOf(m_target));
 }
 
 std::vector<FileReplacement::Leftover> FileReplacement::leftovers(const std::string &path)

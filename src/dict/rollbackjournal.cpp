@@ -3,6 +3,7 @@
 
 #include "dict/rollbackjournal.h"
 
+#include "dict/checkedpath.h"
 #include "dict/dictioerror.h"
 #include "dict/fullio.h"
 
@@ -41,14 +42,6 @@ std::uint64_t fnv(std::uint64_t hash, const void *bytes, std::size_t size)
 }
 
 constexpr std::uint64_t FnvStart = 0xcbf29ce484222325ULL;
-
-std::string folderOf(const std::string &path)
-{
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 std::string besidePath(const std::string &target)
 {
@@ -92,7 +85,7 @@ void makeFolders(const std::string &folder)
 
 void syncFolder(const std::string &path)
 {
-    const int fd = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(CheckedPath::folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     ::fsync(fd);
@@ -138,7 +131,7 @@ bool rollBackFrom(const std::string &path, int fd, const struct stat &file)
     struct stat st;
     struct stat folder;
     if (::fstat(journal, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1
-        || ::stat(folderOf(path).c_str(), &folder) != 0 || !mayWrite(st, folder, file)) {
+        || ::stat(CheckedPath::folderOf(path).c_str(), &folder) != 0 || !mayWrite(st, folder, file)) {
         ::close(journal);
         return false;
     }
@@ -230,7 +223,7 @@ RollbackJournal::RollbackJournal(const std::string &target, int fd, Range range,
         const bool beside = made.st_dev == file.st_dev;
         const auto journalSize = static_cast<std::int64_t>(sizeof header) + header.length;
         FullIo::requireRoom(journal, {{0, journalSize}, {oldSize, beside ? growth : 0}},
-                            beside ? "beside the dictionary" : "for its journal in " + folderOf(m_path));
+                            beside ? "beside the dictionary" : "for its journal in " + CheckedPath::folderOf(m_path));
         // Readable by whoever may read the file, so that another member's writer can roll it
         // back; written by its maker only.
         if (::fchmod(journal, file.st_mode & 0644) != 0)
