@@ -102,6 +102,7 @@ public:
         else
             stored.push_back({std::string(word), std::string(entry.translation())});
     }
+    bool mayChangeFile() const override { return false; }
 
 private:
     Keys &m_keys;

@@ -90,6 +90,7 @@ public:
         hits.push_back({std::string(find.record->word()), std::string(find.record->translation()), key.value,
                         static_cast<std::size_t>(find.place)});
     }
+    bool mayChangeFile() const override { return false; }
 
     // Not moved as it grows: a search may keep tens of thousands of hits.
     std::deque<Hit> hits;
