@@ -31,12 +31,6 @@
 #include <vector>
 
 namespace {
-// The file replaced: `path` through the symbolic links that may be followed.
-std::string resolvedTarget(const std::string &path)
-{
-    return CheckedPath::target(path);
-}
-
 std::string baseNameOf(const std::string &path)
 {
     const std::size_t slash = path.rfind('/');
@@ -130,15 +124,6 @@ struct CopyFailure
     }
 };
 
-void fsyncFolder(const std::string &folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    // The rename is done; a folder that cannot be flushed is not a failure of the command.
-    ::fsync(fd);
-    ::close(fd);
-}
 } // namespace
 
 namespace {
@@ -183,7 +168,7 @@ bool copyFlags(int from, int to)
 } // namespace
 
 FileReplacement::FileReplacement(const std::string &path, InPlace inPlace, std::int64_t size)
-    : m_target(resolvedTarget(path))
+    : m_target(CheckedPath::target(path))
     , m_newSize(size)
 {
     struct stat old;
@@ -408,13 +393,14 @@ void FileReplacement::commit()
     m_removal.reset();
     m_fd = -1;
     ::close(locked);
-    fsyncFolder(CheckedPath::folderOf(m_target));
+    // The rename is done; a folder that cannot be flushed is not a failure of the command.
+    FullIo::syncFolder(CheckedPath::folderOf(m_target));
 }
 
 std::vector<FileReplacement::Leftover> FileReplacement::leftovers(const std::string &path)
 {
     std::vector<Leftover> found;
-    forEachLeftover(resolvedTarget(path), [&](int, const std::string &name, const struct stat &st) {
+    forEachLeftover(CheckedPath::target(path), [&](int, const std::string &name, const struct stat &st) {
         found.push_back({name, static_cast<std::int64_t>(st.st_size)});
     });
     return found;
@@ -422,6 +408,6 @@ std::vector<FileReplacement::Leftover> FileReplacement::leftovers(const std::str
 
 void FileReplacement::removeLeftovers(const std::string &path)
 {
-    forEachLeftover(resolvedTarget(path),
+    forEachLeftover(CheckedPath::target(path),
                     [](int dir, const std::string &name, const struct stat &) { ::unlinkat(dir, name.c_str(), 0); });
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -64,4 +65,13 @@ void FullIo::requireRoom(int fd, std::initializer_list<Growth> files, const std:
     throw DictIoError(DictIoError::DiskFull, "this needs " + std::to_string((needed + unit - 1) / unit) + name
                                                  + " free " + where + ", " + std::to_string(free / unit) + name
                                                  + " are free");
+}
+
+void FullIo::syncFolder(const std::string &folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }

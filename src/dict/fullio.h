@@ -29,4 +29,8 @@ struct Growth
     std::int64_t grown;
 };
 void requireRoom(int fd, std::initializer_list<Growth> files, const std::string &where);
+
+// Flushes `folder` itself, so that a file made, renamed or removed in it stays so after a crash.
+// A folder that cannot be opened or flushed is passed over: what was asked of the file is done.
+void syncFolder(const std::string &folder);
 } // namespace FullIo

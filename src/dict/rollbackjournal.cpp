@@ -83,15 +83,6 @@ void makeFolders(const std::string &folder)
     }
 }
 
-void syncFolder(const std::string &path)
-{
-    const int fd = ::open(CheckedPath::folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Whether the maker of the journal `journal`, in the folder `folder`, may write the file it is
 // for, so that rolling it back writes nothing its maker could not have written: the user or
 // root made it, the file's owner may write it, everybody may, or the group may and the journal
@@ -106,14 +97,11 @@ bool mayWrite(const struct stat &journal, const struct stat &folder, const struc
     return (file.st_mode & S_IWGRP) != 0 && journal.st_gid == file.st_gid && (folder.st_mode & S_IWOTH) == 0;
 }
 
-// Creates the journal at `path`; -1 with errno where it cannot.
+// Creates the journal at `path` (the name itself: a new file follows no link); -1 with errno
+// where it cannot.
 int createAt(const std::string &path)
 {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return CheckedPath::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
 }
 
 bool isRefusal(int err)
@@ -179,7 +167,7 @@ bool rollBackFrom(const std::string &path, int fd, const struct stat &file)
     if (::ftruncate(fd, static_cast<off_t>(header.oldSize)) != 0 || ::fsync(fd) != 0)
         throw DictIoError::fromErrno(errno);
     ::unlink(path.c_str());
-    syncFolder(path);
+    FullIo::syncFolder(CheckedPath::folderOf(path));
     return true;
 }
 } // namespace
@@ -191,9 +179,10 @@ RollbackJournal::RollbackJournal(const std::string &target, int fd, Range range,
     struct stat file;
     if (::fstat(fd, &file) != 0)
         throw DictIoError::fromErrno(errno);
-    int journal = createAt(besidePath(target));
+    const std::string besideFile = besidePath(target);
+    int journal = createAt(besideFile);
     if (journal >= 0) {
-        m_path = besidePath(target);
+        m_path = besideFile;
     } else {
         if (!isRefusal(errno))
             throw DictIoError::fromErrno(errno);
@@ -251,13 +240,13 @@ RollbackJournal::RollbackJournal(const std::string &target, int fd, Range range,
         throw;
     }
     ::close(journal);
-    syncFolder(m_path);
+    FullIo::syncFolder(CheckedPath::folderOf(m_path));
 }
 
 void RollbackJournal::finish()
 {
     ::unlink(m_path.c_str());
-    syncFolder(m_path);
+    FullIo::syncFolder(CheckedPath::folderOf(m_path));
 }
 
 bool RollbackJournal::rollBack(const std::string &target, int fd)
