@@ -3,6 +3,7 @@
 #include "dict/dictentry.h"
 #include "text/cp1251text.h"
 #include "textcore/articles.h"
+#include "textcore/storedcp1251.h"
 
 #include <QString>
 
@@ -17,13 +18,6 @@ namespace {
 bool isBreakOrSpace(char c)
 {
     return c == ' ' || c == '\r' || c == '\n' || c == '\t';
-}
-
-// A letter of a lettered item (a), а)): Latin, or Cyrillic as Windows-1251 stores it.
-bool isLetter(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0xA8 || u == 0xB8;
 }
 
 bool isRomanNumeral(std::string_view token)
@@ -41,7 +35,7 @@ bool isBareMarker(std::string_view token)
         const std::string_view number = token.substr(0, token.size() - 1);
         if (!number.empty() && number.find_first_not_of("0123456789") == std::string_view::npos)
             return true;
-        if (last == ')' && number.size() == 1 && isLetter(number[0]))
+        if (last == ')' && number.size() == 1 && Articles::isItemLetter(number[0]))
             return true;
         return isRomanNumeral(number);
     }
@@ -77,7 +71,7 @@ bool isMarkerAt(std::string_view bytes, std::size_t start, std::size_t end)
     const std::string_view token = bytes.substr(start, end - start);
     if (!isBareMarker(token))
         return false;
-    const bool lettered = token.size() == 2 && token.back() == ')' && isLetter(token[0]);
+    const bool lettered = token.size() == 2 && token.back() == ')' && Articles::isItemLetter(token[0]);
     return !lettered || !closesABracket(bytes, start);
 }
 
@@ -97,12 +91,6 @@ std::size_t withoutDanglingMarker(std::string_view bytes, std::size_t end)
     }
 }
 
-bool isCyrillic(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return u >= 0xC0 || u == 0xA8 || u == 0xB8;
-}
-
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -113,7 +101,7 @@ bool isAsciiLetter(char c)
 bool holdsRussian(std::string_view text)
 {
     for (std::size_t i = 1; i < text.size(); ++i) {
-        if (isCyrillic(text[i - 1]) && isCyrillic(text[i]))
+        if (StoredCp1251::isCyrillic(text[i - 1]) && StoredCp1251::isCyrillic(text[i]))
             return true;
     }
     return false;
@@ -125,7 +113,7 @@ bool isLabel(std::string_view token)
     if (token.size() < 2 || token.back() != '.')
         return false;
     for (const char c : token.substr(0, token.size() - 1)) {
-        if (!isAsciiLetter(c) && !isCyrillic(c))
+        if (!isAsciiLetter(c) && !StoredCp1251::isCyrillic(c))
             return false;
     }
     return true;
@@ -209,7 +197,7 @@ bool endsCleanly(std::string_view bytes, std::size_t end, bool russian)
     const std::string_view last = segment == std::string_view::npos ? line : line.substr(segment + 1);
     bool latin = false;
     for (const char c : last) {
-        if (isCyrillic(c))
+        if (StoredCp1251::isCyrillic(c))
             return true;
         latin = latin || isAsciiLetter(c);
     }

@@ -1,5 +1,7 @@
 #include "textcore/articles.h"
 
+#include "textcore/storedcp1251.h"
+
 bool Articles::isPartOf(std::string_view candidate, std::string_view headword)
 {
     if (candidate.size() < headword.size() + 4 || !candidate.starts_with(headword))
@@ -15,13 +17,6 @@ namespace {
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// A letter of a lettered item (a), а)): Latin, or Cyrillic as Windows-1251 stores it.
-bool isLetter(char c)
-{
-    const auto u = static_cast<unsigned char>(c);
-    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u >= 0xC0 || u == 0xA8 || u == 0xB8;
 }
 
 // Whether the character at `at` ends a token: the end of the text, a space or a line break.
@@ -47,7 +42,7 @@ bool beginsLine(std::string_view text)
         if ((after == '.' || after == ':') && endsToken(text, digits + 1))
             return true;
     }
-    if (text.size() >= 2 && isLetter(text[0]) && text[1] == ')')
+    if (text.size() >= 2 && Articles::isItemLetter(text[0]) && text[1] == ')')
         return true;
     std::size_t roman = 0;
     while (roman < text.size() && (text[roman] == 'I' || text[roman] == 'V' || text[roman] == 'X'))
@@ -88,7 +83,7 @@ bool isLabel(std::string_view token)
     if (token.size() < 2 || token.back() != '.')
         return false;
     for (const char c : token.substr(0, token.size() - 1)) {
-        if (!isLetter(c))
+        if (!Articles::isItemLetter(c))
             return false;
     }
     return true;
@@ -206,4 +201,10 @@ void Articles::Collector::finish()
         return;
     m_open = false;
     m_sink(m_article);
+}
+
+bool Articles::isItemLetter(char c)
+{
+    const auto u = static_cast<unsigned char>(c);
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || StoredCp1251::isCyrillic(c);
 }

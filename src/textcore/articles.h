@@ -36,6 +36,9 @@ std::string runningHead(std::string_view before, std::string_view part);
 // running head, if it begins with one.
 std::string_view withoutRunningHead(std::string_view before, std::string_view piece);
 
+// Whether `c` may be the letter of a lettered item (a), а)): Latin, or Cyrillic as stored.
+bool isItemLetter(char c);
+
 // An article as the records it is made of: its word, that of its first record, its text, the
 // translations joined (appendPart), and its records' words and translations in order.
 struct Article

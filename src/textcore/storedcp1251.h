@@ -36,6 +36,13 @@ constexpr char16_t character(unsigned char byte)
     return byte < 0x80 ? char16_t(byte) : UpperHalf[byte - 0x80];
 }
 
+// Whether a stored byte is a Cyrillic letter: Ё, ё, and А to я from 0xC0 on.
+constexpr bool isCyrillic(char byte)
+{
+    const auto u = static_cast<unsigned char>(byte);
+    return u >= 0xC0 || u == 0xA8 || u == 0xB8;
+}
+
 // The byte of `ch`, or nothing when the code page has none.
 std::optional<unsigned char> byteOf(char16_t ch);
 

@@ -1,5 +1,6 @@
 #include "toolcore/readingsuggestions.h"
 
+#include "textcore/storedcp1251.h"
 #include "textcore/storedutf8.h"
 #include "textcore/wordorder.h"
 
@@ -11,10 +12,7 @@ constexpr std::size_t Suggestions = 5;
 // Whether a stored word holds a Cyrillic letter: Ё, ё, and А to я from 0xC0 on.
 bool storedCyrillic(std::string_view word)
 {
-    return std::any_of(word.begin(), word.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
-    });
+    return std::any_of(word.begin(), word.end(), StoredCp1251::isCyrillic);
 }
 } // namespace
 

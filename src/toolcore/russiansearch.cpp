@@ -5,6 +5,7 @@
 #include "textcore/articles.h"
 #include "textcore/caselessrules.h"
 #include "textcore/storedcasefolding.h"
+#include "textcore/storedcp1251.h"
 #include "textcore/storedutf8.h"
 #include "textcore/wordorder.h"
 #include "toolcore/readingjson.h"
@@ -21,12 +22,6 @@ constexpr std::size_t ShortestStart = 3;
 // The most letters a Russian form's ending changes of its word (кошк-ами), for the start
 // looked for before Hunspell's stems are known.
 constexpr std::size_t LongestEnding = 3;
-
-bool isCyrillicLetter(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 0xC0 || byte == 0xA8 || byte == 0xB8;
-}
 
 // Whether a folded Russian word ends in a vowel, ь or й (а е и о у ы э ю я ь й, in Windows-1251).
 bool endsInVowel(std::string_view folded)
@@ -149,12 +144,12 @@ std::optional<std::size_t> wholeWordAt(std::string_view translation, FormsOfText
 {
     const std::string folded = StoredCaseFolding::folded(translation);
     for (std::size_t at = 0; at < folded.size();) {
-        if (!isCyrillicLetter(folded[at])) {
+        if (!StoredCp1251::isCyrillic(folded[at])) {
             ++at;
             continue;
         }
         std::size_t end = at;
-        while (end < folded.size() && isCyrillicLetter(folded[end]))
+        while (end < folded.size() && StoredCp1251::isCyrillic(folded[end]))
             ++end;
         if (forms.isForm(folded.substr(at, end - at)))
             return at;
