@@ -50,37 +50,17 @@ void sortRows(Rows &rows, Less less)
     }
 }
 
-// Merges the ascending runs that `bounds` gives (each run's first row, then the rows' end)
-// pair by pair until one run is left: each pass moves every row once.
-template <typename Rows, typename Less>
-void mergeBetween(Rows &rows, std::vector<std::size_t> bounds, Less less)
+// Merges the ascending runs that `bounds` gives (each run's first row, then the rows' end) pair
+// by pair until one run is left: each pass moves every row once. Each pair's merge is cut into
+// `cuts` parts that `run(count, part)` runs: a part takes a share of the first run's rows and
+// those of the second that come before the next share's first row, so that no part waits for
+// another. `less` is a strict order of all rows (rows of one word are told apart by their
+// places), so the parts' rows are the merge's.
+template <typename Rows, typename Less, typename Run>
+void mergeBetween(Rows &rows, std::vector<std::size_t> bounds, Less less, std::size_t cuts, Run run)
 {
     if (bounds.size() <= 2)
         return;
-    Rows scratch(rows.size());
-    while (bounds.size() > 2) {
-        std::vector<std::size_t> merged{0};
-        for (std::size_t r = 0; r + 1 < bounds.size(); r += 2) {
-            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(bounds[r]);
-            const auto middle = rows.begin() + static_cast<std::ptrdiff_t>(bounds[r + 1]);
-            const std::size_t end = bounds[std::min(r + 2, bounds.size() - 1)];
-            const auto last = rows.begin() + static_cast<std::ptrdiff_t>(end);
-            std::merge(first, middle, middle, last, scratch.begin() + static_cast<std::ptrdiff_t>(bounds[r]), less);
-            merged.push_back(end);
-        }
-        rows.swap(scratch);
-        bounds = std::move(merged);
-    }
-}
-
-// Merges the ascending runs that `bounds` gives pair by pair, as mergeBetween does, with each
-// pair's merge cut into `cuts` parts that run on the scan's threads: a part takes a share of
-// the first run's rows and those of the second that come before the next share's first row,
-// so that no part waits for another. `less` is a strict order of all rows (rows of one word
-// are told apart by their places), so the parts' rows are the merge's.
-template <typename Rows, typename Less>
-void mergeOnThreads(Rows &rows, std::vector<std::size_t> bounds, Less less, std::size_t cuts)
-{
     struct Part
     {
         std::size_t first, last;             // of the first run's rows
@@ -112,7 +92,7 @@ void mergeOnThreads(Rows &rows, std::vector<std::size_t> bounds, Less less, std:
             }
             merged.push_back(last);
         }
-        ScanPool::shared().run(parts.size(), [&](std::size_t p) {
+        run(parts.size(), [&](std::size_t p) {
             const Part &part = parts[p];
             const auto at = [&](std::size_t i) { return rows.begin() + static_cast<std::ptrdiff_t>(i); };
             std::merge(at(part.first), at(part.last), at(part.secondFirst), at(part.secondLast),
@@ -140,7 +120,11 @@ bool mergeRuns(Rows &rows, Less less)
         }
     }
     bounds.push_back(rows.size());
-    mergeBetween(rows, std::move(bounds), less);
+    // One part a pair, here: the rows may be a piece that a thread of the scan's pool sorts.
+    mergeBetween(rows, std::move(bounds), less, 1, [](std::size_t count, const auto &part) {
+        for (std::size_t p = 0; p < count; ++p)
+            part(p);
+    });
     return true;
 }
 
@@ -279,7 +263,8 @@ void WordListModel::sortBatch(Batch &words)
         if (failure)
             std::rethrow_exception(failure);
     }
-    mergeOnThreads(rows, std::move(bounds), inBatch, pieceCount);
+    mergeBetween(rows, std::move(bounds), inBatch, pieceCount,
+                 [](std::size_t count, const auto &part) { ScanPool::shared().run(count, part); });
 }
 
 bool WordListModel::setWords(Batch words)
