@@ -183,13 +183,11 @@ void Articles::appendPart(std::string &article, std::string_view part)
 void Articles::Collector::add(std::string_view word, std::string_view translation)
 {
     if (m_open && isPartOf(word, m_article.word)) {
-        appendPart(m_article.text, translation);
         m_article.records.emplace_back(word, translation);
         return;
     }
     finish();
     m_article.word.assign(word);
-    m_article.text.assign(translation);
     m_article.records.clear();
     m_article.records.emplace_back(word, translation);
     m_open = true;

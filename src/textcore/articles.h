@@ -39,12 +39,11 @@ std::string_view withoutRunningHead(std::string_view before, std::string_view pi
 // Whether `c` may be the letter of a lettered item (a), а)): Latin, or Cyrillic as stored.
 bool isItemLetter(char c);
 
-// An article as the records it is made of: its word, that of its first record, its text, the
-// translations joined (appendPart), and its records' words and translations in order.
+// An article as the records it is made of: its word, that of its first record, and its
+// records' words and translations in order.
 struct Article
 {
     std::string word;
-    std::string text;
     std::vector<std::pair<std::string, std::string>> records;
 };
 

@@ -141,7 +141,7 @@ private:
             return;
         if (m_byArticle) {
             if (article.records.size() == 1) {
-                m_visit(article.word, article.text);
+                m_visit(article.word, article.records.front().second);
                 return;
             }
             // Joined as the import cut it, so that the import of the export cuts it so again.
